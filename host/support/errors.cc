@@ -1,12 +1,12 @@
 #include "support/errors.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <system_error>
+
+#include "support/real_text.h"
+#include "support/utf8.h"
 
 namespace tb {
 
@@ -15,7 +15,8 @@ namespace {
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 void appendHex(std::string& out, std::uint32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHexDigits[(value >> shift) & 0xf];
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    out += kHexDigits[(value >> shift) & 0xf];
 }
 
 // Code points that are not letters, marks, numbers, punctuation, symbols or U+0020:
@@ -26,14 +27,14 @@ struct Range {
   char32_t last;
 };
 constexpr Range kNotPrintable[] = {
-    {0x0000, 0x001f},   {0x007f, 0x00a0},   {0x00ad, 0x00ad},   {0x0600, 0x0605},
-    {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},   {0x0890, 0x0891},
-    {0x08e2, 0x08e2},   {0x1680, 0x1680},   {0x180e, 0x180e},   {0x2000, 0x200f},
-    {0x2028, 0x202f},   {0x205f, 0x2064},   {0x2065, 0x206f},   {0x3000, 0x3000},
-    {0xd800, 0xf8ff},   {0xfdd0, 0xfdef},   {0xfeff, 0xfeff},   {0xfff0, 0xfffb},
-    {0xfffe, 0xffff},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f},
-    {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0x1fffe, 0x1ffff}, {0x2fffe, 0x2ffff},
-    {0x323b0, 0xe00ff}, {0xe01f0, 0x10ffff},
+    {0x0000, 0x001f},    {0x007f, 0x00a0},   {0x00ad, 0x00ad},   {0x0600, 0x0605},
+    {0x061c, 0x061c},    {0x06dd, 0x06dd},   {0x070f, 0x070f},   {0x0890, 0x0891},
+    {0x08e2, 0x08e2},    {0x1680, 0x1680},   {0x180e, 0x180e},   {0x2000, 0x200f},
+    {0x2028, 0x202f},    {0x205f, 0x206f},   {0x3000, 0x3000},   {0xd800, 0xf8ff},
+    {0xfdd0, 0xfdef},    {0xfeff, 0xfeff},   {0xfff0, 0xfffb},   {0xfffe, 0xffff},
+    {0x110bd, 0x110bd},  {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3},
+    {0x1d173, 0x1d17a},  {0x1fffe, 0x1ffff}, {0x2fffe, 0x2ffff}, {0x323b0, 0xe00ff},
+    {0xe01f0, 0x10ffff},
 };
 
 bool isPrintable(char32_t c) {
@@ -42,36 +43,6 @@ bool isPrintable(char32_t c) {
   if (it == std::begin(kNotPrintable)) return true;
   --it;
   return c > it->last;
-}
-
-// Decodes one UTF-8 sequence at `text[i]`; returns its length, or 0 when the bytes there
-// are not valid UTF-8 (overlong forms and surrogates included).
-std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& out) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  std::size_t length;
-  char32_t minimum;
-  if (b0 >= 0xc2 && b0 <= 0xdf) {
-    length = 2, minimum = 0x80, out = b0 & 0x1f;
-  } else if (b0 >= 0xe0 && b0 <= 0xef) {
-    length = 3, minimum = 0x800, out = b0 & 0x0f;
-  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-    length = 4, minimum = 0x10000, out = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xc0) != 0x80) return 0;
-    out = (out << 6) | (b & 0x3f);
-  }
-  if (out < minimum || out > 0x10ffff || (out >= 0xd800 && out <= 0xdfff)) return 0;
-  return length;
 }
 
 void appendEscapedRune(std::string& out, char32_t c, std::string_view raw) {
@@ -106,48 +77,10 @@ void appendEscapedRune(std::string& out, char32_t c, std::string_view raw) {
   }
 }
 
-// Shortest digits that read back to `d`, laid out like %g: exponent form when the decimal
-// exponent is below -4 or at least 6, with a signed exponent of at least two digits.
 std::string formatReal(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
-  std::array<char, 64> buf;
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), d, std::chars_format::scientific);
-  std::string_view sci(buf.data(), static_cast<std::size_t>(end - buf.data()));
-  std::string sign;
-  if (sci.front() == '-') {
-    sign = "-";
-    sci.remove_prefix(1);
-  }
-  std::size_t e = sci.find('e');
-  std::string digits;
-  for (char ch : sci.substr(0, e)) {
-    if (ch != '.') digits += ch;
-  }
-  int exponent = 0;
-  std::string_view expText = sci.substr(e + 1);
-  if (expText.front() == '+') expText.remove_prefix(1);
-  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-
-  std::string out = sign;
-  if (exponent < -4 || exponent >= 6) {
-    out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += exponent < 0 ? "e-" : "e+";
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
-  } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) {
-      out += digits + std::string(integerDigits - digits.size(), '0');
-    } else {
-      out += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-    }
-  }
-  return out;
+  return formatShortestReal(d, -4, 6, 2);
 }
 
 std::string defaultText(const FormatArg& arg) {

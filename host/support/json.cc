@@ -1,0 +1,295 @@
+#include "support/json.h"
+
+#include <cmath>
+
+#include "support/real_text.h"
+#include "support/utf8.h"
+
+namespace tb {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendUnicodeEscape(std::string& out, unsigned value) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(value >> shift) & 0xf];
+}
+
+void appendNumber(std::string& out, const Json& value) {
+  if (value.is_number_unsigned()) {
+    out += std::to_string(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    out += std::to_string(value.get<std::int64_t>());
+  } else {
+    double d = value.get<double>();
+    // Not representable in JSON; null keeps the document readable.
+    out += std::isfinite(d) ? formatShortestReal(d, -6, 21, 1) : "null";
+  }
+}
+
+void appendValue(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonString(out, key);
+        out += ':';
+        appendValue(out, item);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i > 0) out += ',';
+        appendValue(out, value[i]);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string: appendJsonString(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: appendNumber(out, value); return;
+    default: out += "null"; return;  // null, binary, discarded
+  }
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skipSpace(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isJsonSpace(text[pos])) ++pos;
+  return pos;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isDigit(text[pos])) ++pos;
+  return pos;
+}
+
+std::size_t skipString(std::string_view text, std::size_t pos) {
+  for (++pos; pos < text.size() && text[pos] != '"'; ++pos) {
+    if (text[pos] == '\\') ++pos;
+  }
+  return pos + 1;
+}
+
+std::size_t skipNumber(std::string_view text, std::size_t pos) {
+  if (text[pos] == '-') ++pos;
+  pos = text[pos] == '0' ? pos + 1 : skipDigits(text, pos);
+  if (pos + 1 < text.size() && text[pos] == '.' && isDigit(text[pos + 1]))
+    pos = skipDigits(text, pos + 1);
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    pos = skipDigits(text, pos);
+  }
+  return pos;
+}
+
+// Offset just past the value starting at `pos`, which the parser has already accepted.
+std::size_t endOfValue(std::string_view text, std::size_t pos) {
+  char c = text[pos];
+  if (c == '"') return skipString(text, pos);
+  if (c == 't' || c == 'n') return pos + 4;
+  if (c == 'f') return pos + 5;
+  if (c != '{' && c != '[') return skipNumber(text, pos);
+  int depth = 0;
+  for (; pos < text.size(); ++pos) {
+    c = text[pos];
+    if (c == '"') {
+      pos = skipString(text, pos) - 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return pos + 1;
+    }
+  }
+  return pos;
+}
+
+std::string withoutExceptionPrefix(const std::string& what) {
+  // "[json.exception.parse_error.101] parse error at ..." → "parse error at ..."
+  if (!what.starts_with("[json.exception.")) return what;
+  std::size_t close = what.find("] ");
+  return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+// Builds the value like the default parser, except that a repeated object key drops the
+// earlier entry so the later value sits at the later position.
+class StrictBuilder : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return place(Json(nullptr)); }
+  bool boolean(bool v) override { return place(Json(v)); }
+  bool number_integer(number_integer_t v) override { return place(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return place(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return place(Json(v)); }
+  bool string(string_t& v) override { return place(Json(std::move(v))); }
+  bool binary(binary_t& v) override { return place(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error_ = Error{withoutExceptionPrefix(e.what())};
+    return false;
+  }
+
+  Json& root() { return root_; }
+  const std::optional<Error>& error() const { return error_; }
+
+ private:
+  Json* insert(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    auto& members = parent.get_ref<Json::object_t&>();
+    members.erase(key_);
+    return &members.emplace(key_, std::move(value)).first->second;
+  }
+  bool place(Json value) {
+    insert(std::move(value));
+    return true;
+  }
+  bool open(Json container) {
+    // Bounds the recursion of whoever walks the value later (encoding, destruction).
+    if (open_.size() >= kMaxDepth) {
+      error_ = Error{"exceeded max depth"};
+      return false;
+    }
+    open_.push_back(insert(std::move(container)));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  static constexpr std::size_t kMaxDepth = 10000;
+
+  Json root_;
+  std::vector<Json*> open_;  // containers being filled, innermost last
+  std::string key_;
+  std::optional<Error> error_;
+};
+
+}  // namespace
+
+std::string encodeJson(const Json& value) {
+  std::string out;
+  appendValue(out, value);
+  return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    std::size_t length = decodeUtf8(text, i, c);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD for each byte that is not valid UTF-8
+      ++i;
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '<':
+      case '>':
+      case '&': appendUnicodeEscape(out, c); break;
+      default:
+        if (c < 0x20) {
+          appendUnicodeEscape(out, c);
+        } else {
+          out.append(text.substr(i, length));
+        }
+    }
+    i += length;
+  }
+  out += '"';
+}
+
+Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text) {
+  StrictBuilder builder;
+  bool ok =
+      Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                      /*strict=*/false);
+  if (!ok) {
+    return builder.error().value_or(Error{"parse error"});
+  }
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the parser skips a BOM
+  start = skipSpace(text, start);
+  return ParsedJsonPrefix{std::move(builder.root()), endOfValue(text, start)};
+}
+
+Result<JsonDocument> parseJsonDocument(std::string_view text) {
+  auto first = parseJsonPrefix(text);
+  if (!first.ok()) return first.error();
+  JsonDocument document;
+  document.value = std::move(first->value);
+  std::string_view rest = text.substr(first->end);
+  if (skipSpace(rest, 0) == rest.size()) return document;
+  auto second = parseJsonPrefix(rest);
+  if (second.ok()) {
+    document.trailing = JsonTrailing::value;
+  } else {
+    document.trailing = JsonTrailing::malformed;
+    document.trailingError = second.error();
+  }
+  return document;
+}
+
+Result<Json> parseJsonStrict(std::string_view text) {
+  auto document = parseJsonDocument(text);
+  if (!document.ok()) return document.error();
+  switch (document->trailing) {
+    case JsonTrailing::none: return std::move(document->value);
+    case JsonTrailing::value: return Error{"trailing JSON value"};
+    case JsonTrailing::malformed: return Error{"trailing data: " + document->trailingError.message};
+  }
+  return Error{"trailing data"};
+}
+
+const Json* findField(const Json& object, std::string_view name) {
+  if (!object.is_object()) return nullptr;
+  const Json* found = nullptr;
+  for (const auto& [key, value] : object.items()) {
+    if (key == name || equalFold(key, name)) found = &value;
+  }
+  return found;
+}
+
+std::vector<std::string> unknownFields(const Json& object,
+                                       const std::vector<std::string_view>& fields) {
+  std::vector<std::string> unknown;
+  if (!object.is_object()) return unknown;
+  for (const auto& [key, value] : object.items()) {
+    bool known = false;
+    for (auto field : fields) known = known || equalFold(key, field);
+    if (!known) unknown.push_back(key);
+  }
+  return unknown;
+}
+
+}  // namespace tb

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+#include "support/timestamps.h"
+
+namespace tb {
+namespace {
+
+using namespace std::chrono;
+
+SystemTime at(int y, unsigned mo, unsigned d, int h, int mi, int s, long long ns) {
+  sys_days date{year{y} / month{mo} / day{d}};
+  return SystemTime{date} + hours{h} + minutes{mi} + seconds{s} + nanoseconds{ns};
+}
+
+struct FormatCase {
+  SystemTime time;
+  std::string expected;
+};
+
+TEST(FormatRfc3339NanoTest, DropsTrailingFractionZeros) {
+  const FormatCase cases[] = {
+      {SystemTime{}, "1970-01-01T00:00:00Z"},
+      {at(2026, 12, 15, 6, 28, 53, 0), "2026-12-15T06:28:53Z"},
+      {at(2026, 12, 15, 6, 28, 53, 100000000), "2026-12-15T06:28:53.1Z"},
+      {at(2026, 12, 15, 6, 28, 53, 123450000), "2026-12-15T06:28:53.12345Z"},
+      {at(2026, 6, 1, 8, 0, 0, 123456700), "2026-06-01T08:00:00.1234567Z"},
+      {at(2026, 6, 1, 8, 0, 0, 123456789), "2026-06-01T08:00:00.123456789Z"},
+      {at(2026, 6, 1, 8, 0, 0, 1), "2026-06-01T08:00:00.000000001Z"},
+      {at(2024, 2, 29, 23, 59, 59, 999999999), "2024-02-29T23:59:59.999999999Z"},
+      {at(1969, 12, 31, 23, 59, 59, 500000000), "1969-12-31T23:59:59.5Z"},
+      {at(1900, 1, 1, 0, 0, 0, 0), "1900-01-01T00:00:00Z"},
+      {at(1700, 3, 1, 12, 0, 0, 0), "1700-03-01T12:00:00Z"},
+      {at(2262, 4, 11, 23, 47, 16, 854775807), "2262-04-11T23:47:16.854775807Z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatRfc3339Nano(c.time), c.expected);
+  }
+  EXPECT_EQ(formatRfc3339Nano(SystemTime{} - nanoseconds{1}), "1969-12-31T23:59:59.999999999Z");
+}
+
+TEST(NowUtcTest, FormatsAsCurrentUtcTime) {
+  SystemTime before = time_point_cast<nanoseconds>(system_clock::now());
+  SystemTime now = nowUtc();
+  SystemTime after = time_point_cast<nanoseconds>(system_clock::now());
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, after);
+  static const std::regex form(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{0,8}[1-9])?Z)");
+  std::string text = formatRfc3339Nano(now);
+  EXPECT_TRUE(std::regex_match(text, form)) << text;
+}
+
+}  // namespace
+}  // namespace tb
