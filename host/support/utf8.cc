@@ -57,6 +57,10 @@ char32_t foldCase(char32_t c) {
   }
   if (c >= 0x400 && c <= 0x40f) return c + 0x50;
   if (c == 0x3c2) return 0x3c3;  // final sigma
+  if (c == 0x386) return 0x3ac;  // Greek capitals with tonos
+  if (c >= 0x388 && c <= 0x38a) return c + 0x25;
+  if (c == 0x38c) return 0x3cc;
+  if (c == 0x38e || c == 0x38f) return c + 0x3f;
   if (c == 0x212a) return 'k';
   if (c == 0x17f) return 's';
   if (c == 0x130 || c == 0x131) return c;  // dotted and dotless i have no simple pair
