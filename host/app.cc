@@ -1,0 +1,57 @@
+#include "app.h"
+
+#include <mutex>
+
+#include "compiled_settings.h"
+
+namespace tb {
+
+App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
+    : brand_(std::move(brand)), launchContext_(launchContextForTool(launchValues)) {}
+
+std::string App::GetAppVersion() const { return std::string(compiledAppVersion()); }
+
+void App::startup(framework::Context* context) { ctx_.store(context, std::memory_order_release); }
+
+bool App::beforeClose(framework::Context*) { return false; }
+
+void App::shutdown(framework::Context*) {
+  // Fixed order, every lock kept until all four stores are closed; released in reverse.
+  std::lock_guard<std::mutex> customerLock(customers_.mutex());
+  std::lock_guard<std::mutex> productLock(products_.mutex());
+  std::lock_guard<std::mutex> documentLock(documents_.mutex());
+  std::lock_guard<std::mutex> orderLock(orders_.mutex());
+  customers_.closeLocked();
+  products_.closeLocked();
+  documents_.closeLocked();
+  orders_.closeLocked();
+}
+
+void App::Quit() {
+  if (auto* context = this->context()) context->quit();
+}
+
+Result<CustomerStore*> App::customerDatabase() {
+  return customers_.get([this] { return CustomerStore::openDefault(brand_.tenantCode); });
+}
+
+Result<ProductStore*> App::productDatabase() {
+  return products_.get([this] { return ProductStore::openDefault(brand_.tenantCode); });
+}
+
+Result<DocumentStore*> App::documentDatabase() {
+  return documents_.get([this] { return DocumentStore::openDefault(brand_.tenantCode); });
+}
+
+Result<OrderStore*> App::orderDatabase() {
+  return orders_.get([this] { return OrderStore::openDefault(brand_.tenantCode); });
+}
+
+void App::bindOperations(OperationTable& table) {
+  table.add("GetBrandConfig", false, bindArguments<>([this] { return toJson(GetBrandConfig()); }));
+  table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
+  table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
+  table.add("Quit", true, bindArguments<>([this] { Quit(); }));
+}
+
+}  // namespace tb

@@ -1,0 +1,25 @@
+#pragma once
+// The customer store: "customers.db" in the tenant data directory.
+// Thread safety: safe for concurrent use once opened.
+
+#include <memory>
+#include <string_view>
+
+#include "sqlite_database.h"
+#include "support/result.h"
+
+namespace tb {
+
+class CustomerStore {
+ public:
+  // Opens the store of the tenant's data directory, creating the directory when missing.
+  static Result<std::unique_ptr<CustomerStore>> openDefault(std::string_view tenantCode);
+
+  SqliteDatabase& database() { return db_; }
+
+ private:
+  explicit CustomerStore(SqliteDatabase db) : db_(std::move(db)) {}
+  SqliteDatabase db_;
+};
+
+}  // namespace tb

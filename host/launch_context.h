@@ -1,0 +1,40 @@
+#pragma once
+// How this process was launched: the command-line vocabulary of the window roles, the
+// LaunchContext the interface reads, and the arguments for starting further windows.
+// Thread safety: pure functions.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/json.h"
+#include "support/result.h"
+
+namespace tb {
+
+struct LaunchContext {
+  std::string mode;  // "main" or "document"
+  std::string toolId;
+  std::string recordId;
+  std::string sourceRecordId;
+  std::string relationType;
+};
+
+// {"mode":...} with the other keys omitted when empty.
+Json toJson(const LaunchContext& context);
+
+using Arguments = std::vector<std::string>;  // the arguments after the program name
+
+Result<std::string> DocumentToolFromArgs(const Arguments& args);
+std::string DocumentRecordFromArgs(const Arguments& args);
+std::string DocumentSourceFromArgs(const Arguments& args);
+Result<std::string> DocumentRelationFromArgs(const Arguments& args);
+
+// launch values = [tool id, record id, source id, relation]; missing entries count as empty.
+LaunchContext launchContextForTool(const std::vector<std::string>& launchValues);
+
+Arguments documentToolProcessArgs(std::string_view toolId, std::string_view recordId = {});
+Arguments documentDerivativeProcessArgs(std::string_view targetToolId, std::string_view sourceRecordId,
+                                        std::string_view relationType);
+
+}  // namespace tb

@@ -1,0 +1,66 @@
+// Process entry: one executable, three roles chosen from the command line.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "compiled_settings.h"
+#include "framework/asset_tree.h"
+#include "framework/framework.h"
+#include "process_roles.h"
+#include "serve/serve_mode.h"
+#include "user_dirs.h"
+
+namespace {
+
+using tb::App;
+using tb::StartupPlan;
+
+void printLine(const std::string& line) { std::cerr << line << '\n' << std::flush; }
+
+int runWindow(const StartupPlan& plan, App& app, const tb::OperationTable& operations) {
+  tb::framework::Hooks hooks;
+  hooks.startup = [&app](tb::framework::Context& context) { app.startup(&context); };
+  hooks.beforeClose = [&app](tb::framework::Context& context) { return app.beforeClose(&context); };
+  hooks.shutdown = [&app](tb::framework::Context& context) { app.shutdown(&context); };
+  auto status = tb::framework::run(plan.window, tb::framework::AssetTree::embedded(), operations, hooks);
+  if (!status.ok()) printLine("Error: " + status.error().message);
+  return 0;
+}
+
+int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operations) {
+  tb::serve::ServeOptions options;
+  options.port = plan.servePort;
+  options.token = tb::serve::newServeToken();
+  app.startup(nullptr);
+  auto status = tb::serve::runServeMode(operations, tb::framework::AssetTree::embedded(), options, [&](int port) {
+    std::cout << tb::serve::servingAddressLine(port, options.token) << '\n' << std::flush;
+  });
+  app.shutdown(nullptr);
+  if (!status.ok()) printLine("Error: " + status.error().message);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tb::Arguments args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto planned = tb::planStartup(args, tb::compiledBrandManifest(), tb::tempDir().string());
+  if (auto* failure = std::get_if<tb::StartupFailure>(&planned)) {
+    printLine(failure->line);
+    return 0;
+  }
+  const StartupPlan& plan = std::get<StartupPlan>(planned);
+  if (plan.role == StartupPlan::Role::updateHelper) {
+    // The helper's work arrives with the self-update; until then a request is refused.
+    printLine("Update error: update helper is not available in this build");
+    return 0;
+  }
+  App app(plan.launchValues, plan.brand);
+  app.setUpdateHealth(plan.updateHealth);
+  tb::OperationTable operations;
+  app.bindOperations(operations);
+  if (plan.role == StartupPlan::Role::serve) return runServe(plan, app, operations);
+  return runWindow(plan, app, operations);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The order store: "orders.db" in the tenant data directory.
+// Thread safety: safe for concurrent use once opened.
+
+#include <memory>
+#include <string_view>
+
+#include "sqlite_database.h"
+#include "support/result.h"
+
+namespace tb {
+
+class OrderStore {
+ public:
+  // Opens the store of the tenant's data directory, creating the directory when missing.
+  static Result<std::unique_ptr<OrderStore>> openDefault(std::string_view tenantCode);
+
+  SqliteDatabase& database() { return db_; }
+
+ private:
+  explicit OrderStore(SqliteDatabase db) : db_(std::move(db)) {}
+  SqliteDatabase db_;
+};
+
+}  // namespace tb

@@ -1,0 +1,44 @@
+#pragma once
+// One SQLite connection, opened by plain path. Every store owns one.
+// Thread safety: the connection is opened in serialized mode, so it may be used from several
+// threads; stores still serialise their own multi-statement work.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
+
+#include "support/result.h"
+
+namespace tb {
+
+class SqliteDatabase {
+ public:
+  // Opens (creating when missing) the database file. Errors carry SQLite's own text.
+  static Result<SqliteDatabase> open(const std::filesystem::path& path);
+
+  SqliteDatabase(SqliteDatabase&& other) noexcept;
+  SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+  ~SqliteDatabase();
+
+  sqlite3* handle() const { return db_; }
+  // Runs statements without results (schema, pragmas).
+  Status exec(std::string_view sql);
+  void close();
+
+ private:
+  explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+};
+
+// The one place SQLite's error codes become our messages: the connection's message when
+// there is one, otherwise the text of the result code.
+Error sqliteError(sqlite3* db, int resultCode);
+
+// Creates `directory` and its missing parents with permission bits 0755.
+Status createDatabaseDirectory(const std::filesystem::path& directory);
+
+}  // namespace tb

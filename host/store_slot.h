@@ -1,0 +1,50 @@
+#pragma once
+// A lazily opened store: opened on first use, once per process, behind its own lock. A failed
+// opening is remembered and returned by every later use; it is never retried.
+// Thread safety: all methods are safe from any thread.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "support/result.h"
+
+namespace tb {
+
+template <class Store>
+class StoreSlot {
+ public:
+  using Opener = std::function<Result<std::unique_ptr<Store>>()>;
+
+  // The open store, opening it with `open` when the slot is still empty.
+  Result<Store*> get(const Opener& open) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (store_) return store_.get();
+    if (error_) return *error_;
+    auto opened = open();
+    if (!opened.ok()) {
+      error_ = opened.error();
+      return opened.error();
+    }
+    store_ = std::move(opened).value();
+    return store_.get();
+  }
+
+  std::mutex& mutex() { return mu_; }
+
+  // Closes and forgets an open store; a cached opening error stays. The caller holds mutex().
+  void closeLocked() { store_.reset(); }
+
+  bool isOpen() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return store_ != nullptr;
+  }
+
+ private:
+  std::mutex mu_;
+  std::unique_ptr<Store> store_;
+  std::optional<Error> error_;
+};
+
+}  // namespace tb

@@ -1,0 +1,20 @@
+#pragma once
+// Opening a store's database file in the tenant data directory: find the user configuration
+// folder, build the tenant path, create the folder (0755), open the file.
+
+#include <string_view>
+
+#include "sqlite_database.h"
+#include "support/result.h"
+
+namespace tb {
+
+struct TenantDatabaseMessages {
+  std::string_view createDirectory;  // e.g. "create customer data directory: %w"
+  std::string_view openDatabase;     // e.g. "open customer database: %w"
+};
+
+Result<SqliteDatabase> openTenantDatabase(std::string_view tenantCode, std::string_view fileName,
+                                          const TenantDatabaseMessages& messages);
+
+}  // namespace tb
