@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs every benchmark against the build in $TARNWICK_BUILD_DIR and prints a summary table.
+# The figures are for reading: missing a target does not fail the run, a benchmark that could
+# not run does. Takes a few minutes. Without a display it starts itself under xvfb-run.
+#
+#   TARNWICK_BUILD_DIR=build bench/run.sh        (or: make bench)
+# Knobs: BENCH_STARTUP_RUNS (10), BENCH_IDLE_SECONDS (60).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${TARNWICK_BUILD_DIR:-}" ]; then
+  echo "run.sh: set TARNWICK_BUILD_DIR to the CMake build folder" >&2
+  exit 2
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+build=$(cd "$TARNWICK_BUILD_DIR" && pwd)
+export TARNWICK_BUILD_DIR=$build
+for program in tarnwick-box bench/bare_window bench/first_paint; do
+  if [ ! -x "$build/$program" ]; then
+    echo "run.sh: $build/$program is missing: cmake --build $build --target benchmarks" >&2
+    exit 2
+  fi
+done
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+failed=()
+bench() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! node "$@" 2>&1 | tee -a "$log"; then failed+=("$name"); fi
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
+bench round-trip bench/round_trip.mjs
+bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# figure lines: "figure <key> <value> <unit>".
+value() { awk -v key="$1" '$1 == "figure" && $2 == key { print $3 }' "$log" | tail -n 1; }
+row() {  # label, key, unit, target (a bound to stay at or under; empty for none)
+  local figure
+  figure=$(value "$2")
+  local verdict=""
+  if [ -n "$4" ] && [ -n "$figure" ] && [ "$figure" != "n/a" ]; then
+    verdict=$(awk -v v="$figure" -v t="$4" 'BEGIN { print (v <= t) ? "met" : "missed" }')
+  fi
+  printf '%-44s %12s %-3s %10s  %s\n' "$1" "${figure:-n/a}" "$3" "${4:+<= $4}" "$verdict"
+}
+
+echo
+printf '%-44s %12s %-3s %10s  %s\n' "figure" "value" "" "target" ""
+row "start-up to first paint, product (median)" startup.product.paint ms ""
+row "start-up to first paint, bare (median)" startup.bare.paint ms ""
+row "start-up ratio product/bare" startup.ratio x 1.15
+row "bound call, sequential median" round_trip.sequential.median ms 0.25
+row "bound call, sequential p99" round_trip.sequential.p99 ms 1.5
+row "bound call, sequential block mean" round_trip.sequential.block_mean ms ""
+row "bound call, method floor p99" round_trip.floor.p99 ms ""
+row "1,000 concurrent bound calls, total" round_trip.concurrent.total ms ""
+row "idle Pss, product" memory.product.pss MB ""
+row "idle Pss, bare" memory.bare.pss MB ""
+row "idle Pss ratio product/bare" memory.ratio x 1.1
+
+if ((${#failed[@]})); then
+  echo "run.sh: could not run: ${failed[*]}" >&2
+  exit 1
+fi
