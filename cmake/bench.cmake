@@ -2,7 +2,8 @@
 #   bare_window  the reference window: the same embedded interface in a bare WebKitGTK window
 #   first_paint  time from starting a command to its window's first painted content
 
-pkg_check_modules(BENCH_X11 REQUIRED IMPORTED_TARGET x11 xext)
+# Xlib comes with GTK's development packages; without it only the start-up timer is left out.
+pkg_check_modules(BENCH_X11 IMPORTED_TARGET x11 xext)
 
 # Links only the asset reader and the embedded pack, not the host, so it measures WebKit alone.
 add_executable(bare_window ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
@@ -12,8 +13,13 @@ add_executable(bare_window ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
 target_link_libraries(bare_window PRIVATE tarnwick_tool_support PkgConfig::GTK3 PkgConfig::WEBKIT)
 set_target_properties(bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
-add_executable(first_paint ${CMAKE_SOURCE_DIR}/bench/first_paint.c)
-target_link_libraries(first_paint PRIVATE PkgConfig::BENCH_X11)
-set_target_properties(first_paint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_custom_target(benchmarks DEPENDS bare_window tarnwick-box)
 
-add_custom_target(benchmarks DEPENDS bare_window first_paint tarnwick-box)
+if(BENCH_X11_FOUND)
+  add_executable(first_paint ${CMAKE_SOURCE_DIR}/bench/first_paint.c)
+  target_link_libraries(first_paint PRIVATE PkgConfig::BENCH_X11)
+  set_target_properties(first_paint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(benchmarks first_paint)
+else()
+  message(STATUS "libx11-dev/libxext-dev missing: the first_paint benchmark is left out")
+endif()
