@@ -29,6 +29,9 @@ inline constexpr std::array<std::string_view, 6> kThemeIds = {
 BrandConfig defaultBrand();
 Json toJson(const BrandConfig& brand);  // keys in declared order
 
+// Whole-text match of ^[a-z0-9][a-z0-9-]{0,62}$.
+bool matchesTenantCodePattern(std::string_view code);
+
 Result<BrandConfig> loadBrandConfig(std::string_view manifest);
 Status validateBrandConfig(const BrandConfig& brand);
 

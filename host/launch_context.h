@@ -25,10 +25,17 @@ Json toJson(const LaunchContext& context);
 
 using Arguments = std::vector<std::string>;  // the arguments after the program name
 
+// Readers of the document flags: the first argument with the flag's prefix counts, its value
+// trimmed. Absent flags give empty text. The tool must be a known tool and the relation
+// "duplicate" or "conversion" when their flags are present (an empty value included).
 Result<std::string> DocumentToolFromArgs(const Arguments& args);
 std::string DocumentRecordFromArgs(const Arguments& args);
 std::string DocumentSourceFromArgs(const Arguments& args);
 Result<std::string> DocumentRelationFromArgs(const Arguments& args);
+
+// The first "--update-health=" value that is an acceptable health path (inside `tempDir`),
+// cleaned; empty when there is none.
+std::string UpdateHealthFromArgs(const Arguments& args, std::string_view tempDir);
 
 // launch values = [tool id, record id, source id, relation]; missing entries count as empty.
 LaunchContext launchContextForTool(const std::vector<std::string>& launchValues);

@@ -1,0 +1,38 @@
+#include "document_titles.h"
+
+#include <array>
+
+namespace tb {
+
+namespace {
+
+struct ToolTitle {
+  std::string_view id;
+  std::string_view title;
+};
+
+constexpr std::array<ToolTitle, 6> kTools = {{
+    {"quotation", "报价单 Quotation"},
+    {"proforma-invoice", "形式发票 Proforma Invoice"},
+    {"sales-contract", "销售合同 Sales Contract"},
+    {"commercial-invoice", "商业发票 Commercial Invoice"},
+    {"packing-list", "装箱单 Packing List"},
+    {kMarginGuardTool, "防亏报价助手 Margin Guard"},
+}};
+
+}  // namespace
+
+std::optional<std::string_view> documentToolTitle(std::string_view toolId) {
+  for (const ToolTitle& tool : kTools) {
+    if (tool.id == toolId) return tool.title;
+  }
+  return std::nullopt;
+}
+
+bool isKnownTool(std::string_view toolId) { return documentToolTitle(toolId).has_value(); }
+
+bool isDocumentTool(std::string_view toolId) {
+  return isKnownTool(toolId) && toolId != kMarginGuardTool;
+}
+
+}  // namespace tb
