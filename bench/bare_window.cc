@@ -3,10 +3,13 @@
 // same embedded interface from the same scheme, with nothing else: no host binding, no
 // operations, no drag region, no dialogs. Whatever the product costs beyond this is its own.
 //
-// Usage: bare_window [--automation | --tarnwick-automation] [--folder DIR]
+// Usage: bare_window [--automation | --tarnwick-automation] [--folder DIR] [--echo-handler]
 //   --automation    lets WebKitWebDriver drive the window (the product's flag works too)
 //   --folder DIR    serves DIR (packed in memory at start) instead of the embedded interface,
 //                   to try what a change to the page would cost
+//   --echo-handler  the floor for bound calls: window.tarnwickHost.GetAppVersion() posts the
+//                   product's message shape to a script message handler that answers at once
+//                   on the main thread (no worker thread, no operation table)
 //   The profile goes to $XDG_DATA_HOME/tarnwick-bench/webview (so a benchmark run starting
 //   from fresh XDG folders starts from an empty profile, like the product).
 #include <gtk/gtk.h>
@@ -97,6 +100,42 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer loop) {
 
 void onClose(WebKitWebView*, gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); }
 
+// The product's page-side transport, reduced to the one operation the round trip uses.
+constexpr const char* kEchoScript = R"JS((() => {
+  const handler = window.webkit.messageHandlers.tarnwickHost;
+  let nextId = 0;
+  const call = async (operation, args) => {
+    const reply = await handler.postMessage(JSON.stringify({ id: ++nextId, operation, arguments: args }));
+    const answer = JSON.parse(reply);
+    if (Object.prototype.hasOwnProperty.call(answer, 'error')) throw new Error(answer.error);
+    return answer.result;
+  };
+  const host = { GetAppVersion: (...args) => call('GetAppVersion', args) };
+  Object.defineProperty(window, 'tarnwickHost', { value: Object.freeze(host), enumerable: false });
+})();)JS";
+
+gboolean onEchoMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                       gpointer) {
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "{\"result\":\"0.3.7\"}");
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
+}
+
+WebKitUserContentManager* newEchoContent() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(kEchoScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-with-reply-received::tarnwickHost",
+                   G_CALLBACK(onEchoMessage), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "tarnwickHost",
+                                                                          nullptr);
+  return content;
+}
+
 // The embedded tree, or DIR's files; nullptr (after saying why) when they cannot be read.
 const AssetTree* loadAssets(const char* folder) {
   if (!folder) {
@@ -126,7 +165,9 @@ int main(int argc, char** argv) {
   // Takes the product's flag too, so a harness can start either program the same way.
   bool automation = false;
   const char* folder = nullptr;
+  bool echo = false;
   for (int i = 1; i < argc; ++i) {
+    echo = echo || std::strcmp(argv[i], "--echo-handler") == 0;
     automation = automation || std::strcmp(argv[i], "--automation") == 0 ||
                  std::strcmp(argv[i], "--tarnwick-automation") == 0;
     if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) folder = argv[++i];
@@ -148,8 +189,11 @@ int main(int argc, char** argv) {
   }
   gtk_widget_set_app_paintable(window, TRUE);
 
+  WebKitUserContentManager* content = echo ? newEchoContent() : webkit_user_content_manager_new();
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
+  g_object_unref(content);
   GdkRGBA transparent{0, 0, 0, 0};
   webkit_web_view_set_background_color(view, &transparent);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -2,7 +2,8 @@
 // calls timed one by one in the page, then batches of concurrent calls under Promise.all.
 //
 //   node bench/round_trip.mjs [--sequential 2000] [--concurrent 1000] [--rounds 3]
-//                             [--operation GetAppVersion] [--binary PATH]
+//                             [--operation GetAppVersion] [--binary PATH] [--reference PATH|none]
+// The reference is bench's bare window answering the same calls at once on its main thread.
 // Needs TARNWICK_BUILD_DIR (unless --binary) and DISPLAY (a private Xvfb is started without).
 import path from 'node:path';
 
@@ -11,8 +12,11 @@ import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './s
 
 const options = parseArgs(process.argv.slice(2), {
   sequential: 2000, concurrent: 1000, rounds: 3, warmup: 200, operation: 'GetAppVersion', binary: '',
+  reference: '',
 });
 const binary = options.binary || path.join(buildDir(), 'tarnwick-box');
+if (options.reference === '') options.reference = path.join(buildDir(), 'bench', 'bare_window');
+if (options.reference === 'none') options.reference = '';
 
 // WebKit coarsens performance.now() to whole milliseconds, too coarse for calls that take a
 // fraction of one. So each call starts right on a clock edge, and after the answer the page
@@ -77,34 +81,31 @@ async function evaluate(session, body, ...args) {
   return result.value;
 }
 
-async function main() {
-  const profile = freshProfile();
-  const display = process.env.DISPLAY ? null : await startXvfb();
-  const env = { ...process.env, ...profile.env, ...(display ? { DISPLAY: display.name } : {}) };
+// One program in one WebDriver session; prints its lines and figures under `key`.
+async function measure(label, key, binary, args, env) {
   const driver = await startDriver({ env });
   let session;
+  const say = (text) => console.log(`round_trip (${label}): ${text}`);
+  const ms = (value) => `${value.toFixed(3)} ms`;
   try {
-    session = await driver.newSession({ binary, args: ['--tarnwick-automation'] });
+    session = await driver.newSession({ binary, args });
     await session.setTimeouts({ script: 300000 });
     await session.waitFor(`return typeof window.tarnwickHost?.${options.operation} === 'function'`,
       { timeout: 30000 });
     const step = await evaluate(session, timerStep);
     const warm = await evaluate(session, sequential, options.operation, options.warmup);
-    console.log(`round_trip: ${options.operation}() answers ${JSON.stringify(warm.answer)}; ` +
-      `performance.now() step ${step.toFixed(4)} ms`);
+    say(`${options.operation}() answers ${JSON.stringify(warm.answer)}; performance.now() step ${ms(step)}`);
 
     const { times, raw } = await evaluate(session, sequential, options.operation, options.sequential);
     const blockMean = await evaluate(session, block, options.operation, options.sequential);
     const floor = (await evaluate(session, sequential, null, options.sequential)).times;
-    const ms = (value) => `${value.toFixed(3)} ms`;
-    console.log(`round_trip: ${options.sequential} sequential calls: median ${ms(median(times))}, ` +
+    say(`${options.sequential} sequential calls: median ${ms(median(times))}, ` +
       `p90 ${ms(quantile(times, 0.9))}, p99 ${ms(quantile(times, 0.99))}, max ${ms(Math.max(...times))}, ` +
       `mean ${ms(times.reduce((a, b) => a + b, 0) / times.length)}`);
-    console.log(`round_trip:   raw performance.now() differences: median ${ms(median(raw))}, ` +
-      `p99 ${ms(quantile(raw, 0.99))}; ${options.sequential} plain calls in one block: ` +
-      `${ms(blockMean)} each`);
-    console.log(`round_trip:   method floor (the same loop over a resolved promise): median ` +
-      `${ms(median(floor))}, p99 ${ms(quantile(floor, 0.99))}`);
+    say(`  raw performance.now() differences: median ${ms(median(raw))}, p99 ${ms(quantile(raw, 0.99))}; ` +
+      `${options.sequential} plain calls in one block: ${ms(blockMean)} each`);
+    say(`  method floor (the same loop over a resolved promise): median ${ms(median(floor))}, ` +
+      `p99 ${ms(quantile(floor, 0.99))}`);
 
     const totals = [];
     for (let round = 0; round < options.rounds; round++) {
@@ -112,20 +113,39 @@ async function main() {
       if (answered !== options.concurrent) throw new Error(`only ${answered} answers`);
       totals.push(total);
     }
-    console.log(`round_trip: ${options.concurrent} concurrent calls, ${options.rounds} rounds: ` +
+    say(`${options.concurrent} concurrent calls, ${options.rounds} rounds: ` +
       `${totals.map((t) => t.toFixed(1)).join(', ')} ms`);
 
-    figure('round_trip.sequential.median', median(times), 'ms');
-    figure('round_trip.sequential.p99', quantile(times, 0.99), 'ms');
-    figure('round_trip.sequential.block_mean', blockMean, 'ms');
-    figure('round_trip.concurrent.total', median(totals), 'ms');
-    figure('round_trip.floor.p99', quantile(floor, 0.99), 'ms');
-    figure('round_trip.timer_step', step, 'ms');
+    figure(`${key}.sequential.median`, median(times), 'ms');
+    figure(`${key}.sequential.p99`, quantile(times, 0.99), 'ms');
+    figure(`${key}.sequential.block_mean`, blockMean, 'ms');
+    figure(`${key}.concurrent.total`, median(totals), 'ms');
+    figure(`${key}.floor.p99`, quantile(floor, 0.99), 'ms');
   } finally {
     if (session) await session.close();
     await driver.stop();
+  }
+}
+
+async function main() {
+  const display = process.env.DISPLAY ? null : await startXvfb();
+  const programs = [['product', 'round_trip', binary, ['--tarnwick-automation']]];
+  // The same calls answered at once by a bare window: what WebKit's messaging alone costs.
+  if (options.reference) {
+    programs.push(['reference', 'round_trip.reference', options.reference, ['--automation', '--echo-handler']]);
+  }
+  try {
+    for (const [label, key, program, args] of programs) {
+      const profile = freshProfile();
+      try {
+        await measure(label, key, program, args,
+          { ...process.env, ...profile.env, ...(display ? { DISPLAY: display.name } : {}) });
+      } finally {
+        profile.remove();
+      }
+    }
+  } finally {
     if (display) await display.stop();
-    profile.remove();
   }
 }
 

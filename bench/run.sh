@@ -62,6 +62,10 @@ row "bound call, sequential p99" round_trip.sequential.p99 ms 1.5
 row "bound call, sequential block mean" round_trip.sequential.block_mean ms ""
 row "bound call, method floor p99" round_trip.floor.p99 ms ""
 row "1,000 concurrent bound calls, total" round_trip.concurrent.total ms ""
+row "reference echo call, sequential median" round_trip.reference.sequential.median ms ""
+row "reference echo call, sequential p99" round_trip.reference.sequential.p99 ms ""
+row "reference echo call, block mean" round_trip.reference.sequential.block_mean ms ""
+row "reference 1,000 concurrent echo calls" round_trip.reference.concurrent.total ms ""
 row "idle Pss, product" memory.product.pss MB ""
 row "idle Pss, bare" memory.bare.pss MB ""
 row "idle Pss ratio product/bare" memory.ratio x 1.1
