@@ -6,7 +6,7 @@
 
 #include "app.h"
 #include "compiled_settings.h"
-#include "framework/asset_tree.h"
+#include "framework/embedded_assets.h"
 #include "framework/framework.h"
 #include "process_roles.h"
 #include "serve/serve_mode.h"
@@ -19,22 +19,24 @@ using tb::StartupPlan;
 
 void printLine(const std::string& line) { std::cerr << line << '\n' << std::flush; }
 
-int runWindow(const StartupPlan& plan, App& app, const tb::OperationTable& operations) {
+int runWindow(const StartupPlan& plan, App& app, const tb::OperationTable& operations,
+              const tb::framework::AssetTree& assets) {
   tb::framework::Hooks hooks;
   hooks.startup = [&app](tb::framework::Context& context) { app.startup(&context); };
   hooks.beforeClose = [&app](tb::framework::Context& context) { return app.beforeClose(&context); };
   hooks.shutdown = [&app](tb::framework::Context& context) { app.shutdown(&context); };
-  auto status = tb::framework::run(plan.window, tb::framework::AssetTree::embedded(), operations, hooks);
+  auto status = tb::framework::run(plan.window, assets, operations, hooks);
   if (!status.ok()) printLine("Error: " + status.error().message);
   return 0;
 }
 
-int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operations) {
+int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operations,
+             const tb::framework::AssetTree& assets) {
   tb::serve::ServeOptions options;
   options.port = plan.servePort;
   options.token = tb::serve::newServeToken();
   app.startup(nullptr);
-  auto status = tb::serve::runServeMode(operations, tb::framework::AssetTree::embedded(), options, [&](int port) {
+  auto status = tb::serve::runServeMode(operations, assets, options, [&](int port) {
     std::cout << tb::serve::servingAddressLine(port, options.token) << '\n' << std::flush;
   });
   app.shutdown(nullptr);
@@ -57,10 +59,15 @@ int main(int argc, char** argv) {
     printLine("Update error: update helper is not available in this build");
     return 0;
   }
+  auto assets = tb::framework::embeddedAssets();
+  if (!assets.ok()) {
+    printLine("Error: " + assets.error().message);
+    return 0;
+  }
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);
   tb::OperationTable operations;
   app.bindOperations(operations);
-  if (plan.role == StartupPlan::Role::serve) return runServe(plan, app, operations);
-  return runWindow(plan, app, operations);
+  if (plan.role == StartupPlan::Role::serve) return runServe(plan, app, operations, **assets);
+  return runWindow(plan, app, operations, **assets);
 }

@@ -23,8 +23,6 @@ class AssetTree {
  public:
   // Reads the packed format written by tools/pack_assets. The blob must outlive the tree.
   static Result<AssetTree> fromPack(std::string_view blob);
-  // The tree embedded in this executable.
-  static const AssetTree& embedded();
 
   // Looks up a request path such as "/", "/index.html" or "/assets/index-abc.js" (query
   // and fragment ignored, percent-escapes decoded). "/" serves "/index.html". nullopt when

@@ -20,12 +20,4 @@ Result<const AssetTree*> embeddedAssets() {
   return &tree.value();
 }
 
-// A broken blob leaves the tree empty; start-up then fails visibly because index.html is
-// missing. Callers that want the reason use embeddedAssets().
-const AssetTree& AssetTree::embedded() {
-  static const AssetTree empty{};
-  Result<const AssetTree*> tree = embeddedAssets();
-  return tree ? **tree : empty;
-}
-
 }  // namespace tb::framework

@@ -1,0 +1,131 @@
+// The real program under Xvfb, driven by WebKitWebDriver: the main window, a document
+// window, and a re-branded build. TARNWICK_BUILD_DIR names the build folder.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { startDriver, startXvfb } from './webdriver.mjs';
+
+const run = promisify(execFile);
+const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
+const program = path.join(buildDir, 'tarnwick-box');
+const acmeProgram = path.join(buildDir, 'tarnwick-box-acme');
+
+let display;
+
+before(async () => { display = await startXvfb(); });
+after(async () => { await display?.stop(); });
+
+// A private set of per-user folders and a driver whose programs see them.
+async function isolatedDriver() {
+  const root = mkdtempSync(path.join(tmpdir(), 'tarnwick-e2e-'));
+  for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
+  const env = {
+    ...process.env,
+    DISPLAY: display.name,
+    HOME: path.join(root, 'home'),
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    TMPDIR: path.join(root, 'tmp'),
+    NO_AT_BRIDGE: '1',
+  };
+  const driver = await startDriver({ env });
+  return {
+    root,
+    driver,
+    async stop() {
+      await driver.stop();
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+async function windowGeometry(title) {
+  const { stdout } = await run('xwininfo', ['-name', title], { env: { ...process.env, DISPLAY: display.name } });
+  const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
+  return { width: field('Width'), height: field('Height'), depth: field('Depth') };
+}
+
+async function open(driver, binary, args = []) {
+  const session = await driver.newSession({ binary, args: ['--tarnwick-automation', ...args] });
+  await session.waitFor('const e = document.getElementById("brand-name"); return e && e.textContent.length > 0;');
+  return session;
+}
+
+describe('main window', () => {
+  let env;
+  let session;
+  before(async () => {
+    env = await isolatedDriver();
+    session = await open(env.driver, program);
+  });
+  after(async () => {
+    await session?.close();
+    await env?.stop();
+  });
+
+  it('shows the brand name that the interface loaded through a bound call', async () => {
+    assert.equal(await session.execute('return document.getElementById("brand-name").textContent'), '塔文盒子');
+    const answer = await session.evaluate('return await window.tarnwickHost.GetBrandConfig()');
+    assert.equal(answer.value.nameZh, '塔文盒子');
+    assert.deepEqual((await session.evaluate('return await tarnwickHost.GetLaunchContext()')).value, { mode: 'main' });
+    assert.equal((await session.evaluate('return await tarnwickHost.GetAppVersion()')).value, '0.3.7');
+  });
+
+  it('is the translucent 1600 × 840 main window titled with the brand name', async () => {
+    assert.equal(await session.title(), '塔文盒子');
+    const geometry = await windowGeometry('塔文盒子');
+    assert.deepEqual(geometry, { width: 1600, height: 840, depth: 32 });
+  });
+
+  it('keeps the default tenant’s data and profile in the fixed folders', async () => {
+    await session.execute('localStorage.setItem("tarnwick-box:font-scale", "115"); return 1;');
+    assert.ok(existsSync(path.join(env.root, 'data', 'TarnwickBox', 'webview')));
+    assert.ok(!existsSync(path.join(env.root, 'config', 'TarnwickBox', 'tenants')));
+  });
+});
+
+describe('document window', () => {
+  it('opens the margin guard with its title and the document profile', async () => {
+    const env = await isolatedDriver();
+    try {
+      const session = await open(env.driver, program, ['--document-tool=margin-guard']);
+      const title = '塔文盒子 · 防亏报价助手 Margin Guard';
+      assert.equal(await session.title(), title);
+      assert.deepEqual(await windowGeometry(title), { width: 980, height: 700, depth: 24 });
+      assert.deepEqual((await session.evaluate('return await tarnwickHost.GetLaunchContext()')).value,
+        { mode: 'document', toolId: 'margin-guard' });
+      await session.close();
+    } finally {
+      await env.stop();
+    }
+  });
+});
+
+describe('re-branded build', () => {
+  it('shows the tenant’s name and keeps its data under tenants/<code>', async () => {
+    const env = await isolatedDriver();
+    try {
+      const session = await open(env.driver, acmeProgram);
+      assert.equal(await session.execute('return document.getElementById("brand-name").textContent'), '阿克米盒子');
+      assert.equal(await session.title(), '阿克米盒子');
+      await session.execute('localStorage.setItem("tarnwick-box:theme:acme", "ocean-teal"); return 1;');
+      await session.close();
+
+      const tenant = path.join(env.root, 'config', 'TarnwickBox', 'tenants', 'acme');
+      const profile = path.join(tenant, 'webview');
+      assert.ok(statSync(profile).isDirectory());
+      assert.equal(statSync(profile).mode & 0o777, 0o700);
+      assert.ok(readdirSync(profile).length > 0, 'the web view keeps its storage in the tenant profile');
+      assert.ok(!existsSync(path.join(env.root, 'data', 'TarnwickBox', 'webview')),
+        'a tenant never uses the default profile');
+    } finally {
+      await env.stop();
+    }
+  });
+});
