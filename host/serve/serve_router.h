@@ -1,0 +1,61 @@
+#pragma once
+// What serve mode answers to one HTTP request, apart from any server library: the checks
+// in their fixed order (Host, method and path, token, operation, body) and the responses.
+// Thread safety: immutable after construction; respond() may run on many threads at once
+// (the operations' handlers must allow that, as OperationTable requires).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/asset_tree.h"
+#include "operation_table.h"
+
+namespace tb::serve {
+
+struct HttpRequest {
+  std::string_view method;
+  std::string_view path;                 // percent-decoded, without the query
+  std::string_view target;               // as sent on the request line; assets are looked up by it
+  std::optional<std::string_view> host;  // nullopt: absent or repeated
+  std::optional<std::string_view> authorization;  // nullopt: absent
+  std::string_view body;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string contentType;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+};
+
+class ServeRouter {
+ public:
+  // `operations` and `assets` must outlive the router. `port` is the one the server listens
+  // on: the only one a Host header may name.
+  ServeRouter(const OperationTable& operations, const framework::AssetTree& assets,
+              std::string token, int port);
+
+  HttpResponse respond(const HttpRequest& request) const;
+
+ private:
+  bool hostAllowed(const std::optional<std::string_view>& host) const;
+  bool tokenMatches(const std::optional<std::string_view>& authorization) const;
+  HttpResponse respondToApi(const HttpRequest& request) const;
+  HttpResponse respondWithAsset(const HttpRequest& request) const;
+
+  const OperationTable& operations_;
+  const framework::AssetTree& assets_;
+  std::string token_;
+  int port_;
+  std::optional<framework::Asset> index_;
+  std::string indexPage_;
+  std::string bindingScript_;
+};
+
+// Equal texts, in a time that does not depend on where they first differ.
+bool constantTimeEquals(std::string_view a, std::string_view b);
+
+}  // namespace tb::serve
