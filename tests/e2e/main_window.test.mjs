@@ -78,7 +78,7 @@ describe('main window', () => {
   });
 
   it('is the translucent 1600 × 840 main window titled with the brand name', async () => {
-    assert.equal(await session.title(), '塔文盒子');
+    // The X window found by its title; the page's own <title> stays the interface's.
     const geometry = await windowGeometry('塔文盒子');
     assert.deepEqual(geometry, { width: 1600, height: 840, depth: 32 });
   });
@@ -96,7 +96,6 @@ describe('document window', () => {
     try {
       const session = await open(env.driver, program, ['--document-tool=margin-guard']);
       const title = '塔文盒子 · 防亏报价助手 Margin Guard';
-      assert.equal(await session.title(), title);
       assert.deepEqual(await windowGeometry(title), { width: 980, height: 700, depth: 24 });
       assert.deepEqual((await session.evaluate('return await tarnwickHost.GetLaunchContext()')).value,
         { mode: 'document', toolId: 'margin-guard' });
@@ -113,7 +112,7 @@ describe('re-branded build', () => {
     try {
       const session = await open(env.driver, acmeProgram);
       assert.equal(await session.execute('return document.getElementById("brand-name").textContent'), '阿克米盒子');
-      assert.equal(await session.title(), '阿克米盒子');
+      assert.equal((await windowGeometry('阿克米盒子')).width, 1600);
       await session.execute('localStorage.setItem("tarnwick-box:theme:acme", "ocean-teal"); return 1;');
       await session.close();
 
