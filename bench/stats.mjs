@@ -12,7 +12,13 @@ export function quantile(values, q) {
   return sorted[rank - 1];
 }
 
-export const median = (values) => quantile(values, 0.5);
+// The middle value; the mean of the two middle ones for an even count.
+export function median(values) {
+  if (values.length === 0) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 
 // A temporary home for one run: XDG folders and TMPDIR inside it, so every run starts from an
 // empty profile. `remove()` deletes it.
