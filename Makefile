@@ -31,8 +31,9 @@ test-host:
 test-frontend:
 	@cd frontend && npm test --silent
 
+# The end-to-end tests start their own Xvfb displays.
 test-e2e:
-	@TARNWICK_BUILD_DIR=$(abspath $(BUILD_DIR)) $(XVFB) node --test --test-concurrency=1 tests/e2e/
+	@TARNWICK_BUILD_DIR=$(abspath $(BUILD_DIR)) node --test --test-concurrency=1 tests/e2e/
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libre2-dev libsodium-dev libstb-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth x11-utils webkit2gtk-driver chromium
+  fonts-noto-cjk xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium
 )
 # Node and npm may come with the machine image rather than from Debian: keep those.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
@@ -23,6 +23,19 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The interface's build tools need Node 20.19 or later; Debian 12's own is 18. The npm
+# registry's "node" package brings a newer one where the machine has none.
+node_ok() {
+  command -v node >/dev/null &&
+    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'
+}
+if ! node_ok; then
+  echo "bootstrap: installing Node 20 from the npm registry"
+  npm install -g --no-audit --no-fund node@20
+  hash -r
+  node_ok || { echo "bootstrap: Node 20.19 or later is required" >&2; exit 1; }
 fi
 
 # npm ci only when the lock file changed since the last install.
