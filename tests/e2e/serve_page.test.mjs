@@ -1,0 +1,80 @@
+// The loopback serve mode seen by a real browser: Debian's headless Chromium loads the page
+// from the printed address and the interface reaches the host through the served binding.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
+
+let root;
+let server;
+let address;
+
+function firstLine(child) {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const end = text.indexOf('\n');
+      if (end >= 0) resolve(text.slice(0, end));
+    });
+    child.once('exit', (code) => reject(new Error(`serve mode exited with ${code}`)));
+  });
+}
+
+// The page's DOM once its scripts ran, as Chromium renders it.
+async function renderedDom(url) {
+  const profile = mkdtempSync(path.join(root, 'chromium-'));
+  const { stdout } = await run('chromium', [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`, '--virtual-time-budget=5000', '--dump-dom', url,
+  ], { timeout: 60000, maxBuffer: 16 << 20 });
+  return stdout;
+}
+
+before(async () => {
+  root = mkdtempSync(path.join(tmpdir(), 'tarnwick-serve-page-'));
+  for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
+  // The re-branded build: its name can only come from the host, never from the page's default.
+  server = spawn(path.join(buildDir, 'tarnwick-box-acme'), ['--serve'], {
+    env: {
+      ...process.env,
+      HOME: path.join(root, 'home'),
+      XDG_CONFIG_HOME: path.join(root, 'config'),
+      XDG_CACHE_HOME: path.join(root, 'cache'),
+      XDG_DATA_HOME: path.join(root, 'data'),
+      TMPDIR: path.join(root, 'tmp'),
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const line = await firstLine(server);
+  address = /^Tarnwick Box is serving at (http:\/\/127\.0\.0\.1:\d+\/#token=[A-Za-z0-9_-]{22,})$/.exec(line)[1];
+});
+
+after(async () => {
+  if (server && server.exitCode === null) {
+    const exited = new Promise((resolve) => server.once('exit', resolve));
+    server.kill('SIGTERM');
+    assert.equal(await exited, 0);
+  }
+  rmSync(root, { recursive: true, force: true });
+});
+
+describe('served page in a browser', () => {
+  it('shows the brand loaded from the host through the served binding', async () => {
+    const dom = await renderedDom(address);
+    assert.match(dom, /<span id="brand-name">阿克米盒子<\/span>/);
+  });
+
+  it('reports the host’s refusal when the address carries no token', async () => {
+    const dom = await renderedDom(address.replace(/#token=.*/, ''));
+    assert.doesNotMatch(dom, /id="brand-name"/);
+    assert.match(dom, /role="alert">[^<]+</);
+  });
+});
