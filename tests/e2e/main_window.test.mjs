@@ -3,11 +3,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { isolatedUserFolders } from './user_folders.mjs';
 import { startDriver, startXvfb } from './webdriver.mjs';
 
 const run = promisify(execFile);
@@ -22,25 +22,14 @@ after(async () => { await display?.stop(); });
 
 // A private set of per-user folders and a driver whose programs see them.
 async function isolatedDriver() {
-  const root = mkdtempSync(path.join(tmpdir(), 'tarnwick-e2e-'));
-  for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
-  const env = {
-    ...process.env,
-    DISPLAY: display.name,
-    HOME: path.join(root, 'home'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    TMPDIR: path.join(root, 'tmp'),
-    NO_AT_BRIDGE: '1',
-  };
-  const driver = await startDriver({ env });
+  const folders = isolatedUserFolders();
+  const driver = await startDriver({ env: { ...process.env, DISPLAY: display.name, NO_AT_BRIDGE: '1', ...folders.env } });
   return {
-    root,
+    root: folders.root,
     driver,
     async stop() {
       await driver.stop();
-      rmSync(root, { recursive: true, force: true });
+      folders.remove();
     },
   };
 }

@@ -3,15 +3,17 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
+
+import { isolatedUserFolders } from './user_folders.mjs';
 
 const run = promisify(execFile);
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
 
 let root;
+let folders;
 let server;
 let address;
 
@@ -39,18 +41,11 @@ async function renderedDom(url) {
 }
 
 before(async () => {
-  root = mkdtempSync(path.join(tmpdir(), 'tarnwick-serve-page-'));
-  for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
+  folders = isolatedUserFolders('tarnwick-serve-page-');
+  root = folders.root;
   // The re-branded build: its name can only come from the host, never from the page's default.
   server = spawn(path.join(buildDir, 'tarnwick-box-acme'), ['--serve'], {
-    env: {
-      ...process.env,
-      HOME: path.join(root, 'home'),
-      XDG_CONFIG_HOME: path.join(root, 'config'),
-      XDG_CACHE_HOME: path.join(root, 'cache'),
-      XDG_DATA_HOME: path.join(root, 'data'),
-      TMPDIR: path.join(root, 'tmp'),
-    },
+    env: { ...process.env, ...folders.env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const line = await firstLine(server);
@@ -63,7 +58,7 @@ after(async () => {
     server.kill('SIGTERM');
     assert.equal(await exited, 0);
   }
-  rmSync(root, { recursive: true, force: true });
+  folders?.remove();
 });
 
 describe('served page in a browser', () => {

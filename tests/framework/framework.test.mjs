@@ -4,12 +4,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { isolatedUserFolders } from '../e2e/user_folders.mjs';
 import { startDriver, startXvfb } from '../e2e/webdriver.mjs';
 
 const run = promisify(execFile);
@@ -19,6 +19,7 @@ if (!probe) throw new Error('FRAMEWORK_PROBE must name the framework_probe execu
 let display;
 let driver;
 let root;
+let folders;
 let env;
 let titleCounter = 0;
 
@@ -87,25 +88,17 @@ async function inPage(session, body, ...args) {
 }
 
 before(async () => {
-  root = mkdtempSync(path.join(tmpdir(), 'framework-e2e-'));
-  for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
+  folders = isolatedUserFolders('framework-e2e-');
+  root = folders.root;
   display = await startXvfb();
-  env = {
-    ...process.env,
-    DISPLAY: display.name,
-    HOME: path.join(root, 'home'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    TMPDIR: path.join(root, 'tmp'),
-  };
+  env = { ...process.env, DISPLAY: display.name, ...folders.env };
   driver = await startDriver({ env });
 });
 
 after(async () => {
   await driver?.stop();
   await display?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
+  folders?.remove();
 });
 
 describe('page and bound operations', () => {
