@@ -6,7 +6,7 @@
 pkg_check_modules(BENCH_X11 IMPORTED_TARGET x11 xext)
 
 # Links only the asset reader and the embedded pack, not the host, so it measures WebKit alone.
-add_executable(bare_window ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
+add_executable(bare_window EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
   ${CMAKE_SOURCE_DIR}/host/framework/asset_tree.cc
   ${CMAKE_SOURCE_DIR}/host/framework/embedded_assets.cc
   ${EMBEDDED_ASSETS_SOURCES})
@@ -16,7 +16,7 @@ set_target_properties(bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BI
 add_custom_target(benchmarks DEPENDS bare_window tarnwick-box)
 
 if(BENCH_X11_FOUND)
-  add_executable(first_paint ${CMAKE_SOURCE_DIR}/bench/first_paint.c)
+  add_executable(first_paint EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/first_paint.c)
   target_link_libraries(first_paint PRIVATE PkgConfig::BENCH_X11)
   set_target_properties(first_paint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(benchmarks first_paint)
