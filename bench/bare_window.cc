@@ -23,6 +23,7 @@
 #include "framework/asset_pack.h"
 #include "framework/asset_tree.h"
 #include "framework/embedded_assets.h"
+#include "framework/host_binding_script.h"
 
 namespace {
 
@@ -100,20 +101,6 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer loop) {
 
 void onClose(WebKitWebView*, gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); }
 
-// The product's page-side transport, reduced to the one operation the round trip uses.
-constexpr const char* kEchoScript = R"JS((() => {
-  const handler = window.webkit.messageHandlers.tarnwickHost;
-  let nextId = 0;
-  const call = async (operation, args) => {
-    const reply = await handler.postMessage(JSON.stringify({ id: ++nextId, operation, arguments: args }));
-    const answer = JSON.parse(reply);
-    if (Object.prototype.hasOwnProperty.call(answer, 'error')) throw new Error(answer.error);
-    return answer.result;
-  };
-  const host = { GetAppVersion: (...args) => call('GetAppVersion', args) };
-  Object.defineProperty(window, 'tarnwickHost', { value: Object.freeze(host), enumerable: false });
-})();)JS";
-
 gboolean onEchoMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                        gpointer) {
   JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "{\"result\":\"0.3.7\"}");
@@ -122,10 +109,13 @@ gboolean onEchoMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
   return TRUE;
 }
 
+// The product's page-side transport, with the one operation the round trip uses.
 WebKitUserContentManager* newEchoContent() {
+  const std::string echoScript = tb::framework::hostBindingScript(
+      {"GetAppVersion"}, tb::framework::BindingTransport::webkitMessageHandler);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserScript* script =
-      webkit_user_script_new(kEchoScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(echoScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

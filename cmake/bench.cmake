@@ -9,8 +9,11 @@ pkg_check_modules(BENCH_X11 IMPORTED_TARGET x11 xext)
 add_executable(bare_window EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
   ${CMAKE_SOURCE_DIR}/host/framework/asset_tree.cc
   ${CMAKE_SOURCE_DIR}/host/framework/embedded_assets.cc
+  ${CMAKE_SOURCE_DIR}/host/framework/host_binding_script.cc
+  ${CMAKE_SOURCE_DIR}/host/support/json.cc
   ${EMBEDDED_ASSETS_SOURCES})
-target_link_libraries(bare_window PRIVATE tarnwick_tool_support PkgConfig::GTK3 PkgConfig::WEBKIT)
+target_link_libraries(bare_window PRIVATE tarnwick_tool_support nlohmann_json::nlohmann_json
+  PkgConfig::GTK3 PkgConfig::WEBKIT)
 set_target_properties(bare_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 add_custom_target(benchmarks DEPENDS bare_window tarnwick-box)
