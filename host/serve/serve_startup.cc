@@ -1,10 +1,10 @@
 // The start-up side of serve mode: arguments, token and the line that announces the address.
 #include <string_view>
 
-#include "serve/secure_random.h"
 #include "serve/serve_mode.h"
 #include "support/base64.h"
 #include "support/errors.h"
+#include "support/secure_random.h"
 
 namespace tb::serve {
 

@@ -1,4 +1,4 @@
-#include "serve/secure_random.h"
+#include "support/secure_random.h"
 
 #include <sys/random.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace tb::serve {
+namespace tb {
 
 std::string secureRandomBytes(std::size_t count) {
   std::string bytes(count, '\0');
@@ -23,4 +23,4 @@ std::string secureRandomBytes(std::size_t count) {
   return bytes;
 }
 
-}  // namespace tb::serve
+}  // namespace tb
