@@ -62,9 +62,11 @@ export class WebDriverError extends Error {
   }
 }
 
-async function request(base, method, path, body) {
+// Every command is bounded so that a stuck driver fails the test instead of hanging it.
+async function request(base, method, path, body, timeout = 120000) {
   const response = await fetch(base + path, {
     method,
+    signal: AbortSignal.timeout(timeout),
     headers: body === undefined ? {} : { 'Content-Type': 'application/json; charset=utf-8' },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
@@ -152,19 +154,29 @@ export class Session {
 }
 
 export class Driver {
-  constructor(child, base) {
+  constructor(child, base, output) {
     this.child = child;
     this.base = base;
+    this.output = output;
   }
 
-  // Starts a session that launches `binary` with `args` (WebKitGTK browser options).
-  async newSession({ binary, args = [], capabilities = {} }) {
-    const value = await request(this.base, 'POST', '/session', {
-      capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args }, ...capabilities },
-      },
-    });
-    return new Session(this.base, value.sessionId);
+  // Starts a session that launches `binary` with `args` (WebKitGTK browser options). Starting
+  // a session through the driver has been seen to stall once in a while on a loaded machine;
+  // a stalled start is reported on stderr and tried once more, any other failure is final.
+  async newSession({ binary, args = [], capabilities = {}, timeout = 60000 }) {
+    const body = {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args }, ...capabilities } },
+    };
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const value = await request(this.base, 'POST', '/session', body, timeout);
+        return new Session(this.base, value.sessionId);
+      } catch (error) {
+        const report = `new session for ${binary} failed: ${error.message}\ndriver output:\n${this.output()}`;
+        if (attempt >= 2 || error.name !== 'TimeoutError') throw new Error(report);
+        console.error(`${report}\ntrying once more`);
+      }
+    }
   }
 
   stop() {
@@ -186,7 +198,7 @@ export async function startDriver({ env = process.env, binary = '/usr/bin/WebKit
   for (;;) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited: ${output}`);
     const ready = await request(base, 'GET', '/status').then((v) => v && v.ready, () => false);
-    if (ready) return new Driver(child, base);
+    if (ready) return new Driver(child, base, () => output);
     if (Date.now() > deadline) {
       await stopProcess(child);
       throw new Error(`WebKitWebDriver did not start: ${output}`);
