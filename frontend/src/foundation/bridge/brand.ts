@@ -1,17 +1,5 @@
-// The only way from the interface to the host. Every call resolves the host object when it
-// is made, so a page that loads before the binding script still reaches the host.
-import type { TarnwickHost } from "./host";
-
-export interface BrandConfig {
-  tenantCode: string;
-  nameZh: string;
-  nameEn: string;
-  shortMark: string;
-  logoUrl: string;
-  themeId: string;
-  showCooperation: boolean;
-  updateChannel: string;
-}
+import { currentHost } from "./hostObject";
+import type { BrandConfig } from "./types";
 
 export const defaultBrand: Readonly<BrandConfig> = Object.freeze({
   tenantCode: "tarnwick",
@@ -23,10 +11,6 @@ export const defaultBrand: Readonly<BrandConfig> = Object.freeze({
   showCooperation: true,
   updateChannel: "stable",
 });
-
-function currentHost(): TarnwickHost | undefined {
-  return typeof window === "undefined" ? undefined : window.tarnwickHost;
-}
 
 // Without a host (a plain browser) the page runs with the default brand; a host that is
 // present but incomplete is a broken build and must fail loudly.

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import { defaultBrand, getBrandConfig } from "./bridge";
+import { defaultBrand, getBrandConfig } from "./brand";
 import type { TarnwickHost } from "./host";
 
 const tenantBrand = {
