@@ -90,6 +90,32 @@ describe("BrandTheme", () => {
     expect(html).toContain(`data-theme-id="${want}"`);
   });
 
+  it.each([
+    { name: "stores a known theme", id: "silver-red", failWrites: false, want: true },
+    { name: "refuses an unknown theme", id: "Silver-Red", failWrites: false, want: false },
+    { name: "refuses when storage is full", id: "silver-red", failWrites: true, want: false },
+  ])("setThemeId $name", ({ id, failWrites, want }) => {
+    const storage = new MemoryStorage();
+    vi.stubGlobal("window", { localStorage: storage });
+    let setThemeId: ((id: string) => boolean) | undefined;
+    function Capture() {
+      setThemeId = useBrandTheme().setThemeId;
+      return null;
+    }
+    renderToStaticMarkup(
+      <BrandProvider initialBrand={tenant}>
+        <BrandTheme>
+          <Capture />
+        </BrandTheme>
+      </BrandProvider>,
+    );
+    storage.failWrites = failWrites;
+
+    expect(setThemeId?.(id)).toBe(want);
+    expect(storage.getItem("tarnwick-box:theme:harbor")).toBe(want ? id : null);
+    expect(storage.getItem("tarnwick-box:theme:tarnwick")).toBeNull();
+  });
+
   it("refuses use outside BrandTheme", () => {
     expect(() => renderToStaticMarkup(<ThemeName />)).toThrow(
       new Error("useBrandTheme must be used within BrandTheme"),
