@@ -64,7 +64,8 @@ function chat(
   title: string,
   summary: string,
 ): CustomerCommunication {
-  return { id, occurredAt, channel, title, summary, originalContent: "", aiSummary: summary, note: "" };
+  const completion = { originalContent: "", aiSummary: summary, note: "" };
+  return { id, occurredAt, channel, title, summary, ...completion };
 }
 
 function quote(
@@ -143,7 +144,15 @@ function atlasHome(): CustomerRecord {
       chat("atlas-chat-1", "07月20日", "电话", "初次电话沟通", "客户介绍德国门店的收纳品类计划，索取目录和参考价。"),
     ],
     quotes: [
-      quote("atlas-quote-1", "QT-260726", "2026-07-26", "折叠收纳箱 · 1,000 件", 8600, "FOB Ningbo", "谈判中"),
+      quote(
+        "atlas-quote-1",
+        "QT-260726",
+        "2026-07-26",
+        "折叠收纳箱 · 1,000 件",
+        8600,
+        "FOB Ningbo",
+        "谈判中",
+      ),
     ],
     orders: [
       order("atlas-order-2", "SO-260518", "2026-05-18", 21600),
@@ -187,7 +196,15 @@ function solisImport(): CustomerRecord {
       chat("solis-chat-1", "3天前", "展会", "展会后报价跟进", "客户认为单价偏高，希望按 800 件重新核算 CIF 价格。"),
     ],
     quotes: [
-      quote("solis-quote-1", "QT-260718", "2026-07-18", "户外折叠椅 · 800 件", 15200, "CIF Manzanillo", "已报价"),
+      quote(
+        "solis-quote-1",
+        "QT-260718",
+        "2026-07-18",
+        "户外折叠椅 · 800 件",
+        15200,
+        "CIF Manzanillo",
+        "已报价",
+      ),
     ],
     aiHistory: [
       analysis("solis-ai-1", "3天前", "第 1 次 · 已报价", "客户对价格敏感，需要尽快给出调整方案。", 48),
@@ -227,7 +244,15 @@ function northwindTrading(): CustomerRecord {
       chat("northwind-chat-1", "昨天", "邮件", "样品寄送通知", "样品已寄出，客户收到后安排质量检测。"),
     ],
     quotes: [
-      quote("northwind-quote-1", "QT-260715", "2026-07-15", "塑料收纳盒 · 600 件", 6450, "FOB Shanghai", "样品阶段"),
+      quote(
+        "northwind-quote-1",
+        "QT-260715",
+        "2026-07-15",
+        "塑料收纳盒 · 600 件",
+        6450,
+        "FOB Shanghai",
+        "样品阶段",
+      ),
     ],
     orders: [order("northwind-order-1", "SO-260212", "2026-02-12", 12800)],
     aiHistory: [
@@ -298,16 +323,86 @@ interface ShowcaseRow {
 }
 
 const showcaseRows: readonly ShowcaseRow[] = [
-  { id: "showcase-evergreen", company: "Evergreen Retail Ltd", country: "英国", contactName: "Oliver Bennett", jobTitle: "Category Buyer", phone: "+44 20 5550 0101", email: "oliver@evergreen-retail.example", coreProduct: "折叠收纳箱", quantity: "12,000 PCS", stage: "价格谈判", priority: "立即推进", closeWindow: "7-14 天", tradeTerm: "FOB Ningbo", source: "国际站", risk: "低", mainConcern: "年度框架价", deal: 78, repurchase: 76, orders: 3, amount: 128000, revenue: 186000 },
-  { id: "showcase-maison", company: "Maison Lumiere SAS", country: "法国", contactName: "Camille Laurent", jobTitle: "Sourcing Manager", phone: "+33 1 5550 0202", email: "camille@maison-lumiere.example", coreProduct: "太阳能庭院灯", quantity: "8,500 PCS", stage: "样品阶段", priority: "今日处理", closeWindow: "15-30 天", tradeTerm: "CIF Le Havre", source: "展会", risk: "中", mainConcern: "CE 认证", deal: 66, repurchase: 68, orders: 2, amount: 96500, revenue: 72000 },
-  { id: "showcase-gulf", company: "Gulf Horizon Trading", country: "阿联酋", contactName: "Khalid Mansour", jobTitle: "Purchasing Director", phone: "+971 4 555 0303", email: "khalid@gulf-horizon.example", coreProduct: "便携露营椅", quantity: "15,000 PCS", stage: "待付款", priority: "立即推进", closeWindow: "3-7 天", tradeTerm: "CIF Jebel Ali", source: "客户转介绍", risk: "低", mainConcern: "分批交付", deal: 84, repurchase: 81, orders: 4, amount: 185000, revenue: 248000 },
-  { id: "showcase-maple", company: "Maple Peak Imports", country: "加拿大", contactName: "Ethan Clarke", jobTitle: "Import Manager", phone: "+1 604 555 0404", email: "ethan@maplepeak-imports.example", coreProduct: "真空压缩袋", quantity: "30,000 SETS", stage: "已报价", priority: "正常跟进", closeWindow: "15-30 天", tradeTerm: "FOB Shanghai", source: "邮件", risk: "中", mainConcern: "目标价格", deal: 57, repurchase: 55, orders: 1, amount: 74800, revenue: 68000 },
-  { id: "showcase-nordic", company: "Nordic Living AB", country: "瑞典", contactName: "Sofia Lindqvist", jobTitle: "Product Buyer", phone: "+46 8 555 0505", email: "sofia@nordic-living.example", coreProduct: "竹制脏衣篮", quantity: "9,000 PCS", stage: "价格谈判", priority: "今日处理", closeWindow: "7-21 天", tradeTerm: "CIF Gothenburg", source: "独立站", risk: "低", mainConcern: "FSC 材料证明", deal: 73, repurchase: 72, orders: 3, amount: 112000, revenue: 156000 },
-  { id: "showcase-sakura", company: "Sakura Commerce Co.", country: "日本", contactName: "Yuki Tanaka", jobTitle: "Merchandiser", phone: "+81 3 5550 0606", email: "yuki@sakura-commerce.example", coreProduct: "硅胶厨房套装", quantity: "6,000 SETS", stage: "需求确认", priority: "正常跟进", closeWindow: "30-45 天", tradeTerm: "FOB Shenzhen", source: "国际站", risk: "中", mainConcern: "食品接触测试", deal: 42, repurchase: 49, orders: 1, amount: 68000, revenue: 53000 },
-  { id: "showcase-andina", company: "Andina Market SpA", country: "智利", contactName: "Valentina Rojas", jobTitle: "Compras", phone: "+56 2 5550 0707", email: "valentina@andina-market.example", coreProduct: "折叠收纳箱", quantity: "8,000 PCS", stage: "已报价", priority: "今日处理", closeWindow: "15-30 天", tradeTerm: "CIF San Antonio", source: "展会", risk: "中", mainConcern: "海运成本", deal: 61, repurchase: 63, orders: 2, amount: 89500, revenue: 94000 },
-  { id: "showcase-southern", company: "Southern Cross Home", country: "澳大利亚", contactName: "Jack Wilson", jobTitle: "Buying Manager", phone: "+61 2 5550 0808", email: "jack@southerncross-home.example", coreProduct: "太阳能庭院灯", quantity: "20,000 PCS", stage: "待付款", priority: "立即推进", closeWindow: "3-7 天", tradeTerm: "CIF Sydney", source: "老客户复购", risk: "低", mainConcern: "旺季船期", deal: 88, repurchase: 86, orders: 5, amount: 240000, revenue: 315000 },
-  { id: "showcase-rheinhaus", company: "RheinHaus Einkauf GmbH", country: "德国", contactName: "Jonas Weber", jobTitle: "Einkaufsleiter", phone: "+49 221 5550 0909", email: "jonas@rheinhaus-einkauf.example", coreProduct: "便携露营椅", quantity: "11,000 PCS", stage: "样品阶段", priority: "今日处理", closeWindow: "7-21 天", tradeTerm: "FOB Ningbo", source: "国际站", risk: "低", mainConcern: "承重测试", deal: 69, repurchase: 74, orders: 3, amount: 135000, revenue: 204000 },
-  { id: "showcase-pacifica", company: "Pacifica Retail Group", country: "美国", contactName: "Ava Martinez", jobTitle: "Senior Buyer", phone: "+1 415 555 1010", email: "ava@pacifica-retail.example", coreProduct: "真空压缩袋", quantity: "45,000 SETS", stage: "已报价", priority: "正常跟进", closeWindow: "15-45 天", tradeTerm: "FOB Shanghai", source: "邮件", risk: "中", mainConcern: "零售包装", deal: 52, repurchase: 67, orders: 2, amount: 158000, revenue: 172000 },
+  {
+    id: "showcase-evergreen", company: "Evergreen Retail Ltd", country: "英国",
+    contactName: "Oliver Bennett", jobTitle: "Category Buyer", phone: "+44 20 5550 0101",
+    email: "oliver@evergreen-retail.example", coreProduct: "折叠收纳箱", quantity: "12,000 PCS",
+    stage: "价格谈判", priority: "立即推进", closeWindow: "7-14 天", tradeTerm: "FOB Ningbo", source: "国际站",
+    risk: "低", mainConcern: "年度框架价", deal: 78, repurchase: 76, orders: 3, amount: 128000,
+    revenue: 186000,
+  },
+  {
+    id: "showcase-maison", company: "Maison Lumiere SAS", country: "法国",
+    contactName: "Camille Laurent", jobTitle: "Sourcing Manager", phone: "+33 1 5550 0202",
+    email: "camille@maison-lumiere.example", coreProduct: "太阳能庭院灯", quantity: "8,500 PCS",
+    stage: "样品阶段", priority: "今日处理", closeWindow: "15-30 天", tradeTerm: "CIF Le Havre",
+    source: "展会", risk: "中", mainConcern: "CE 认证", deal: 66, repurchase: 68, orders: 2,
+    amount: 96500, revenue: 72000,
+  },
+  {
+    id: "showcase-gulf", company: "Gulf Horizon Trading", country: "阿联酋",
+    contactName: "Khalid Mansour", jobTitle: "Purchasing Director", phone: "+971 4 555 0303",
+    email: "khalid@gulf-horizon.example", coreProduct: "便携露营椅", quantity: "15,000 PCS",
+    stage: "待付款", priority: "立即推进", closeWindow: "3-7 天", tradeTerm: "CIF Jebel Ali",
+    source: "客户转介绍", risk: "低", mainConcern: "分批交付", deal: 84, repurchase: 81, orders: 4,
+    amount: 185000, revenue: 248000,
+  },
+  {
+    id: "showcase-maple", company: "Maple Peak Imports", country: "加拿大",
+    contactName: "Ethan Clarke", jobTitle: "Import Manager", phone: "+1 604 555 0404",
+    email: "ethan@maplepeak-imports.example", coreProduct: "真空压缩袋", quantity: "30,000 SETS",
+    stage: "已报价", priority: "正常跟进", closeWindow: "15-30 天", tradeTerm: "FOB Shanghai", source: "邮件",
+    risk: "中", mainConcern: "目标价格", deal: 57, repurchase: 55, orders: 1, amount: 74800,
+    revenue: 68000,
+  },
+  {
+    id: "showcase-nordic", company: "Nordic Living AB", country: "瑞典",
+    contactName: "Sofia Lindqvist", jobTitle: "Product Buyer", phone: "+46 8 555 0505",
+    email: "sofia@nordic-living.example", coreProduct: "竹制脏衣篮", quantity: "9,000 PCS",
+    stage: "价格谈判", priority: "今日处理", closeWindow: "7-21 天", tradeTerm: "CIF Gothenburg",
+    source: "独立站", risk: "低", mainConcern: "FSC 材料证明", deal: 73, repurchase: 72, orders: 3,
+    amount: 112000, revenue: 156000,
+  },
+  {
+    id: "showcase-sakura", company: "Sakura Commerce Co.", country: "日本",
+    contactName: "Yuki Tanaka", jobTitle: "Merchandiser", phone: "+81 3 5550 0606",
+    email: "yuki@sakura-commerce.example", coreProduct: "硅胶厨房套装", quantity: "6,000 SETS",
+    stage: "需求确认", priority: "正常跟进", closeWindow: "30-45 天", tradeTerm: "FOB Shenzhen",
+    source: "国际站", risk: "中", mainConcern: "食品接触测试", deal: 42, repurchase: 49, orders: 1,
+    amount: 68000, revenue: 53000,
+  },
+  {
+    id: "showcase-andina", company: "Andina Market SpA", country: "智利",
+    contactName: "Valentina Rojas", jobTitle: "Compras", phone: "+56 2 5550 0707",
+    email: "valentina@andina-market.example", coreProduct: "折叠收纳箱", quantity: "8,000 PCS",
+    stage: "已报价", priority: "今日处理", closeWindow: "15-30 天", tradeTerm: "CIF San Antonio",
+    source: "展会", risk: "中", mainConcern: "海运成本", deal: 61, repurchase: 63, orders: 2,
+    amount: 89500, revenue: 94000,
+  },
+  {
+    id: "showcase-southern", company: "Southern Cross Home", country: "澳大利亚",
+    contactName: "Jack Wilson", jobTitle: "Buying Manager", phone: "+61 2 5550 0808",
+    email: "jack@southerncross-home.example", coreProduct: "太阳能庭院灯", quantity: "20,000 PCS",
+    stage: "待付款", priority: "立即推进", closeWindow: "3-7 天", tradeTerm: "CIF Sydney", source: "老客户复购",
+    risk: "低", mainConcern: "旺季船期", deal: 88, repurchase: 86, orders: 5, amount: 240000,
+    revenue: 315000,
+  },
+  {
+    id: "showcase-rheinhaus", company: "RheinHaus Einkauf GmbH", country: "德国",
+    contactName: "Jonas Weber", jobTitle: "Einkaufsleiter", phone: "+49 221 5550 0909",
+    email: "jonas@rheinhaus-einkauf.example", coreProduct: "便携露营椅", quantity: "11,000 PCS",
+    stage: "样品阶段", priority: "今日处理", closeWindow: "7-21 天", tradeTerm: "FOB Ningbo", source: "国际站",
+    risk: "低", mainConcern: "承重测试", deal: 69, repurchase: 74, orders: 3, amount: 135000,
+    revenue: 204000,
+  },
+  {
+    id: "showcase-pacifica", company: "Pacifica Retail Group", country: "美国",
+    contactName: "Ava Martinez", jobTitle: "Senior Buyer", phone: "+1 415 555 1010",
+    email: "ava@pacifica-retail.example", coreProduct: "真空压缩袋", quantity: "45,000 SETS",
+    stage: "已报价", priority: "正常跟进", closeWindow: "15-45 天", tradeTerm: "FOB Shanghai", source: "邮件",
+    risk: "中", mainConcern: "零售包装", deal: 52, repurchase: 67, orders: 2, amount: 158000,
+    revenue: 172000,
+  },
 ];
 
 const nextLabels = ["今天", "明天", "8月02日"];

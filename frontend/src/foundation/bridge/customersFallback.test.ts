@@ -27,7 +27,8 @@ function customer(id: string, extra: Partial<CustomerRecord> = {}): CustomerReco
 }
 
 function store(value: unknown) {
-  page.localStorage.setItem(CUSTOMERS_KEY, typeof value === "string" ? value : JSON.stringify(value));
+  const text = typeof value === "string" ? value : JSON.stringify(value);
+  page.localStorage.setItem(CUSTOMERS_KEY, text);
 }
 
 function stored(): { version: number; customers: CustomerRecord[] } {
@@ -45,10 +46,19 @@ describe("reading stored customers", () => {
     { name: "version as text", value: { version: "3", customers: [customer("c1")] } },
     { name: "customers not a list", value: { version: 3, customers: {} } },
     { name: "a bare list", value: [customer("c1")] },
-    { name: "one element without aiHistory", value: { version: 3, customers: [customer("c1"), withoutAIHistory] } },
-    { name: "an element with a numeric id", value: { version: 2, customers: [customer("c1"), { ...customer("c2"), id: 7 }] } },
+    {
+      name: "one element without aiHistory",
+      value: { version: 3, customers: [customer("c1"), withoutAIHistory] },
+    },
+    {
+      name: "an element with a numeric id",
+      value: { version: 2, customers: [customer("c1"), { ...customer("c2"), id: 7 }] },
+    },
     { name: "an element that is null", value: { version: 3, customers: [null] } },
-    { name: "an element whose quotes is null", value: { version: 3, customers: [customer("c1", { quotes: null as never })] } },
+    {
+      name: "an element whose quotes is null",
+      value: { version: 3, customers: [customer("c1", { quotes: null as never })] },
+    },
   ])("$name gives the demo set and leaves the stored text", ({ value }) => {
     store(value);
     const before = page.localStorage.getItem(CUSTOMERS_KEY);
@@ -61,7 +71,7 @@ describe("reading stored customers", () => {
     expect(page.localStorage.length).toBe(0);
   });
 
-  it.each([2, 3])("version %i gives the stored customers, normalised, without writing", (version) => {
+  it.each([2, 3])("version %i gives the stored customers, normalised, unwritten", (version) => {
     const raw = { ...customer("c1"), pinnedAt: undefined, followUp: { scheduledAt: "" } };
     store({ version, customers: [raw, customer("c2")] });
     const before = page.localStorage.getItem(CUSTOMERS_KEY);
@@ -90,8 +100,16 @@ describe("reading stored customers", () => {
 
 describe("saving customers", () => {
   it.each<{ name: string; save: (r: CustomerRecord) => CustomerRecord; want: string[] }>([
-    { name: "a new contact goes to the end", save: (r) => fallback.save(r, "end"), want: ["c1", "c2", "new"] },
-    { name: "a new AI or workflow record goes to the front", save: (r) => fallback.save(r, "front"), want: ["new", "c1", "c2"] },
+    {
+      name: "a new contact goes to the end",
+      save: (r) => fallback.save(r, "end"),
+      want: ["c1", "c2", "new"],
+    },
+    {
+      name: "a new AI or workflow record goes to the front",
+      save: (r) => fallback.save(r, "front"),
+      want: ["new", "c1", "c2"],
+    },
   ])("$name", ({ save, want }) => {
     store({ version: 3, customers: [customer("c1"), customer("c2")] });
     const record = customer("new");

@@ -120,12 +120,20 @@ describe("the host path", () => {
       args: ["idle", -1280, 0, 1280, 1000, 1.25],
     },
     { operation: "SetAlwaysOnTop", call: () => bridge.setAlwaysOnTop(false), args: [false] },
-    { operation: "BeginWindowDrag", call: () => bridge.beginWindowDrag(10.4, 20.6), args: [10, 21] },
+    {
+      operation: "BeginWindowDrag",
+      call: () => bridge.beginWindowDrag(10.4, 20.6),
+      args: [10, 21],
+    },
     { operation: "MoveWindowDrag", call: () => bridge.moveWindowDrag(-5, 7), args: [-5, 7] },
     { operation: "EndWindowDrag", call: () => bridge.endWindowDrag(), args: [] },
     { operation: "Quit", call: () => bridge.quit(), args: [] },
     { operation: "GetExchangeRates", call: () => bridge.getExchangeRates(), args: [] },
-    { operation: "OpenDocumentTool", call: () => bridge.openDocumentTool("invoice"), args: ["invoice"] },
+    {
+      operation: "OpenDocumentTool",
+      call: () => bridge.openDocumentTool("invoice"),
+      args: ["invoice"],
+    },
     { operation: "ListDocuments", call: () => bridge.listDocuments(), args: [] },
     { operation: "GetDocument", call: () => bridge.getDocument("d1"), args: ["d1", 0] },
     { operation: "GetDocument", call: () => bridge.getDocument("d1", 3), args: ["d1", 3] },
@@ -137,10 +145,22 @@ describe("the host path", () => {
       args: ["d1", "proforma", "conversion"],
     },
     { operation: "ListOrders", call: () => bridge.listOrders(), args: [] },
-    { operation: "ListOrdersByCustomer", call: () => bridge.listOrdersByCustomer("c1"), args: ["c1"] },
+    {
+      operation: "ListOrdersByCustomer",
+      call: () => bridge.listOrdersByCustomer("c1"),
+      args: ["c1"],
+    },
     { operation: "SaveOrder", call: () => bridge.saveOrder(order), args: [order] },
-    { operation: "BindOrderCustomer", call: () => bridge.bindOrderCustomer("o1", "c1"), args: ["o1", "c1"] },
-    { operation: "UnbindOrderCustomer", call: () => bridge.unbindOrderCustomer("o1"), args: ["o1"] },
+    {
+      operation: "BindOrderCustomer",
+      call: () => bridge.bindOrderCustomer("o1", "c1"),
+      args: ["o1", "c1"],
+    },
+    {
+      operation: "UnbindOrderCustomer",
+      call: () => bridge.unbindOrderCustomer("o1"),
+      args: ["o1"],
+    },
     {
       operation: "RecognizeDocument",
       call: () => bridge.recognizeDocument("invoice", "  pasted \n"),
@@ -151,8 +171,16 @@ describe("the host path", () => {
       call: () => bridge.recognizeCustomer("communication", "\tchat "),
       args: ["communication", "chat"],
     },
-    { operation: "SaveCustomerContact", call: () => bridge.saveCustomerContact(customer), args: [customer] },
-    { operation: "SaveCustomerAIRecord", call: () => bridge.saveCustomerAIRecord(customer), args: [customer] },
+    {
+      operation: "SaveCustomerContact",
+      call: () => bridge.saveCustomerContact(customer),
+      args: [customer],
+    },
+    {
+      operation: "SaveCustomerAIRecord",
+      call: () => bridge.saveCustomerAIRecord(customer),
+      args: [customer],
+    },
     {
       operation: "SaveCustomerWorkflowRecord",
       call: () => bridge.saveCustomerWorkflowRecord(customer),
@@ -286,8 +314,9 @@ describe("documents in browser mode", () => {
   it("saving again keeps id, version and creation time and moves the record first", async () => {
     const a = await bridge.saveDocument(documentRecord({ documentNumber: "A" }));
     const b = await bridge.saveDocument(documentRecord({ documentNumber: "B" }));
-    const again = await bridge.saveDocument({ ...a, version: 4, amount: 250, createdAt: "2026-01-01T00:00:00.000Z" });
-    expect(again).toMatchObject({ id: a.id, version: 4, amount: 250, createdAt: "2026-01-01T00:00:00.000Z" });
+    const createdAt = "2026-01-01T00:00:00.000Z";
+    const again = await bridge.saveDocument({ ...a, version: 4, amount: 250, createdAt });
+    expect(again).toMatchObject({ id: a.id, version: 4, amount: 250, createdAt });
     expect(storedDocuments().map((d) => d.id)).toEqual([a.id, b.id]);
   });
 
@@ -354,7 +383,9 @@ describe("document windows in browser mode", () => {
     await bridge.openDocumentDerivative("r1", "proforma", "conversion");
     expect(page.opened).toEqual([
       {
-        url: "http://127.0.0.1:5173/?documentTool=proforma&documentSource=r1&documentRelation=conversion",
+        url:
+          "http://127.0.0.1:5173/" +
+          "?documentTool=proforma&documentSource=r1&documentRelation=conversion",
         name: "tarnwick-document-conversion-r1-proforma",
         features,
       },
@@ -431,7 +462,8 @@ describe("orders in browser mode", () => {
       orderRecord({ id: "c", updatedAt: "2026-07-02T00:00:00.000Z" }),
     ];
     page.localStorage.setItem(ORDERS_KEY, JSON.stringify(stored));
-    await expect(bridge.listOrders().then((l) => l.map((o) => o.id))).resolves.toEqual(["b", "c", "a"]);
+    const list = await bridge.listOrders();
+    expect(list.map((o) => o.id)).toEqual(["b", "c", "a"]);
   });
 
   it("ListOrdersByCustomer keeps the stored order", async () => {
@@ -450,7 +482,11 @@ describe("orders in browser mode", () => {
     await bridge.saveOrder(orderRecord({ id: "o2" }));
     const bound = await bridge.bindOrderCustomer("o1", "solis-import");
     const solis = (await bridge.listCustomers()).find((c) => c.id === "solis-import");
-    expect(bound).toMatchObject({ id: "o1", customerId: "solis-import", customerName: "Solis Import LLC" });
+    expect(bound).toMatchObject({
+      id: "o1",
+      customerId: "solis-import",
+      customerName: "Solis Import LLC",
+    });
     expect(JSON.parse(bound.customerSnapshot)).toEqual(solis);
     expect(storedOrders().map((o) => o.id)).toEqual(["o2", "o1"]);
     expect(storedOrders()[1]).toEqual(bound);
@@ -476,7 +512,7 @@ describe("orders in browser mode", () => {
 });
 
 describe("customers and products through the bridge in browser mode", () => {
-  it("the save operations place new customers as the contact form and the others expect", async () => {
+  it("new customers go last from the contact form, first from the other saves", async () => {
     const base = demoCustomers()[0];
     await bridge.saveCustomerContact({ ...base, id: "contact" });
     await bridge.saveCustomerAIRecord({ ...base, id: "ai" });

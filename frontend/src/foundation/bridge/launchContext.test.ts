@@ -23,7 +23,12 @@ describe("launchContextFromSearch", () => {
     },
     {
       search: "?documentTool=proforma&documentSource=s1&documentRelation=duplicate",
-      want: { mode: "document", toolId: "proforma", sourceRecordId: "s1", relationType: "duplicate" },
+      want: {
+        mode: "document",
+        toolId: "proforma",
+        sourceRecordId: "s1",
+        relationType: "duplicate",
+      },
     },
     {
       search: "?documentTool=proforma&documentSource=s1&documentRelation=copy",

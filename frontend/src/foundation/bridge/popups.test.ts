@@ -4,6 +4,7 @@ import { derivativePopup, recordPopup, toolPopup } from "./popups";
 import type { PopupTarget } from "./popups";
 
 const page = "http://127.0.0.1:5173/";
+const derived = "http://127.0.0.1:5173/?documentTool=";
 const recordWindow = "http://127.0.0.1:5173/?documentTool=quotation&documentRecord=r1";
 
 describe("popup targets", () => {
@@ -29,13 +30,13 @@ describe("popup targets", () => {
     {
       name: "derivative from the main page",
       target: derivativePopup(page, "r1", "proforma", "conversion"),
-      url: "http://127.0.0.1:5173/?documentTool=proforma&documentSource=r1&documentRelation=conversion",
+      url: derived + "proforma&documentSource=r1&documentRelation=conversion",
       window: "tarnwick-document-conversion-r1-proforma",
     },
     {
       name: "derivative from a record window drops the record",
       target: derivativePopup(recordWindow, "r1", "quotation", "duplicate"),
-      url: "http://127.0.0.1:5173/?documentTool=quotation&documentSource=r1&documentRelation=duplicate",
+      url: derived + "quotation&documentSource=r1&documentRelation=duplicate",
       window: "tarnwick-document-duplicate-r1-quotation",
     },
   ])("$name", ({ target, url, window }) => {

@@ -26,11 +26,16 @@ function product(id: string, extra: Partial<ProductRecord> = {}): ProductRecord 
 }
 
 function store(value: unknown) {
-  page.localStorage.setItem(PRODUCTS_KEY, typeof value === "string" ? value : JSON.stringify(value));
+  const text = typeof value === "string" ? value : JSON.stringify(value);
+  page.localStorage.setItem(PRODUCTS_KEY, text);
 }
 
 function stored(): { version: number; products: ProductRecord[] } {
   return JSON.parse(page.localStorage.getItem(PRODUCTS_KEY) ?? "null");
+}
+
+function without(field: keyof ProductRecord) {
+  return { ...product("p1"), [field]: undefined };
 }
 
 const ids = (list: { id: string }[]) => list.map((entry) => entry.id);
@@ -40,9 +45,13 @@ describe("reading stored products", () => {
     { name: "unparsable text", value: "[" },
     { name: "version 3", value: { version: 3, products: [product("p1")] } },
     { name: "products not a list", value: { version: 2, products: "p1" } },
-    { name: "an entry without a name", value: { version: 2, products: [{ ...product("p1"), name: undefined }] } },
-    { name: "an entry without assets", value: { version: 2, products: [{ ...product("p1"), assets: undefined }] } },
-    { name: "an entry without questions", value: { version: 1, products: [{ ...product("p1"), questions: null }] } },
+    { name: "an entry without a name", value: { version: 2, products: [without("name")] } },
+    { name: "an entry without assets", value: { version: 2, products: [without("assets")] } },
+    { name: "an entry without questions", value: { version: 1, products: [without("questions")] } },
+    {
+      name: "an entry with a numeric id",
+      value: { version: 2, products: [product("p1", { id: 1 as never })] },
+    },
   ])("$name gives the demo products", ({ value }) => {
     store(value);
     expect(ids(fallback.list())).toEqual(demoIds);

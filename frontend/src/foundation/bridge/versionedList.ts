@@ -68,7 +68,10 @@ export function hasFields(
     return false;
   }
   const record = value as Record<string, unknown>;
-  return texts.every((name) => isText(record[name])) && lists.every((n) => Array.isArray(record[n]));
+  return (
+    texts.every((name) => isText(record[name])) &&
+    lists.every((name) => Array.isArray(record[name]))
+  );
 }
 
 // Replace the record with the same id in place, or add it at the front or the back.
