@@ -1,25 +1,28 @@
-import { useCallback, useEffect, useReducer, useRef, useState, type CSSProperties } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useReducer,
+  useRef,
+  useState,
+  type CSSProperties,
+} from "react";
 
 import {
-  applyUpdate,
   beginWindowDrag,
-  checkForUpdates,
-  currentWindowModeArguments,
-  downloadUpdate,
   endWindowDrag,
   getAppVersion,
   getLaunchContext,
+  isDesktop,
   markUpdateHealthy,
   moveWindowDrag,
   openDocumentTool,
   quit,
-  setAlwaysOnTop,
-  setWindowMode,
 } from "../bridge";
 import { useBrand } from "../brand/BrandProvider";
-import { readStoredText, writeStoredText } from "../storage/storage";
 import { SettingsPage } from "../settings/SettingsPage";
-import { appReducer, initialAppState, type SettingId, type WindowMode } from "./appState";
+import { readStoredText } from "../storage/storage";
+import { appReducer, initialAppState, type WindowMode } from "./appState";
 import { CapsuleView } from "./CapsuleView";
 import { DocumentPlaceholder } from "./DocumentPlaceholder";
 import {
@@ -36,18 +39,24 @@ import {
   partnerPagesAllowed,
 } from "./navigation";
 import { renderPage } from "./pages";
-import { OPEN_DOCUMENT_TOOL_FAILED, routeQuickAction, type CustomerView } from "./quickActions";
+import type { CustomerView } from "./quickActions";
+import {
+  changeFontScale,
+  changeSetting,
+  installUpdate,
+  requestWindowMode,
+  runQuickAction,
+  runUpdateCheck,
+  type RootTarget,
+} from "./rootCommands";
 import { Shell } from "./Shell";
+import "./shell.css";
 import { ToastView } from "./ToastView";
 import { TOAST_DURATION_MS, toastPresentation, toastTimer } from "./toastTiming";
 import { UpdateDialog } from "./UpdateDialog";
-import "./shell.css";
 import {
   canPostpone,
-  checkAnswerToast,
-  checkFailureToast,
   dialogVisible,
-  errorText,
   initialUpdateFlow,
   mandatoryLock,
   updateReducer,
@@ -55,9 +64,6 @@ import {
 import type { WindowDragHandlers } from "./windowDrag";
 
 const SILENT_CHECK_DELAY_MS = 1800;
-const WINDOW_MODE_FAILED = "窗口尺寸切换失败，请重试";
-const PIN_FAILED = "置顶设置暂时无法更新";
-const FONT_SCALE_NOT_SAVED = "字体大小已应用，但保存失败";
 
 let healthReported = false;
 
@@ -93,6 +99,9 @@ export function AppRoot() {
       initialScreen(window.location.search, partners),
     ),
   );
+  // In the desktop program the host decides what a window is; until it has answered, neither
+  // the shell nor an editor is shown, so a document window never flashes the shell.
+  const [launchKnown, setLaunchKnown] = useState(() => documentWindow !== null || !isDesktop());
   const [update, dispatchUpdate] = useReducer(updateReducer, undefined, initialUpdateFlow);
   const [customerCreate, setCustomerCreate] = useState(false);
   const [customerView, setCustomerView] = useState<CustomerView>("customers");
@@ -104,10 +113,12 @@ export function AppRoot() {
 
   useEffect(() => {
     let live = true;
-    getLaunchContext().then((context) => {
-      const params = documentWindowFromContext(context);
-      if (live && params) setDocumentWindow(params);
-    }, ignore);
+    getLaunchContext()
+      .then((context) => {
+        const params = documentWindowFromContext(context);
+        if (live && params) setDocumentWindow(params);
+      }, ignore)
+      .finally(() => live && setLaunchKnown(true));
     getAppVersion().then((version) => {
       if (live) dispatchUpdate({ type: "VERSION_KNOWN", version });
     }, ignore);
@@ -116,72 +127,42 @@ export function AppRoot() {
     };
   }, []);
 
-  const runUpdateCheck = useCallback(
-    async (onRequest: boolean) => {
-      if (onRequest) dispatchUpdate({ type: "CHECK_REQUESTED" });
-      try {
-        const result = await checkForUpdates();
-        dispatchUpdate({ type: "CHECK_ANSWERED", result });
-        const toast = checkAnswerToast(result, onRequest);
-        if (toast) showToast(toast);
-      } catch (error) {
-        dispatchUpdate({ type: "CHECK_FAILED" });
-        const toast = checkFailureToast(errorText(error), onRequest);
-        if (toast) showToast(toast);
-      }
-    },
+  const target = useMemo<RootTarget>(
+    () => ({ dispatch, dispatchUpdate, showToast }),
     [showToast],
   );
+  const checkNow = useCallback((onRequest: boolean) => runUpdateCheck(target, onRequest), [target]);
 
   const isMainWindow = documentWindow === null;
   useEffect(() => {
     if (!isMainWindow) return undefined;
-    const timer = setTimeout(() => void runUpdateCheck(false), SILENT_CHECK_DELAY_MS);
+    const timer = setTimeout(() => void checkNow(false), SILENT_CHECK_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [isMainWindow, runUpdateCheck]);
-
-  const installUpdate = useCallback(async () => {
-    dispatchUpdate({ type: "INSTALL_STARTED" });
-    try {
-      await downloadUpdate();
-      dispatchUpdate({ type: "DOWNLOADED" });
-      await applyUpdate();
-    } catch (error) {
-      dispatchUpdate({ type: "INSTALL_FAILED", message: errorText(error) });
-    }
-  }, []);
+  }, [isMainWindow, checkNow]);
 
   const locked = mandatoryLock(update);
   const lockedRef = useRef(locked);
   lockedRef.current = locked;
 
-  const requestWindowMode = useCallback(
-    async (mode: WindowMode) => {
-      if (mode === "idle" && lockedRef.current) return;
-      try {
-        await setWindowMode(mode, ...currentWindowModeArguments());
-        dispatch({ type: mode === "idle" ? "COLLAPSE" : "EXPAND" });
-      } catch {
-        showToast(WINDOW_MODE_FAILED);
-      }
-    },
-    [showToast],
+  const changeWindowMode = useCallback(
+    (mode: WindowMode) => requestWindowMode(target, mode, lockedRef.current),
+    [target],
   );
 
   // A mandatory update must stay in view until it is applied.
   useEffect(() => {
-    if (isMainWindow && locked && app.windowMode === "idle") void requestWindowMode("expanded");
-  }, [isMainWindow, locked, app.windowMode, requestWindowMode]);
+    if (isMainWindow && locked && app.windowMode === "idle") void changeWindowMode("expanded");
+  }, [isMainWindow, locked, app.windowMode, changeWindowMode]);
 
   // Escape collapses the expanded window unless a page or dialog already handled it.
   useEffect(() => {
     if (!isMainWindow || app.windowMode !== "expanded") return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === "Escape" && !event.defaultPrevented) void requestWindowMode("idle");
+      if (event.key === "Escape" && !event.defaultPrevented) void changeWindowMode("idle");
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [isMainWindow, app.windowMode, requestWindowMode]);
+  }, [isMainWindow, app.windowMode, changeWindowMode]);
 
   const timerKey = toastTimer(app.windowMode, app.toast);
   useEffect(() => {
@@ -195,30 +176,6 @@ export function AppRoot() {
     if (allowedScreen(app.screen, partners) !== app.screen) dispatch({ type: "GO_HOME" });
   }, [app.screen, partners]);
 
-  const changeSetting = useCallback(
-    async (setting: SettingId, enabled: boolean) => {
-      if (setting === "alwaysOnTop") {
-        try {
-          await setAlwaysOnTop(enabled);
-        } catch {
-          showToast(PIN_FAILED);
-          return;
-        }
-      }
-      dispatch({ type: "UPDATE_SETTING", setting, enabled });
-      if (setting === "alwaysOnTop") showToast(enabled ? "窗口已保持置顶" : "已取消窗口置顶");
-    },
-    [showToast],
-  );
-
-  const changeFontScale = useCallback(
-    (fontScale: FontScale) => {
-      dispatch({ type: "UPDATE_FONT_SCALE", fontScale });
-      if (!writeStoredText(FONT_SCALE_KEY, String(fontScale))) showToast(FONT_SCALE_NOT_SAVED);
-    },
-    [showToast],
-  );
-
   const navigate = useCallback(
     (id: string) => {
       setCustomerCreate(false);
@@ -229,21 +186,18 @@ export function AppRoot() {
   );
 
   const onQuickAction = useCallback(
-    (id: string) => {
-      const route = routeQuickAction(id);
-      if (route.kind === "documentTool") {
-        openDocumentTool(route.toolId).catch(() => showToast(OPEN_DOCUMENT_TOOL_FAILED));
-        return;
-      }
-      setCustomerView(route.view);
-      setCustomerCreate(route.create);
-      dispatch({ type: "OPEN_MODULE", moduleId: "customers" });
-    },
-    [showToast],
+    (id: string) =>
+      void runQuickAction(target, id, (route) => {
+        setCustomerView(route.view);
+        setCustomerCreate(route.create);
+      }),
+    [target],
   );
 
   const rootClass = app.reduceMotion ? "app-root reduced-motion" : "app-root";
   const style = rootStyle(app.fontScale);
+
+  if (!launchKnown) return <div className={rootClass} style={style} />;
 
   if (documentWindow) {
     return (
@@ -263,9 +217,9 @@ export function AppRoot() {
         version={update.version}
         updateState={update.state}
         onBack={goHome}
-        onChange={(setting, enabled) => void changeSetting(setting, enabled)}
-        onFontScaleChange={changeFontScale}
-        onCheckForUpdates={() => void runUpdateCheck(true)}
+        onChange={(setting, enabled) => void changeSetting(target, setting, enabled)}
+        onFontScaleChange={(value) => changeFontScale(target, value)}
+        onCheckForUpdates={() => void checkNow(true)}
         onToast={showToast}
         onQuit={() => void quit().catch(ignore)}
       />
@@ -286,7 +240,7 @@ export function AppRoot() {
         <CapsuleView
           notice={presentation === "capsule" ? app.toast!.message : null}
           reduceMotion={app.reduceMotion}
-          onExpand={() => void requestWindowMode("expanded")}
+          onExpand={() => void changeWindowMode("expanded")}
           drag={windowDrag}
         />
       ) : (
@@ -294,9 +248,9 @@ export function AppRoot() {
           active={activeDestination(screen, partners)}
           pinned={app.alwaysOnTop}
           partnersAllowed={partners}
-          onCollapse={() => void requestWindowMode("idle")}
-          onClose={() => void requestWindowMode("idle")}
-          onTogglePin={() => void changeSetting("alwaysOnTop", !app.alwaysOnTop)}
+          onCollapse={() => void changeWindowMode("idle")}
+          onClose={() => void changeWindowMode("idle")}
+          onTogglePin={() => void changeSetting(target, "alwaysOnTop", !app.alwaysOnTop)}
           onNavigate={navigate}
           drag={windowDrag}
         >
@@ -316,7 +270,7 @@ export function AppRoot() {
           state={update.state}
           error={update.error}
           canPostpone={canPostpone(update)}
-          onInstall={() => void installUpdate()}
+          onInstall={() => void installUpdate(target)}
           onPostpone={() => dispatchUpdate({ type: "POSTPONED" })}
         />
       )}

@@ -2,7 +2,13 @@ import { useRef, type PointerEvent } from "react";
 
 import { useBrand } from "../brand/BrandProvider";
 import { BrandMark } from "./BrandMark";
-import { moveCapsule, NO_DRAG, pressCapsule, releaseCapsule, type CapsuleDrag } from "./capsuleDrag";
+import {
+  moveCapsule,
+  NO_DRAG,
+  pressCapsule,
+  releaseCapsule,
+  type CapsuleDrag,
+} from "./capsuleDrag";
 import { capturePointer, screenPoint, type WindowDragHandlers } from "./windowDrag";
 
 export interface CapsuleViewProps {

@@ -1,6 +1,12 @@
 import { expect, test } from "vitest";
 
-import { moveCapsule, pressCapsule, releaseCapsule, type DragEffect, type Point } from "./capsuleDrag";
+import {
+  moveCapsule,
+  pressCapsule,
+  releaseCapsule,
+  type DragEffect,
+  type Point,
+} from "./capsuleDrag";
 
 function gesture(press: Point, moves: Point[]) {
   let drag = pressCapsule(press);

@@ -1,89 +1,33 @@
-import { describe, expect, test } from "vitest";
+import { expect, test } from "vitest";
 
-import {
-  FONT_SCALE_KEY,
-  fontScaleFactor,
-  parseFontScale,
-  readStoredFontScale,
-  writeStoredFontScale,
-  type FontScale,
-} from "./fontScale";
+import { fontScaleFactor, isFontScale, parseFontScale, type FontScale } from "./fontScale";
 
-class MemoryStorage implements Storage {
-  private readonly items = new Map<string, string>();
-  constructor(private readonly failWrites = false) {}
-  get length() {
-    return this.items.size;
-  }
-  clear() {
-    this.items.clear();
-  }
-  getItem(key: string) {
-    return this.items.get(key) ?? null;
-  }
-  key(index: number) {
-    return [...this.items.keys()][index] ?? null;
-  }
-  removeItem(key: string) {
-    this.items.delete(key);
-  }
-  setItem(key: string, value: string) {
-    if (this.failWrites) throw new Error("QuotaExceededError");
-    this.items.set(key, value);
-  }
-}
-
-describe("parseFontScale", () => {
-  test.each([
-    ["90", 90],
-    ["100", 100],
-    ["115", 115],
-    ["130", 130],
-    ["100.0", 100],
-    [" 115", 100],
-    ["115 ", 100],
-    ["120", 100],
-    ["", 100],
-    ["abc", 100],
-    ["0130", 100],
-    [null, 100],
-    [undefined, 100],
-  ])("%j gives %d", (text, expected) => {
-    expect(parseFontScale(text)).toBe(expected);
-  });
+test.each([
+  ["90", 90],
+  ["100", 100],
+  ["115", 115],
+  ["130", 130],
+  ["100.0", 100],
+  [" 115", 100],
+  ["115 ", 100],
+  ["120", 100],
+  ["", 100],
+  ["abc", 100],
+  ["0130", 100],
+  [null, 100],
+  [undefined, 100],
+])("stored %j reads as %d", (text, expected) => {
+  expect(parseFontScale(text)).toBe(expected);
 });
 
-describe("stored font scale", () => {
-  test("reads what was written", () => {
-    const storage = new MemoryStorage();
-    expect(writeStoredFontScale(() => storage, 130)).toBe(true);
-    expect(storage.getItem(FONT_SCALE_KEY)).toBe("130");
-    expect(readStoredFontScale(() => storage)).toBe(130);
-  });
-
-  test.each<[string, () => Storage | undefined]>([
-    ["missing storage", () => undefined],
-    [
-      "throwing storage",
-      () => {
-        throw new Error("SecurityError");
-      },
-    ],
-  ])("%s reads 100 and refuses writes", (_name, storage) => {
-    expect(readStoredFontScale(storage)).toBe(100);
-    expect(writeStoredFontScale(storage, 115)).toBe(false);
-  });
-
-  test("a full storage refuses the write", () => {
-    const storage = new MemoryStorage(true);
-    expect(writeStoredFontScale(() => storage, 90)).toBe(false);
-  });
-
-  test("a value outside the offered sizes is never stored", () => {
-    const storage = new MemoryStorage();
-    expect(writeStoredFontScale(() => storage, 120 as FontScale)).toBe(false);
-    expect(storage.getItem(FONT_SCALE_KEY)).toBeNull();
-  });
+test.each<[unknown, boolean]>([
+  [90, true],
+  [130, true],
+  [120, false],
+  ["100", false],
+  [null, false],
+])("%j is an offered size: %s", (value, expected) => {
+  expect(isFontScale(value)).toBe(expected);
 });
 
 test.each<[FontScale, string]>([

@@ -1,0 +1,124 @@
+// What the root does with the host when the user acts: each command calls the bridge, then
+// changes the app or update state and shows the outcome. Kept out of the component so the
+// sequences can be run against a host object without a DOM.
+import {
+  applyUpdate,
+  checkForUpdates,
+  currentWindowModeArguments,
+  downloadUpdate,
+  openDocumentTool,
+  setAlwaysOnTop,
+  setWindowMode,
+} from "../bridge";
+import { writeStoredText } from "../storage/storage";
+import type { AppAction, SettingId, WindowMode } from "./appState";
+import { FONT_SCALE_KEY, isFontScale, type FontScale } from "./fontScale";
+import { OPEN_DOCUMENT_TOOL_FAILED, routeQuickAction, type CustomerView } from "./quickActions";
+import { checkAnswerToast, checkFailureToast, errorText, type UpdateEvent } from "./updateFlow";
+
+export const WINDOW_MODE_FAILED = "窗口尺寸切换失败，请重试";
+export const PIN_FAILED = "置顶设置暂时无法更新";
+export const PINNED = "窗口已保持置顶";
+export const UNPINNED = "已取消窗口置顶";
+export const FONT_SCALE_NOT_SAVED = "字体大小已应用，但保存失败";
+
+export interface RootTarget {
+  dispatch: (action: AppAction) => void;
+  dispatchUpdate: (event: UpdateEvent) => void;
+  showToast: (message: string) => void;
+}
+
+// locked: a mandatory update is in progress, so the window may not collapse.
+export async function requestWindowMode(
+  target: RootTarget,
+  mode: WindowMode,
+  locked: boolean,
+): Promise<void> {
+  if (mode === "idle" && locked) return;
+  try {
+    await setWindowMode(mode, ...currentWindowModeArguments());
+  } catch {
+    target.showToast(WINDOW_MODE_FAILED);
+    return;
+  }
+  target.dispatch({ type: mode === "idle" ? "COLLAPSE" : "EXPAND" });
+}
+
+// Only always-on-top reaches the host; the other settings live in the interface.
+export async function changeSetting(
+  target: RootTarget,
+  setting: SettingId,
+  enabled: boolean,
+): Promise<void> {
+  if (setting !== "alwaysOnTop") {
+    target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
+    return;
+  }
+  try {
+    await setAlwaysOnTop(enabled);
+  } catch {
+    target.showToast(PIN_FAILED);
+    return;
+  }
+  target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
+  target.showToast(enabled ? PINNED : UNPINNED);
+}
+
+// The size applies even when it cannot be kept for the next start.
+export function changeFontScale(target: RootTarget, fontScale: FontScale): void {
+  if (!isFontScale(fontScale)) return;
+  target.dispatch({ type: "UPDATE_FONT_SCALE", fontScale });
+  if (!writeStoredText(FONT_SCALE_KEY, String(fontScale))) {
+    target.showToast(FONT_SCALE_NOT_SAVED);
+  }
+}
+
+// A silent check (onRequest false) shows nothing unless it finds an update.
+export async function runUpdateCheck(target: RootTarget, onRequest: boolean): Promise<void> {
+  if (onRequest) target.dispatchUpdate({ type: "CHECK_REQUESTED" });
+  try {
+    const result = await checkForUpdates();
+    target.dispatchUpdate({ type: "CHECK_ANSWERED", result });
+    const toast = checkAnswerToast(result, onRequest);
+    if (toast) target.showToast(toast);
+  } catch (error) {
+    target.dispatchUpdate({ type: "CHECK_FAILED" });
+    const toast = checkFailureToast(errorText(error), onRequest);
+    if (toast) target.showToast(toast);
+  }
+}
+
+// On success the host replaces and restarts the program, so there is no "done" state.
+export async function installUpdate(target: RootTarget): Promise<void> {
+  target.dispatchUpdate({ type: "INSTALL_STARTED" });
+  try {
+    await downloadUpdate();
+    target.dispatchUpdate({ type: "DOWNLOADED" });
+    await applyUpdate();
+  } catch (error) {
+    target.dispatchUpdate({ type: "INSTALL_FAILED", message: errorText(error) });
+  }
+}
+
+export interface CustomerRoute {
+  view: CustomerView;
+  create: boolean;
+}
+
+export async function runQuickAction(
+  target: RootTarget,
+  id: string,
+  openCustomers: (route: CustomerRoute) => void,
+): Promise<void> {
+  const route = routeQuickAction(id);
+  if (route.kind === "customers") {
+    openCustomers({ view: route.view, create: route.create });
+    target.dispatch({ type: "OPEN_MODULE", moduleId: "customers" });
+    return;
+  }
+  try {
+    await openDocumentTool(route.toolId);
+  } catch {
+    target.showToast(OPEN_DOCUMENT_TOOL_FAILED);
+  }
+}
