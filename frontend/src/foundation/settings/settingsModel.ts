@@ -53,4 +53,4 @@ export const NEXT_PHASE_TOAST = "设置已更新，原生能力将在下一阶�
 export const THEME_SAVE_FAILED = "主题保存失败，请重试";
 
 // The desktop framework and the web view it hosts, as shown in the system panel.
-export const RUNTIME_CORE = ["Tarnwick Desktop", "Microsoft Edge WebView2"].join(" + ");
+export const RUNTIME_CORE = ["GTK", "WebKitGTK"].join(" + ");
