@@ -16,6 +16,7 @@ export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
       XDG_DATA_HOME: path.join(root, 'data'),
       TMPDIR: path.join(root, 'tmp'),
     },
-    remove: () => rmSync(root, { recursive: true, force: true }),
+    // A program that is still winding down may write one more cache file meanwhile.
+    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
 }
