@@ -30,6 +30,7 @@ test-host:
 
 test-frontend:
 	@cd frontend && npm test --silent
+	@cd frontend && TARNWICK_BUILD_DIR=$(abspath $(BUILD_DIR)) npm run --silent test:e2e
 
 # The end-to-end tests start their own Xvfb displays.
 test-e2e:

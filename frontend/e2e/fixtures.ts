@@ -1,0 +1,145 @@
+// Fixtures for driving the interface in Debian's Chromium: a browser with its own profile per
+// test, the built pages behind `vite preview` (browser mode), and the real host in serve mode.
+import { test as base, chromium, type BrowserContext, type Page } from "@playwright/test";
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { preview } from "vite";
+
+const FRONTEND_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+export const ARTIFACTS_DIR = path.resolve(FRONTEND_DIR, "..", "test-artifacts");
+export const VIEWPORT = { width: 1600, height: 840 };
+
+const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+export interface ServedHost {
+  // The printed address, token included.
+  url: string;
+  origin: string;
+}
+
+interface TestFixtures {
+  context: BrowserContext;
+  page: Page;
+}
+
+interface WorkerFixtures {
+  previewUrl: string;
+  served: ServedHost;
+}
+
+function scratchFolder(prefix: string): string {
+  return mkdtempSync(path.join(tmpdir(), prefix));
+}
+
+// Private per-user folders, so the host sees neither the machine's data nor another test's.
+function isolatedUserEnv(root: string): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = {};
+  const folders = {
+    HOME: "home",
+    XDG_CONFIG_HOME: "config",
+    XDG_CACHE_HOME: "cache",
+    XDG_DATA_HOME: "data",
+    TMPDIR: "tmp",
+  };
+  for (const [name, dir] of Object.entries(folders)) {
+    env[name] = path.join(root, dir);
+    mkdirSync(env[name]!);
+  }
+  return env;
+}
+
+function firstLine(child: ChildProcess): Promise<string> {
+  return new Promise((resolve, reject) => {
+    let text = "";
+    child.stdout!.on("data", (chunk: Buffer) => {
+      text += chunk.toString();
+      const end = text.indexOf("\n");
+      if (end >= 0) resolve(text.slice(0, end));
+    });
+    child.once("exit", (code) => reject(new Error(`serve mode exited with ${code}`)));
+    child.once("error", reject);
+  });
+}
+
+function stopChild(child: ChildProcess): Promise<number | null> {
+  if (child.exitCode !== null) return Promise.resolve(child.exitCode);
+  const exited = new Promise<number | null>((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  return exited;
+}
+
+const SERVE_LINE = /^Tarnwick Box is serving at (http:\/\/127\.0\.0\.1:\d+\/#token=[A-Za-z0-9_-]+)$/;
+
+export const test = base.extend<TestFixtures, WorkerFixtures>({
+  context: async ({}, use) => {
+    const profile = scratchFolder("tarnwick-chromium-");
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: "/usr/bin/chromium",
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: VIEWPORT,
+      locale: "zh-CN",
+    });
+    try {
+      await use(context);
+    } finally {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    }
+  },
+  page: async ({ context }, use) => {
+    await use(context.pages()[0] ?? (await context.newPage()));
+  },
+  previewUrl: [
+    async ({}, use) => {
+      const server = await preview({
+        root: FRONTEND_DIR,
+        logLevel: "silent",
+        preview: { host: "127.0.0.1", port: 0, strictPort: false, open: false },
+      });
+      const url = server.resolvedUrls?.local[0];
+      if (!url) throw new Error("vite preview did not report an address");
+      try {
+        await use(url);
+      } finally {
+        await server.close();
+      }
+    },
+    { scope: "worker" },
+  ],
+  served: [
+    async ({}, use) => {
+      const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
+      const root = scratchFolder("tarnwick-serve-");
+      const child = spawn(path.join(buildDir, "tarnwick-box"), ["--serve"], {
+        env: { ...process.env, ...isolatedUserEnv(root) },
+        stdio: ["ignore", "pipe", "inherit"],
+      });
+      try {
+        const line = await firstLine(child);
+        const match = SERVE_LINE.exec(line);
+        if (!match) throw new Error(`unexpected first line from serve mode: ${line}`);
+        await use({ url: match[1], origin: new URL(match[1]).origin });
+        const code = await stopChild(child);
+        if (code !== 0) throw new Error(`serve mode exited with ${code} after SIGTERM`);
+      } finally {
+        await stopChild(child);
+        rmSync(root, { recursive: true, force: true });
+      }
+    },
+    { scope: "worker" },
+  ],
+});
+
+export { expect } from "@playwright/test";
