@@ -20,11 +20,11 @@ import {
 const BRAND = "塔文盒子";
 const THEME_KEY = `${THEME_KEY_PREFIX}tarnwick`;
 
-// A host object with only the named answers; `GetBrandConfig` is always needed because a
-// host without it is a broken build. Runs in the page, so it only sees its arguments.
+// A host object with only the given answers, by operation name; `GetBrandConfig` is always
+// there because a host without it is a broken build. Runs in the page: it sees only its argument.
 interface HostPlan {
-  checkForUpdates?: { resolve?: unknown; reject?: string };
-  downloadUpdateRejects?: string;
+  resolves?: Record<string, unknown>;
+  rejects?: Record<string, string>;
 }
 
 async function installHost(page: Page, plan: HostPlan): Promise<void> {
@@ -41,17 +41,10 @@ async function installHost(page: Page, plan: HostPlan): Promise<void> {
         updateChannel: "stable",
       }),
     };
-    const check = p.checkForUpdates;
-    if (check) {
-      host.CheckForUpdates = async () => {
-        if (check.reject !== undefined) throw new Error(check.reject);
-        return check.resolve;
-      };
-    }
-    const downloadError = p.downloadUpdateRejects;
-    if (downloadError !== undefined) {
-      host.DownloadUpdate = async () => {
-        throw new Error(downloadError);
+    for (const [name, value] of Object.entries(p.resolves ?? {})) host[name] = async () => value;
+    for (const [name, message] of Object.entries(p.rejects ?? {})) {
+      host[name] = async () => {
+        throw new Error(message);
       };
     }
     Object.defineProperty(window, "tarnwickHost", { value: host });
@@ -142,7 +135,7 @@ test.describe("browser mode", () => {
   });
 
   test("shows the host's text when an update check fails", async ({ page, previewUrl }) => {
-    await installHost(page, { checkForUpdates: { reject: "更新服务器维护中" } });
+    await installHost(page, { rejects: { CheckForUpdates: "更新服务器维护中" } });
     await start(page, previewUrl);
     await openSettings(page);
     await page.getByRole("button", { name: "检查更新" }).click();
@@ -151,13 +144,33 @@ test.describe("browser mode", () => {
     );
   });
 
+  for (const failing of [
+    { operation: "SetAlwaysOnTop", button: "置顶", toast: "置顶设置暂时无法更新" },
+    { operation: "SetWindowMode", button: "收起", toast: "窗口尺寸切换失败，请重试" },
+  ]) {
+    test(`keeps the window as it was when ${failing.operation} fails`, async ({
+      page,
+      previewUrl,
+    }) => {
+      await installHost(page, { rejects: { [failing.operation]: "窗口服务不可用" } });
+      await start(page, previewUrl);
+      await page.getByRole("button", { name: failing.button, exact: true }).click();
+      await expect(page.getByRole("status").filter({ hasText: failing.toast })).toBeVisible();
+      await expect(rail(page)).toBeVisible();
+      await expect(page.getByRole("button", { name: "置顶", exact: true })).toHaveAttribute(
+        "aria-pressed",
+        "false",
+      );
+    });
+  }
+
   test("offers an update the host reports and shows a failed download", async ({
     page,
     previewUrl,
   }) => {
     await installHost(page, {
-      checkForUpdates: {
-        resolve: {
+      resolves: {
+        CheckForUpdates: {
           currentVersion: "0.3.7",
           latestVersion: "0.4.0",
           available: true,
@@ -167,7 +180,7 @@ test.describe("browser mode", () => {
           releaseNotes: ["报价单支持多币种"],
         },
       },
-      downloadUpdateRejects: "更新包签名无效",
+      rejects: { DownloadUpdate: "更新包签名无效" },
     });
     await start(page, previewUrl);
     const dialog = page.getByRole("dialog", { name: "发现新版本 0.4.0" });

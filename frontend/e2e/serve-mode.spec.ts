@@ -6,6 +6,7 @@ import { expect, test, type ServedHost } from "./fixtures";
 import {
   expectShellReady,
   expectThemeApplied,
+  FONT_SCALE_KEY,
   openSettings,
   RAIL_BUTTONS,
   rail,
@@ -70,6 +71,26 @@ test.describe("serve mode", () => {
     await expectThemeApplied(page, choice.id);
     await openSettings(page);
     await expect(themeOption(page, choice.label)).toHaveAttribute("aria-checked", "true");
+  });
+
+  test("keeps the font size across a reload", async ({ page, served }) => {
+    const brand = await start(page, served);
+    await openSettings(page);
+    const sizes = page.getByRole("group", { name: "界面字体大小" });
+    await sizes.getByRole("button", { name: "特大 130%" }).click();
+    await expect(sizes.getByRole("button", { name: "特大 130%" })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
+    expect(await storedValue(page, FONT_SCALE_KEY)).toBe("130");
+
+    await page.reload();
+    await expectShellReady(page, brand.nameZh);
+    await openSettings(page);
+    await expect(sizes.getByRole("button", { name: "特大 130%" })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
   });
 
   test("shows the host's error text when an update check fails", async ({ page, served }) => {
