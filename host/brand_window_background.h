@@ -1,14 +1,13 @@
 #pragma once
 // Opaque background colour of a document window, by theme.
 
-#include <cstdint>
 #include <string_view>
+
+#include "framework/colour.h"
 
 namespace tb {
 
-struct RgbaColour {
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
-};
+using RgbaColour = framework::Colour;
 
 // An unknown theme id gets the "graphite-green" colour.
 RgbaColour documentWindowBackground(std::string_view themeId);

@@ -31,8 +31,7 @@ framework::WindowDescription describeWindow(const BrandConfig& brand, std::strin
   if (toolId.empty()) {
     window.background = {0, 0, 0, 0};
   } else {
-    RgbaColour c = documentWindowBackground(brand.themeId);
-    window.background = {c.red, c.green, c.blue, c.alpha};
+    window.background = documentWindowBackground(brand.themeId);
   }
   window.userDataPath = userDataPath;
   window.automationAllowed = automation;

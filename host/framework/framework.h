@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "framework/asset_tree.h"
+#include "framework/colour.h"
 #include "operation_table.h"
 #include "support/result.h"
 
 namespace tb::framework {
-
-struct Colour {
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
-};
 
 // Everything the backend needs to build the window.
 struct WindowDescription {
