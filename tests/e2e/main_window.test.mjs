@@ -29,7 +29,7 @@ async function isolatedDriver() {
     driver,
     async stop() {
       await driver.stop();
-      folders.remove();
+      await folders.remove();
     },
   };
 }

@@ -58,7 +58,7 @@ after(async () => {
     server.kill('SIGTERM');
     assert.equal(await exited, 0);
   }
-  folders?.remove();
+  await folders?.remove();
 });
 
 describe('served page in a browser', () => {

@@ -3,6 +3,7 @@
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
   const root = mkdtempSync(path.join(tmpdir(), prefix));
@@ -16,7 +17,22 @@ export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
       XDG_DATA_HOME: path.join(root, 'data'),
       TMPDIR: path.join(root, 'tmp'),
     },
-    // A program that is still winding down may write one more cache file meanwhile.
-    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
+    // A program closed by the driver may still be writing its graphics cache for a while;
+    // clean-up waits for it, and a folder it cannot remove is left in the temporary folder
+    // rather than failing the tests that already ran.
+    async remove() {
+      for (let attempt = 0; ; attempt++) {
+        try {
+          rmSync(root, { recursive: true, force: true });
+          return;
+        } catch (error) {
+          if (attempt >= 50) {
+            console.error(`could not remove ${root}: ${error.message}`);
+            return;
+          }
+          await sleep(200);
+        }
+      }
+    },
   };
 }

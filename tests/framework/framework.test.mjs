@@ -98,7 +98,7 @@ before(async () => {
 after(async () => {
   await driver?.stop();
   await display?.stop();
-  folders?.remove();
+  await folders?.remove();
 });
 
 describe('page and bound operations', () => {
