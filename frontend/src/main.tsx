@@ -3,6 +3,9 @@ import { createRoot } from "react-dom/client";
 
 import { App } from "./app/App";
 import "./app/app.css";
+import { installRecordModels } from "./app/recordModels";
+
+installRecordModels();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -8,52 +8,8 @@ import type {
   CustomerQuote,
   CustomerRecord,
 } from "../foundation/bridge/types";
+import { blankCustomer } from "../foundation/bridge/blankRecords";
 import { normalizeCustomer } from "./normalizeCustomer";
-
-function blankCustomer(id: string): CustomerRecord {
-  return {
-    id,
-    company: "",
-    country: "",
-    contactName: "",
-    jobTitle: "",
-    phone: "",
-    email: "",
-    whatsapp: "",
-    wechat: "",
-    alibabaAccount: "",
-    website: "",
-    address: "",
-    source: "",
-    notes: "",
-    pinnedAt: "",
-    stage: "待分析",
-    dealProbability: null,
-    estimatedPurchaseAmount: null,
-    currency: "",
-    followUpPriority: "待安排",
-    expectedCloseWindow: "",
-    orderCount: 0,
-    cumulativeRevenue: 0,
-    repurchaseProbability: null,
-    lastContactLabel: "尚未联系",
-    nextFollowUpLabel: "待安排",
-    followUp: null,
-    customerValue: "待分析",
-    riskLevel: "待分析",
-    coreProduct: "",
-    estimatedQuantity: "",
-    targetDelivery: "",
-    tradeTerm: "",
-    concerns: [],
-    communications: [],
-    quotes: [],
-    orders: [],
-    aiHistory: [],
-    createdAt: "",
-    updatedAt: "",
-  };
-}
 
 const concern = (label: string, status: string): CustomerConcern => ({ label, status });
 

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { demoCustomers } from "../../customers/demoCustomers";
-import { normalizeCustomer } from "../../customers/normalizeCustomer";
 import { CUSTOMERS_KEY } from "../storage/keys";
 import { createCustomerFallback } from "./customersFallback";
 import { fakePage } from "./fakePage";
 import type { FakePage } from "./fakePage";
+import { fixtureModels } from "./recordModels.fixture";
 import type { CustomerRecord } from "./types";
 
-const fallback = createCustomerFallback({ demoCustomers, normalizeCustomer });
+const { demoCustomers } = fixtureModels.customers;
+const fallback = createCustomerFallback(fixtureModels.customers);
 const demoIds = demoCustomers().map((customer) => customer.id);
 
 let page: FakePage;
@@ -72,13 +72,12 @@ describe("reading stored customers", () => {
   });
 
   it.each([2, 3])("version %i gives the stored customers, normalised, unwritten", (version) => {
-    const raw = { ...customer("c1"), pinnedAt: undefined, followUp: { scheduledAt: "" } };
+    const raw = { ...customer("c1"), pinnedAt: undefined };
     store({ version, customers: [raw, customer("c2")] });
     const before = page.localStorage.getItem(CUSTOMERS_KEY);
     const list = fallback.list();
     expect(ids(list)).toEqual(["c1", "c2"]);
     expect(list[0].pinnedAt).toBe("");
-    expect(list[0].followUp).toBeNull();
     expect(page.localStorage.getItem(CUSTOMERS_KEY)).toBe(before);
   });
 

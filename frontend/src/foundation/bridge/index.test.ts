@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { demoCustomers } from "../../customers/demoCustomers";
 import { DOCUMENT_RECORDS_KEY, ORDERS_KEY } from "../storage/keys";
 import { fakePage } from "./fakePage";
 import type { FakePage } from "./fakePage";
 import type { TarnwickHost } from "./host";
 import * as bridge from "./index";
+import { fixtureModels } from "./recordModels.fixture";
 import type { DocumentRecord, OrderRecord } from "./types";
 
 let page: FakePage;
@@ -15,7 +15,12 @@ function usePage(next: FakePage) {
   vi.stubGlobal("window", page);
 }
 
-beforeEach(() => usePage(fakePage()));
+const { demoCustomers } = fixtureModels.customers;
+
+beforeEach(() => {
+  bridge.configureRecordModels(fixtureModels);
+  usePage(fakePage());
+});
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -523,7 +528,7 @@ describe("customers and products through the bridge in browser mode", () => {
     expect(ids.slice(0, 3)).toEqual(["quote", "workflow", "ai"]);
     expect(ids.at(-1)).toBe("contact");
     expect(ids).not.toContain("atlas-home");
-    expect(ids).toHaveLength(17);
+    expect(ids).toHaveLength(6);
   });
 
   it("products are listed, saved and deleted", async () => {

@@ -2,10 +2,8 @@
 // its operation up when called; without it (browser mode) a local fallback answers, or the
 // call fails with a fixed message when only the host can do the work. Host rejections pass
 // through unchanged.
-import { demoCustomers } from "../../customers/demoCustomers";
-import { normalizeCustomer } from "../../customers/normalizeCustomer";
-import { demoProducts } from "../../workspaces/products/demoProducts";
 import { createCustomerFallback } from "./customersFallback";
+import type { CustomerModel } from "./customersFallback";
 import { getStoredDocument, listStoredDocuments, saveStoredDocument } from "./documentsFallback";
 import { downloadFile } from "./exportDownload";
 import { hostOperation } from "./hostObject";
@@ -46,8 +44,34 @@ export const COPY_ASSETS_DESKTOP_ONLY = "复制素材文件仅在桌面程序中
 export const OPEN_FOLDER_DESKTOP_ONLY = "打开素材文件夹仅在桌面程序中可用";
 export const EXCHANGE_RATES_UNAVAILABLE = "Exchange rate service is unavailable";
 
-const customers = createCustomerFallback({ demoCustomers, normalizeCustomer });
-const products = createProductFallback(demoProducts);
+// The record models belong to the features; the application hands them over before the
+// first call (see configureRecordModels).
+export interface RecordModels {
+  customers: CustomerModel;
+  demoProducts: () => ProductRecord[];
+}
+
+let models: RecordModels | undefined;
+let customers: ReturnType<typeof createCustomerFallback> | undefined;
+let products: ReturnType<typeof createProductFallback> | undefined;
+
+export function configureRecordModels(next: RecordModels): void {
+  models = next;
+  customers = createCustomerFallback(next.customers);
+  products = createProductFallback(next.demoProducts);
+}
+
+function configured<T>(value: T | undefined): T {
+  if (value === undefined) {
+    throw new Error("record models are not configured");
+  }
+  return value;
+}
+
+const customerBook = () => configured(customers);
+const productLibrary = () => configured(products);
+const normalizeCustomer = (record: CustomerRecord) =>
+  configured(models).customers.normalizeCustomer(record);
 
 // Calls the host operation when present, otherwise the fallback.
 async function viaHost<T>(
@@ -206,12 +230,12 @@ export function recognizeDocument(toolId: string, text: string): Promise<Recogni
 }
 
 export async function listCustomers(): Promise<CustomerRecord[]> {
-  const records = await viaHost<CustomerRecord[]>("ListCustomers", [], customers.list);
+  const records = await viaHost<CustomerRecord[]>("ListCustomers", [], () => customerBook().list());
   return records.map(normalizeCustomer);
 }
 
 export function saveCustomerContact(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerContact", [record], () => customers.save(record, "end"));
+  return viaHost("SaveCustomerContact", [record], () => customerBook().save(record, "end"));
 }
 
 export function recognizeCustomer(
@@ -222,31 +246,31 @@ export function recognizeCustomer(
 }
 
 export function saveCustomerAIRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerAIRecord", [record], () => customers.save(record, "front"));
+  return viaHost("SaveCustomerAIRecord", [record], () => customerBook().save(record, "front"));
 }
 
 export function saveCustomerWorkflowRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerWorkflowRecord", [record], () => customers.save(record, "front"));
+  return viaHost("SaveCustomerWorkflowRecord", [record], () => customerBook().save(record, "front"));
 }
 
 export function saveCustomerQuoteRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerQuoteRecord", [record], () => customers.save(record, "front"));
+  return viaHost("SaveCustomerQuoteRecord", [record], () => customerBook().save(record, "front"));
 }
 
 export function deleteCustomer(id: string): Promise<void> {
-  return viaHost("DeleteCustomer", [id], () => customers.remove(id));
+  return viaHost("DeleteCustomer", [id], () => customerBook().remove(id));
 }
 
 export function listProducts(): Promise<ProductRecord[]> {
-  return viaHost("ListProducts", [], products.list);
+  return viaHost("ListProducts", [], () => productLibrary().list());
 }
 
 export function saveProduct(product: ProductRecord): Promise<ProductRecord> {
-  return viaHost("SaveProduct", [product], () => products.save(product));
+  return viaHost("SaveProduct", [product], () => productLibrary().save(product));
 }
 
 export function deleteProduct(id: string): Promise<void> {
-  return viaHost("DeleteProduct", [id], () => products.remove(id));
+  return viaHost("DeleteProduct", [id], () => productLibrary().remove(id));
 }
 
 export function importProductAssets(productId: string, kind: string): Promise<ProductAsset[]> {

@@ -1,12 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { demoProducts } from "../../workspaces/products/demoProducts";
 import { PRODUCTS_KEY } from "../storage/keys";
 import { fakePage } from "./fakePage";
 import type { FakePage } from "./fakePage";
 import { createProductFallback } from "./productsFallback";
+import { fixtureModels } from "./recordModels.fixture";
 import type { ProductRecord } from "./types";
 
+const { demoProducts } = fixtureModels;
 const fallback = createProductFallback(demoProducts);
 const demoIds = demoProducts().map((product) => product.id);
 
