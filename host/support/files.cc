@@ -17,6 +17,13 @@ Error mkdirError(const fs::path& path, const std::error_code& ec) {
 
 }  // namespace
 
+Status setPermissions(const fs::path& path, fs::perms permissions) {
+  std::error_code ec;
+  fs::permissions(path, permissions, fs::perm_options::replace, ec);
+  if (ec) return Error{"chmod " + path.string() + ": " + systemErrorText(ec.value())};
+  return {};
+}
+
 Status createDirectories(const fs::path& directory, fs::perms permissions) {
   std::error_code ec;
   if (fs::is_directory(directory, ec)) return {};
