@@ -11,11 +11,18 @@ App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
 
 std::string App::GetAppVersion() const { return std::string(compiledAppVersion()); }
 
-void App::startup(framework::Context* context) { ctx_.store(context, std::memory_order_release); }
+void App::startup(framework::Context* context) {
+  ctx_.store(context, std::memory_order_release);
+  if (windowState_ && context) (void)windowState_->Expand(context);
+}
 
-bool App::beforeClose(framework::Context*) { return false; }
+bool App::beforeClose(framework::Context*) {
+  saveExpandedBounds();
+  return false;
+}
 
 void App::shutdown(framework::Context*) {
+  saveExpandedBounds();
   // Fixed order, every lock kept until all four stores are closed; released in reverse.
   std::lock_guard<std::mutex> customerLock(customers_.mutex());
   std::lock_guard<std::mutex> productLock(products_.mutex());
@@ -28,7 +35,10 @@ void App::shutdown(framework::Context*) {
 }
 
 void App::Quit() {
-  if (auto* context = this->context()) context->quit();
+  auto* context = this->context();
+  if (!context) return;
+  saveExpandedBounds();
+  context->quit();
 }
 
 Result<CustomerStore*> App::customerDatabase() {
@@ -52,6 +62,7 @@ void App::bindOperations(OperationTable& table) {
   table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
   table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
+  bindWindowOperations(table);
 }
 
 }  // namespace tb

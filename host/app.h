@@ -5,6 +5,9 @@
 // is written once by startup() and only read afterwards.
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "product_store.h"
 #include "store_slot.h"
 #include "support/result.h"
+#include "window_state_manager.h"
 
 namespace tb {
 
@@ -27,6 +31,8 @@ class App {
   App(const std::vector<std::string>& launchValues, BrandConfig brand);
 
   void setUpdateHealth(std::string path) { updateHealth_ = std::move(path); }
+  // The main window's saved-bounds manager; set before start-up, never for document windows.
+  void setWindowState(std::unique_ptr<WindowStateManager> manager) { windowState_ = std::move(manager); }
   const std::string& updateHealth() const { return updateHealth_; }
 
   // Framework hooks. The context may be null when there is no window (serve mode).
@@ -43,6 +49,14 @@ class App {
   LaunchContext GetLaunchContext() const { return launchContext_; }
   void Quit();
 
+  // Window operations (the window only; before start-up they do nothing).
+  Status SetWindowMode(const std::string& mode, std::int64_t availLeft, std::int64_t availTop,
+                       std::int64_t availWidth, std::int64_t availHeight, double devicePixelRatio);
+  void SetAlwaysOnTop(bool onTop);
+  void BeginWindowDrag(std::int64_t x, std::int64_t y);
+  void MoveWindowDrag(std::int64_t x, std::int64_t y);
+  void EndWindowDrag();
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
   Result<ProductStore*> productDatabase();
@@ -51,6 +65,16 @@ class App {
 
  private:
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
+  void bindWindowOperations(OperationTable& table);
+  // Saves the expanded bounds when there is a manager and a window; errors are dropped.
+  void saveExpandedBounds();
+  Status placeWithoutManager(framework::Context& context, std::string_view mode, ScreenBounds area,
+                             double ratio);
+
+  struct DragState {
+    bool dragging = false;
+    std::int64_t pointerX = 0, pointerY = 0, windowStartX = 0, windowStartY = 0;
+  };
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
@@ -60,6 +84,9 @@ class App {
   StoreSlot<DocumentStore> documents_;
   StoreSlot<OrderStore> orders_;
   std::string updateHealth_;
+  std::unique_ptr<WindowStateManager> windowState_;
+  std::mutex dragMu_;
+  DragState drag_;
 };
 
 }  // namespace tb

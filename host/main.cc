@@ -66,6 +66,16 @@ int main(int argc, char** argv) {
   }
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);
+  const bool mainWindow = plan.role == StartupPlan::Role::window &&
+                          (plan.launchValues.empty() || plan.launchValues[0].empty());
+  if (mainWindow) {
+    auto manager = tb::newDefaultWindowStateManager(plan.brand.tenantCode);
+    if (manager.ok()) {
+      app.setWindowState(std::move(manager).value());
+    } else {
+      printLine("Window state warning: " + manager.error().message);
+    }
+  }
   tb::OperationTable operations;
   app.bindOperations(operations);
   if (plan.role == StartupPlan::Role::serve) return runServe(plan, app, operations, **assets);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "native_window_platform.h"
+#include "support/errors.h"
+#include "tenant_local_paths.h"
+#include "user_dirs.h"
+
 namespace tb {
 
 namespace {
@@ -81,6 +86,15 @@ Result<WindowBounds> WindowStateManager::Collapse(framework::Context* context) {
   if (auto applied = platform_->ApplyBounds(context, bounds); !applied.ok()) return applied.error();
   mode_ = kIdleMode;
   return bounds;
+}
+
+Result<std::unique_ptr<WindowStateManager>> newDefaultWindowStateManager(std::string_view tenantCode) {
+  auto configDir = userConfigDir();
+  if (!configDir.ok()) return errorf("locate user config directory: %w", configDir.error());
+  auto path = windowStatePath(configDir.value(), tenantCode);
+  if (!path.ok()) return path.error();
+  return std::make_unique<WindowStateManager>(std::make_unique<FileWindowStateStore>(path.value()),
+                                              std::make_unique<NativeWindowPlatform>());
 }
 
 }  // namespace tb

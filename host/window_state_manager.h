@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/result.h"
@@ -53,5 +54,9 @@ class WindowStateManager {
   mutable std::mutex mu_;
   std::string mode_{kExpandedMode};
 };
+
+// The main window's manager for a tenant: "window-state.json" in the tenant's data folder
+// and the real window. Errors: "locate user config directory: %w", or the path's own error.
+Result<std::unique_ptr<WindowStateManager>> newDefaultWindowStateManager(std::string_view tenantCode);
 
 }  // namespace tb

@@ -148,6 +148,9 @@ class WindowContext final : public Context {
   void setMinSize(Size size) override;
   void setMaxSize(Size size) override;
   void setAlwaysOnTop(bool onTop) override;
+  Rect windowFrame() override;
+  void setWindowFrame(Rect frame) override;
+  std::vector<MonitorWorkArea> monitorWorkAreas() override;
   void quit() override;
   Result<std::vector<std::string>> openMultipleFilesDialog(
       const OpenDialogOptions& options) override;

@@ -36,6 +36,15 @@ struct Point {
 struct Size {
   int width = 0, height = 0;
 };
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// A monitor's work area (the screen minus panels and docks) in physical pixels.
+struct MonitorWorkArea {
+  Rect area;
+  double scale = 1;  // physical pixels per logical pixel
+  bool primary = false;
+};
 
 struct FileFilter {
   std::string displayName;  // e.g. "图片文件 (*.jpg, *.png, *.webp)"
@@ -71,6 +80,11 @@ class Context {
   virtual void setMinSize(Size size) = 0;
   virtual void setMaxSize(Size size) = 0;  // 0 × 0: no maximum
   virtual void setAlwaysOnTop(bool onTop) = 0;
+  // The outer frame in physical pixels, read and set in one step.
+  virtual Rect windowFrame() = 0;
+  virtual void setWindowFrame(Rect frame) = 0;
+  // Every monitor, in the toolkit's enumeration order.
+  virtual std::vector<MonitorWorkArea> monitorWorkAreas() = 0;
   // Ends the message loop; run() then calls the shut-down hook and returns.
   virtual void quit() = 0;
 

@@ -1,6 +1,7 @@
 // The window operations handed to the hooks (WebView2/Win32 counterparts: GetWindowRect,
-// SetWindowPos, WM_GETMINMAXINFO, HWND_TOPMOST, PostQuitMessage). Every call runs on the
-// main thread; positions are physical pixels, sizes logical ones.
+// SetWindowPos, WM_GETMINMAXINFO, HWND_TOPMOST, PostQuitMessage; EnumDisplayMonitors +
+// GetMonitorInfoW + GetDpiForMonitor → GdkMonitor work area, scale factor and primary flag).
+// Every call runs on the main thread; positions are physical pixels, sizes logical ones.
 #include <algorithm>
 #include <memory>
 
@@ -66,6 +67,41 @@ void WindowContext::setMaxSize(Size size) {
 
 void WindowContext::setAlwaysOnTop(bool onTop) {
   invokeAndWait([&] { gtk_window_set_keep_above(window_, onTop); });
+}
+
+Rect WindowContext::windowFrame() {
+  return call<Rect>([&] {
+    int x = 0, y = 0, width = 0, height = 0, scale = scaleOf(window_);
+    gtk_window_get_position(window_, &x, &y);
+    gtk_window_get_size(window_, &width, &height);
+    return Rect{x * scale, y * scale, width * scale, height * scale};
+  });
+}
+
+void WindowContext::setWindowFrame(Rect frame) {
+  invokeAndWait([&] {
+    int scale = scaleOf(window_);
+    gtk_window_move(window_, frame.x / scale, frame.y / scale);
+    gtk_window_resize(window_, std::max(1, frame.width / scale), std::max(1, frame.height / scale));
+  });
+}
+
+std::vector<MonitorWorkArea> WindowContext::monitorWorkAreas() {
+  return call<std::vector<MonitorWorkArea>>([&] {
+    std::vector<MonitorWorkArea> areas;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      if (!monitor) continue;
+      GdkRectangle work{};
+      gdk_monitor_get_workarea(monitor, &work);
+      int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+      areas.push_back({{work.x * scale, work.y * scale, work.width * scale, work.height * scale},
+                       static_cast<double>(scale), gdk_monitor_is_primary(monitor) != FALSE});
+    }
+    return areas;
+  });
 }
 
 void WindowContext::quit() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "store_slot.h"
+#include "fake_window_context.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -93,22 +94,6 @@ TEST(AppTest, MissingConfigFolderFailsWithItsMessage) {
   EXPECT_EQ(store.error().message.rfind("locate user config directory: ", 0), 0u) << store.error().message;
 }
 
-class CountingContext : public framework::Context {
- public:
-  int quits = 0;
-  framework::Point windowPosition() override { return {}; }
-  void setWindowPosition(framework::Point) override {}
-  framework::Size windowSize() override { return {}; }
-  void setWindowSize(framework::Size) override {}
-  void setMinSize(framework::Size) override {}
-  void setMaxSize(framework::Size) override {}
-  void setAlwaysOnTop(bool) override {}
-  void quit() override { ++quits; }
-  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions&) override {
-    return std::vector<std::string>{};
-  }
-  Result<std::string> saveFileDialog(const framework::SaveDialogOptions&) override { return std::string(); }
-};
 
 TEST(AppTest, BoundOperationsAnswerWithTheirJson) {
   BrandConfig acme{"acme", "阿克米", "ACME", "AC", "/brand-assets/acme-logo.webp", "ocean-teal", false, "beta"};
@@ -154,7 +139,7 @@ TEST(AppTest, QuitOnlyActsOnceTheWindowExists) {
   EXPECT_TRUE(table.needsWindow("Quit"));
   EXPECT_EQ(table.call("Quit", std::string_view("[]")).body, "null");  // before start-up: no effect
 
-  CountingContext context;
+  testing::FakeWindowContext context;
   app.startup(&context);
   EXPECT_EQ(table.call("Quit", std::string_view("[]")).status, CallResult::Status::ok);
   EXPECT_EQ(context.quits, 1);

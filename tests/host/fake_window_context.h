@@ -1,0 +1,65 @@
+#pragma once
+// A window in memory for tests of the host's window operations: it keeps what the
+// framework would, and logs each call by name.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+
+namespace tb::testing {
+
+class FakeWindowContext : public framework::Context {
+ public:
+  framework::Rect frame{100, 100, 1600, 840};  // physical = logical here
+  framework::Size minSize, maxSize;
+  bool onTop = false;
+  int quits = 0;
+  std::vector<framework::MonitorWorkArea> monitors{{{0, 0, 1920, 1040}, 1, true}};
+
+  framework::Point windowPosition() override { return log("windowPosition"), framework::Point{frame.x, frame.y}; }
+  void setWindowPosition(framework::Point p) override {
+    log("setWindowPosition");
+    frame.x = p.x;
+    frame.y = p.y;
+  }
+  framework::Size windowSize() override { return log("windowSize"), framework::Size{frame.width, frame.height}; }
+  void setWindowSize(framework::Size s) override {
+    log("setWindowSize");
+    frame.width = s.width;
+    frame.height = s.height;
+  }
+  void setMinSize(framework::Size s) override { log("setMinSize"), minSize = s; }
+  void setMaxSize(framework::Size s) override { log("setMaxSize"), maxSize = s; }
+  void setAlwaysOnTop(bool value) override { log("setAlwaysOnTop"), onTop = value; }
+  framework::Rect windowFrame() override { return log("windowFrame"), frame; }
+  void setWindowFrame(framework::Rect r) override { log("setWindowFrame"), frame = r; }
+  std::vector<framework::MonitorWorkArea> monitorWorkAreas() override {
+    return log("monitorWorkAreas"), monitors;
+  }
+  void quit() override { log("quit"), ++quits; }
+  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions&) override {
+    return std::vector<std::string>{};
+  }
+  Result<std::string> saveFileDialog(const framework::SaveDialogOptions&) override { return std::string(); }
+
+  std::vector<std::string> calls() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return calls_;
+  }
+  void clearCalls() {
+    std::lock_guard<std::mutex> lock(mu_);
+    calls_.clear();
+  }
+
+ private:
+  void log(const char* name) {
+    std::lock_guard<std::mutex> lock(mu_);
+    calls_.push_back(name);
+  }
+  std::mutex mu_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace tb::testing
