@@ -2,15 +2,12 @@
 // window, and a re-branded build. TARNWICK_BUILD_DIR names the build folder.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { promisify } from 'node:util';
 
-import { isolatedUserFolders } from './user_folders.mjs';
-import { startDriver, startXvfb } from './webdriver.mjs';
+import { isolatedDriver, openProgram, windowGeometry } from './desktop.mjs';
+import { startXvfb } from './webdriver.mjs';
 
-const run = promisify(execFile);
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
 const program = path.join(buildDir, 'tarnwick-box');
 const acmeProgram = path.join(buildDir, 'tarnwick-box-acme');
@@ -20,38 +17,17 @@ let display;
 before(async () => { display = await startXvfb(); });
 after(async () => { await display?.stop(); });
 
-// A private set of per-user folders and a driver whose programs see them.
-async function isolatedDriver() {
-  const folders = isolatedUserFolders();
-  const driver = await startDriver({ env: { ...process.env, DISPLAY: display.name, NO_AT_BRIDGE: '1', ...folders.env } });
-  return {
-    root: folders.root,
-    driver,
-    async stop() {
-      await driver.stop();
-      await folders.remove();
-    },
-  };
-}
-
-async function windowGeometry(title) {
-  const { stdout } = await run('xwininfo', ['-name', title], { env: { ...process.env, DISPLAY: display.name } });
-  const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
-  return { width: field('Width'), height: field('Height'), depth: field('Depth') };
-}
-
-async function open(driver, binary, args = []) {
-  const session = await driver.newSession({ binary, args: ['--tarnwick-automation', ...args] });
-  await session.waitFor('const e = document.getElementById("brand-name"); return e && e.textContent.length > 0;');
-  return session;
+async function windowSize(title) {
+  const { width, height, depth } = await windowGeometry(display, title);
+  return { width, height, depth };
 }
 
 describe('main window', () => {
   let env;
   let session;
   before(async () => {
-    env = await isolatedDriver();
-    session = await open(env.driver, program);
+    env = await isolatedDriver(display);
+    session = await openProgram(env.driver, program);
   });
   after(async () => {
     await session?.close();
@@ -68,7 +44,7 @@ describe('main window', () => {
 
   it('is the translucent 1600 × 840 main window titled with the brand name', async () => {
     // The X window found by its title; the page's own <title> stays the interface's.
-    const geometry = await windowGeometry('塔文盒子');
+    const geometry = await windowSize('塔文盒子');
     assert.deepEqual(geometry, { width: 1600, height: 840, depth: 32 });
   });
 
@@ -81,11 +57,11 @@ describe('main window', () => {
 
 describe('document window', () => {
   it('opens the margin guard with its title and the document profile', async () => {
-    const env = await isolatedDriver();
+    const env = await isolatedDriver(display);
     try {
-      const session = await open(env.driver, program, ['--document-tool=margin-guard']);
+      const session = await openProgram(env.driver, program, ['--document-tool=margin-guard']);
       const title = '塔文盒子 · 防亏报价助手 Margin Guard';
-      assert.deepEqual(await windowGeometry(title), { width: 980, height: 700, depth: 24 });
+      assert.deepEqual(await windowSize(title), { width: 980, height: 700, depth: 24 });
       assert.deepEqual((await session.evaluate('return await tarnwickHost.GetLaunchContext()')).value,
         { mode: 'document', toolId: 'margin-guard' });
       await session.close();
@@ -97,11 +73,11 @@ describe('document window', () => {
 
 describe('re-branded build', () => {
   it('shows the tenant’s name and keeps its data under tenants/<code>', async () => {
-    const env = await isolatedDriver();
+    const env = await isolatedDriver(display);
     try {
-      const session = await open(env.driver, acmeProgram);
+      const session = await openProgram(env.driver, acmeProgram);
       assert.equal(await session.execute('return document.getElementById("brand-name").textContent'), '阿克米盒子');
-      assert.equal((await windowGeometry('阿克米盒子')).width, 1600);
+      assert.equal((await windowSize('阿克米盒子')).width, 1600);
       await session.execute('localStorage.setItem("tarnwick-box:theme:acme", "ocean-teal"); return 1;');
       await session.close();
 

@@ -1,0 +1,42 @@
+// Shared steps of the desktop-window tests: a driver with private user folders, opening the
+// program until the interface shows the brand, and window geometry read from the X server.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+import { isolatedUserFolders } from './user_folders.mjs';
+import { startDriver } from './webdriver.mjs';
+
+const run = promisify(execFile);
+
+// A private set of per-user folders and a driver whose programs see them.
+export async function isolatedDriver(display) {
+  const folders = isolatedUserFolders();
+  const driver = await startDriver({ env: { ...process.env, DISPLAY: display.name, NO_AT_BRIDGE: '1', ...folders.env } });
+  return {
+    root: folders.root,
+    driver,
+    async stop() {
+      await driver.stop();
+      await folders.remove();
+    },
+  };
+}
+
+export async function openProgram(driver, binary, args = []) {
+  const session = await driver.newSession({ binary, args: ['--tarnwick-automation', ...args] });
+  await session.waitFor('const e = document.getElementById("brand-name"); return e && e.textContent.length > 0;');
+  return session;
+}
+
+// The X window found by its title: absolute position, size and depth.
+export async function windowGeometry(display, title) {
+  const { stdout } = await run('xwininfo', ['-name', title], { env: { ...process.env, DISPLAY: display.name } });
+  const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
+  return {
+    x: field('Absolute upper-left X'),
+    y: field('Absolute upper-left Y'),
+    width: field('Width'),
+    height: field('Height'),
+    depth: field('Depth'),
+  };
+}
