@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "compiled_settings.h"
+#include "export_files.h"
 
 namespace tb {
 
@@ -63,6 +64,11 @@ void App::bindOperations(OperationTable& table) {
   table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
   bindWindowOperations(table);
+  table.add("SaveExportFile", true,
+            bindArguments<std::string, std::string, std::string>(
+                [this](const std::string& name, const std::string& mimeType, const std::string& data) {
+                  return saveExportFile(context(), name, mimeType, data);
+                }));
 }
 
 }  // namespace tb

@@ -3,6 +3,7 @@
 // framework would, and logs each call by name.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,16 @@ class FakeWindowContext : public framework::Context {
   Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions&) override {
     return std::vector<std::string>{};
   }
-  Result<std::string> saveFileDialog(const framework::SaveDialogOptions&) override { return std::string(); }
+  // The save dialog answers `savePath` ("" = cancelled) or fails with `dialogError`.
+  std::string savePath;
+  std::optional<Error> dialogError;
+  std::optional<framework::SaveDialogOptions> lastSaveDialog;
+  Result<std::string> saveFileDialog(const framework::SaveDialogOptions& options) override {
+    log("saveFileDialog");
+    lastSaveDialog = options;
+    if (dialogError) return *dialogError;
+    return savePath;
+  }
 
   std::vector<std::string> calls() {
     std::lock_guard<std::mutex> lock(mu_);
