@@ -1,0 +1,143 @@
+#include "exchange_rates.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "test_folders.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+constexpr const char* kGoodAnswer =
+    R"({"success":true,"timestamp":1765785600,"base":"CNY","date":"2025-12-15",)"
+    R"("rates":{"USD":0.138,"EUR":0.125,"GBP":0.11,"AED":0.5,"JPY":21.3}})";
+
+Result<ExchangeRateSnapshot> normalize(std::string_view body) {
+  auto decoded = decodeExchangeRateProviderResponse(body);
+  if (!decoded.ok()) return decoded.error();
+  return normalizeExchangeRateResponse(decoded.value());
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(ExchangeRates, NormalisesToYuanPerUnit) {
+  auto snapshot = normalize(kGoodAnswer);
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error().message;
+  EXPECT_EQ(encodeJson(toJson(snapshot.value())),
+            R"({"base":"CNY","cached":false,"rates":{"AED":2,"CNY":1,"EUR":8,"GBP":9.090909090909092,)"
+            R"("USD":7.246376811594202},"source":"FXRatesAPI","updatedAt":"2025-12-15T08:00:00Z"})");
+  EXPECT_EQ(snapshot->Rates.at("USD"), 1 / 0.138);
+}
+
+TEST(ExchangeRates, RefusesAnswersThatCannotBeTrusted) {
+  struct Case {
+    const char* body;
+    const char* want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {R"({"success":true,"timestamp":1765785600,"base":"USD","rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})",
+            "invalid exchange provider response"},
+           {R"({"success":false,"timestamp":1765785600,"base":"CNY","rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})",
+            "invalid exchange provider response"},
+           {R"({"success":true,"timestamp":0,"base":"CNY","rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})",
+            "invalid exchange provider response"},
+           {R"({"success":true,"timestamp":999999999999,"base":"CNY","rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})",
+            "invalid exchange provider response"},
+           {R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":1,"EUR":1,"GBP":1}})",
+            "missing AED exchange rate"},
+           {R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":0,"EUR":1,"GBP":1,"AED":1}})",
+            "missing USD exchange rate"},
+           {R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":1,"EUR":-2,"GBP":1,"AED":1}})",
+            "missing EUR exchange rate"},
+           {R"({"success":"yes","timestamp":1,"base":"CNY"})",
+            "decode exchange provider response: \"success\" has the wrong type"},
+           {R"({"success":true,"timestamp":1.5,"base":"CNY"})",
+            "decode exchange provider response: \"timestamp\" has the wrong type"},
+           {R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":"7"}})",
+            "decode exchange provider response: \"rates.USD\" has the wrong type"},
+           {"[1,2]", "decode exchange provider response: not an object"},
+       }) {
+    auto snapshot = normalize(c.body);
+    ASSERT_FALSE(snapshot.ok()) << c.body;
+    EXPECT_EQ(snapshot.error().message, c.want) << c.body;
+  }
+  EXPECT_EQ(normalize(R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})")
+                ->UpdatedAt,
+            "1970-01-01T00:00:01Z");
+  EXPECT_FALSE(normalize("{").ok());
+}
+
+TEST(ExchangeRateCache, WritesCompactPrivateFilesAndReadsOnlyUsableOnes) {
+  TempFolder temp;
+  fs::path path = temp.path() / "cache" / "TarnwickBox" / "exchange-rates.json";
+  ExchangeRateSnapshot snapshot = normalize(kGoodAnswer).value();
+  snapshot.Cached = true;
+  ASSERT_TRUE(writeExchangeRateCache(path, snapshot).ok());
+  std::string text = readText(path);
+  EXPECT_EQ(text.rfind(R"({"base":"CNY","cached":false,"rates":{"AED":2,"CNY":1,)", 0), 0u) << text;
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  struct stat info {};
+  stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  stat(path.parent_path().c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  auto read = readExchangeRateCache(path);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->Rates, snapshot.Rates);
+
+  for (const char* content : {R"({"base":"CNY","rates":{},"updatedAt":"2025-12-15T08:00:00Z"})",
+                              R"({"base":"USD","rates":{"USD":1},"updatedAt":"2025-12-15T08:00:00Z"})",
+                              R"({"base":"CNY","rates":{"USD":1},"updatedAt":""})",
+                              R"({"base":"CNY","rates":{"USD":1}})", "[]"}) {
+    std::ofstream(path) << content;
+    auto bad = readExchangeRateCache(path);
+    ASSERT_FALSE(bad.ok()) << content;
+    EXPECT_EQ(bad.error().message, "invalid exchange rate cache") << content;
+  }
+  fs::remove(path);
+  EXPECT_FALSE(readExchangeRateCache(path).ok());
+}
+
+TEST(ExchangeRateService, FallsBackToTheCacheAndReportsTheLiveError) {
+  TempFolder temp;
+  fs::path path = temp.path() / "exchange-rates.json";
+  Result<ExchangeRateSnapshot> next = Error{"connection refused"};
+  ExchangeRateService service([&](std::stop_token) { return next; }, path);
+
+  auto none = service.Get();
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().message, "live exchange rates unavailable: connection refused");
+
+  next = normalize(kGoodAnswer);
+  auto live = service.Get();
+  ASSERT_TRUE(live.ok());
+  EXPECT_FALSE(live->Cached);
+  EXPECT_TRUE(fs::exists(path));
+
+  next = Error{"invalid exchange provider response"};
+  auto cached = service.Get();
+  ASSERT_TRUE(cached.ok());
+  EXPECT_TRUE(cached->Cached);
+  EXPECT_EQ(cached->Rates, live->Rates);
+  EXPECT_EQ(cached->UpdatedAt, "2025-12-15T08:00:00Z");
+
+  // A cache that cannot be written never fails a live answer.
+  ExchangeRateService unwritable([&](std::stop_token) { return normalize(kGoodAnswer); },
+                                 temp.path() / "exchange-rates.json" / "x" / "rates.json");
+  EXPECT_TRUE(unwritable.Get().ok());
+}
+
+}  // namespace
+}  // namespace tb
