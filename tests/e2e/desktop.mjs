@@ -28,9 +28,14 @@ export async function openProgram(driver, binary, args = []) {
   return session;
 }
 
+// Runs an X client (xdotool, xprop, xwininfo ...) against the test's display.
+export function onDisplay(display, command, ...args) {
+  return run(command, args, { env: { ...process.env, DISPLAY: display.name } });
+}
+
 // The X window found by its title: absolute position, size and depth.
 export async function windowGeometry(display, title) {
-  const { stdout } = await run('xwininfo', ['-name', title], { env: { ...process.env, DISPLAY: display.name } });
+  const { stdout } = await onDisplay(display, 'xwininfo', '-name', title);
   const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
   return {
     x: field('Absolute upper-left X'),

@@ -1,16 +1,13 @@
 // SaveExportFile through the real GTK save dialog on an X server, answered by keystrokes.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { promisify } from 'node:util';
 
-import { isolatedDriver, openProgram } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
-const run = promisify(execFile);
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
 const program = path.join(buildDir, 'tarnwick-box');
 
@@ -29,7 +26,7 @@ describe('export save dialog', () => {
     await display?.stop();
   });
 
-  const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: display.name } });
+  const xdotool = (...args) => onDisplay(display, 'xdotool', ...args);
 
   async function dialogWindow() {
     for (let i = 0; i < 100; i++) {

@@ -2,12 +2,12 @@
 // geometry is read from the server, not from the program.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, openProgram, windowGeometry } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, windowGeometry } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -120,21 +120,18 @@ describe('keep-above under a window manager', { skip: openbox ? false : 'openbox
   });
 
   // Under a window manager the title is in COMPOUND_TEXT, which xprop -name does not match.
-  const x11 = (command, args) => spawnSync(command, args, {
-    env: { ...process.env, DISPLAY: display.name },
-    encoding: 'utf8',
-  }).stdout;
-  const states = () => {
-    const [id] = x11('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).split('\n');
-    return x11('xprop', ['-id', id, '_NET_WM_STATE']);
+  const states = async () => {
+    const { stdout } = await onDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', `^${title}$`);
+    return (await onDisplay(display, 'xprop', '-id', stdout.split('\n')[0], '_NET_WM_STATE')).stdout;
   };
 
   async function stateBecomes(above) {
     for (let i = 0; i < 50; i++) {
-      if (states().includes('_NET_WM_STATE_ABOVE') === above) return;
+      if ((await states()).includes('_NET_WM_STATE_ABOVE') === above) return;
       await sleep(100);
     }
-    assert.equal(states().includes('_NET_WM_STATE_ABOVE'), above, states());
+    const last = await states();
+    assert.equal(last.includes('_NET_WM_STATE_ABOVE'), above, last);
   }
 
   it('switches the window manager’s keep-above state', async () => {

@@ -12,6 +12,7 @@ namespace tb {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readText;
 using testing::TempFolder;
 
 constexpr const char* kGoodAnswer =
@@ -22,13 +23,6 @@ Result<ExchangeRateSnapshot> normalize(std::string_view body) {
   auto decoded = decodeExchangeRateProviderResponse(body);
   if (!decoded.ok()) return decoded.error();
   return normalizeExchangeRateResponse(decoded.value());
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 TEST(ExchangeRates, NormalisesToYuanPerUnit) {

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeWindowContext;
+using testing::readText;
 using testing::TempFolder;
 
 constexpr const char* kXlsx = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -56,13 +57,6 @@ TEST(ExportFiles, SafeNames) {
        }) {
     EXPECT_EQ(safeExportFilename(c.name), c.want) << c.name;
   }
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 TEST(SaveExportFile, SuggestsTheCleanedNameAndWritesWhereTheUserChose) {

@@ -12,14 +12,8 @@ namespace tb {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readText;
 using testing::TempFolder;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
