@@ -23,6 +23,7 @@ bool App::beforeClose(framework::Context*) {
 }
 
 void App::shutdown(framework::Context*) {
+  lifetime_.request_stop();
   saveExpandedBounds();
   // Fixed order, every lock kept until all four stores are closed; released in reverse.
   std::lock_guard<std::mutex> customerLock(customers_.mutex());
@@ -58,11 +59,14 @@ Result<OrderStore*> App::orderDatabase() {
   return orders_.get([this] { return OrderStore::openDefault(brand_.tenantCode); });
 }
 
+Result<ExchangeRateSnapshot> App::GetExchangeRates() { return exchangeRates_->Get(lifetime_.get_token()); }
+
 void App::bindOperations(OperationTable& table) {
   table.add("GetBrandConfig", false, bindArguments<>([this] { return toJson(GetBrandConfig()); }));
   table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
   table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
+  table.add("GetExchangeRates", false, bindArguments<>([this] { return GetExchangeRates(); }));
   bindWindowOperations(table);
   table.add("SaveExportFile", true,
             bindArguments<std::string, std::string, std::string>(

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "brand.h"
 #include "customer_store.h"
+#include "exchange_rates.h"
 #include "document_store.h"
 #include "framework/framework.h"
 #include "launch_context.h"
@@ -57,6 +59,8 @@ class App {
   void MoveWindowDrag(std::int64_t x, std::int64_t y);
   void EndWindowDrag();
 
+  Result<ExchangeRateSnapshot> GetExchangeRates();
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
   Result<ProductStore*> productDatabase();
@@ -85,6 +89,9 @@ class App {
   StoreSlot<OrderStore> orders_;
   std::string updateHealth_;
   std::unique_ptr<WindowStateManager> windowState_;
+  std::unique_ptr<ExchangeRateService> exchangeRates_ = newDefaultExchangeRateService();
+  // Stopped when the program shuts down: network calls still running end at once.
+  std::stop_source lifetime_;
   std::mutex dragMu_;
   DragState drag_;
 };

@@ -1,10 +1,13 @@
 #include "exchange_rates.h"
 
-#include <cstdio>
+#include <cstdlib>
 
+#include "http_client.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/timestamps.h"
+#include "text_trim.h"
+#include "user_dirs.h"
 
 namespace tb {
 
@@ -12,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kPublicOrigin = "https://api.fxratesapi.com";
+constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 constexpr const char* kCurrencies[] = {"USD", "EUR", "GBP", "AED"};
 // Beyond the year 9999 an RFC 3339 time has no four-digit year.
 constexpr std::int64_t kLastTimestamp = 253402300799;
@@ -141,6 +146,41 @@ Result<ExchangeRateSnapshot> readExchangeRateCache(const fs::path& path) {
 
 std::string exchangeRateEndpoint(std::string_view origin) {
   return std::string(origin) + "/latest?base=CNY&currencies=USD,EUR,GBP,AED";
+}
+
+std::string exchangeRateOrigin() {
+  const char* configured = std::getenv("TARNWICK_FX_BASE_URL");
+  std::string_view origin = configured ? trimSpace(configured) : std::string_view();
+  while (origin.ends_with('/')) origin.remove_suffix(1);
+  return std::string(origin.empty() ? kPublicOrigin : origin);
+}
+
+ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout,
+                                        std::string caBundle) {
+  return [endpoint = std::move(endpoint), timeout, caBundle = std::move(caBundle)](
+             std::stop_token stop) -> Result<ExchangeRateSnapshot> {
+    HttpRequest request;
+    request.url = endpoint;
+    request.headers = {{"Accept", "application/json"}, {"User-Agent", "TarnwickBox/0.1"}};
+    request.timeout = timeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.stop = std::move(stop);
+    request.caBundle = caBundle;
+    HttpReply reply = httpRequest(request);
+    if (reply.stage == HttpReply::Stage::create || reply.stage == HttpReply::Stage::send) return reply.error;
+    if (reply.status != 200) return errorf("exchange provider returned HTTP %d", reply.status);
+    if (reply.stage != HttpReply::Stage::done) return reply.error;
+    auto answer = decodeExchangeRateProviderResponse(reply.body);
+    if (!answer.ok()) return answer.error();
+    return normalizeExchangeRateResponse(answer.value());
+  };
+}
+
+std::unique_ptr<ExchangeRateService> newDefaultExchangeRateService() {
+  using namespace std::chrono_literals;
+  return std::make_unique<ExchangeRateService>(
+      httpExchangeRateFetch(exchangeRateEndpoint(exchangeRateOrigin()), 8s),
+      userCacheDir() / "TarnwickBox" / "exchange-rates.json");
 }
 
 Result<ExchangeRateSnapshot> ExchangeRateService::Get(std::stop_token stop) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <stop_token>
@@ -46,9 +48,15 @@ Result<ExchangeRateSnapshot> readExchangeRateCache(const std::filesystem::path& 
 
 // The request URL for a service origin ("https://host[:port]").
 std::string exchangeRateEndpoint(std::string_view origin);
+// The origin from TARNWICK_FX_BASE_URL, else the public service's.
+std::string exchangeRateOrigin();
 
 // One exchange with the provider: the snapshot or the live request's error.
 using ExchangeRateFetch = std::function<Result<ExchangeRateSnapshot>(std::stop_token)>;
+// A GET of `endpoint` with a total time-out; errors: the transport's own text,
+// "exchange provider returned HTTP %d", the decoding error, or normalisation's.
+ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout,
+                                        std::string caBundle = {});
 
 // Thread safety: Get may be called from any thread; calls run one after the other.
 class ExchangeRateService {
@@ -65,5 +73,9 @@ class ExchangeRateService {
   ExchangeRateFetch fetch_;
   std::filesystem::path cachePath_;
 };
+
+// The service of this user: the configured origin, an 8 s time-out, and the cache file in
+// the user cache folder shared by all tenants.
+std::unique_ptr<ExchangeRateService> newDefaultExchangeRateService();
 
 }  // namespace tb

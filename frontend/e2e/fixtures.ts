@@ -42,7 +42,8 @@ function scratchFolder(prefix: string): string {
   return mkdtempSync(path.join(tmpdir(), prefix));
 }
 
-// Private per-user folders, so the host sees neither the machine's data nor another test's.
+// Private per-user folders, so the host sees neither the machine's data nor another test's,
+// and no outside service.
 function isolatedUserEnv(root: string): NodeJS.ProcessEnv {
   const env: NodeJS.ProcessEnv = {};
   const folders = {
@@ -56,6 +57,8 @@ function isolatedUserEnv(root: string): NodeJS.ProcessEnv {
     env[name] = path.join(root, dir);
     mkdirSync(env[name]!);
   }
+  // Tests never reach the public rates service: port 9 on loopback refuses at once.
+  env.TARNWICK_FX_BASE_URL = "http://127.0.0.1:9";
   return env;
 }
 

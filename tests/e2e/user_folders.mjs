@@ -16,6 +16,8 @@ export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
       XDG_CACHE_HOME: path.join(root, 'cache'),
       XDG_DATA_HOME: path.join(root, 'data'),
       TMPDIR: path.join(root, 'tmp'),
+      // Tests never reach the public rates service: port 9 on loopback refuses at once.
+      TARNWICK_FX_BASE_URL: 'http://127.0.0.1:9',
     },
     // A program closed by the driver may still be writing its graphics cache for a while;
     // clean-up waits for it, and a folder it cannot remove is left in the temporary folder

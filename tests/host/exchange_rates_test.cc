@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
+#include "app.h"
+#include "loopback_server.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -131,6 +135,81 @@ TEST(ExchangeRateService, FallsBackToTheCacheAndReportsTheLiveError) {
   ExchangeRateService unwritable([&](std::stop_token) { return normalize(kGoodAnswer); },
                                  temp.path() / "exchange-rates.json" / "x" / "rates.json");
   EXPECT_TRUE(unwritable.Get().ok());
+}
+
+// A rates service on 127.0.0.1 whose answer the test sets.
+struct FakeProvider {
+  testing::LoopbackServer<> server;
+  std::string origin;
+  int status = 200;
+  std::string body = kGoodAnswer;
+  std::atomic<bool> hang{false}, release{false};
+  std::string userAgent, query;
+
+  FakeProvider() {
+    server.routes().Get("/latest", [this](const httplib::Request& req, httplib::Response& res) {
+      userAgent = req.get_header_value("User-Agent") + " " + req.get_header_value("Accept");
+      query = req.get_param_value("base") + " " + req.get_param_value("currencies");
+      while (hang && !release) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      res.status = status;
+      res.set_content(body, "application/json");
+    });
+    origin = server.start();
+  }
+  ~FakeProvider() { release = true; }
+};
+
+TEST(ExchangeRateService, AsksTheProviderOverHttpAndFallsBack) {
+  using namespace std::chrono_literals;
+  FakeProvider provider;
+  TempFolder temp;
+  fs::path cache = temp.path() / "exchange-rates.json";
+  ExchangeRateService service(httpExchangeRateFetch(exchangeRateEndpoint(provider.origin), 500ms), cache);
+
+  provider.status = 503;
+  EXPECT_EQ(service.Get().error().message, "live exchange rates unavailable: exchange provider returned HTTP 503");
+
+  provider.status = 200;
+  auto live = service.Get();
+  ASSERT_TRUE(live.ok()) << live.error().message;
+  EXPECT_FALSE(live->Cached);
+  EXPECT_EQ(provider.userAgent, "TarnwickBox/0.1 application/json");
+  EXPECT_EQ(provider.query, "CNY USD,EUR,GBP,AED");
+
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool hang;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"server error", 500, "oops", false},
+           {"base USD", 200, R"({"success":true,"timestamp":1,"base":"USD","rates":{}})", false},
+           {"not JSON", 200, "<html>", false},
+           {"never answers", 200, kGoodAnswer, true},
+       }) {
+    provider.status = c.status;
+    provider.body = c.body;
+    provider.hang = c.hang;
+    auto cached = service.Get();
+    ASSERT_TRUE(cached.ok()) << c.name;
+    EXPECT_TRUE(cached->Cached) << c.name;
+    EXPECT_EQ(cached->Rates, live->Rates) << c.name;
+  }
+}
+
+TEST(ExchangeRateService, IsABoundOperationReachableWithoutAWindow) {
+  FakeProvider provider;
+  testing::IsolatedUserFolders folders;
+  folders.environment().set("TARNWICK_FX_BASE_URL", provider.origin + "/");
+  App app({}, defaultBrand());
+  OperationTable table;
+  app.bindOperations(table);
+  EXPECT_FALSE(table.needsWindow("GetExchangeRates"));
+  CallResult result = table.call("GetExchangeRates", std::string_view("[]"));
+  ASSERT_EQ(result.status, CallResult::Status::ok) << result.body;
+  EXPECT_EQ(result.body.rfind(R"({"base":"CNY","cached":false,"rates":{"AED":2,)", 0), 0u) << result.body;
+  EXPECT_TRUE(fs::exists(folders.root() / "cache" / "TarnwickBox" / "exchange-rates.json"));
 }
 
 }  // namespace
