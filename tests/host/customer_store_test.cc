@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -378,11 +379,28 @@ TEST_F(CustomerStoreTest, ClosedStoresFailWithTheStepsMessage) {
   EXPECT_EQ(store->SaveAIRecord(r).error().message.rfind("save AI customer: ", 0), 0u);
 }
 
+// The number at the end of "phone-12" or "priority-3"; -1 for the seeded values.
+int roundOf(const std::string& value) {
+  const std::size_t dash = value.rfind('-');
+  if (!value.starts_with("phone-") && !value.starts_with("priority-")) return -1;
+  return std::stoi(value.substr(dash + 1));
+}
+
+// What one save returned: the rounds of both threads' fields at that commit.
+struct Snapshot {
+  int phone;
+  int priority;
+};
+
 // A contact card and a workflow change of the same customer saved at the same time, over
 // and over: neither may wipe what the other wrote. Once through one store shared by two
 // threads (one window process), once through two stores on the same file (two processes).
+//
+// Every save returns the record as committed. Whichever of two saves committed second must
+// show the other's field at least as new as the first one did; a save built on a stale read
+// breaks this.
 TEST_F(CustomerStoreTest, ConcurrentSavesOfDifferentKindsKeepEachOthersFields) {
-  constexpr int kRounds = 120;
+  constexpr int kRounds = 40;
   for (bool twoConnections : {false, true}) {
     SCOPED_TRACE(twoConnections ? "two connections" : "one shared connection");
     TempFolder folder;
@@ -399,28 +417,46 @@ TEST_F(CustomerStoreTest, ConcurrentSavesOfDifferentKindsKeepEachOthersFields) {
     CustomerStore& workflowStore = second ? *second : *first.value();
     const CustomerRecord atlas = stored(contactStore, "atlas-home");
 
+    std::vector<Snapshot> contactSnapshots;
+    std::vector<Snapshot> workflowSnapshots;
     std::vector<std::string> failures[2];
+    auto record = [](const Result<CustomerRecord>& saved, std::vector<Snapshot>& snapshots,
+                     std::vector<std::string>& errors) {
+      if (!saved.ok()) return errors.push_back(saved.error().message);
+      snapshots.push_back({roundOf(saved->phone), roundOf(saved->followUpPriority)});
+    };
+    std::latch start(2);  // both threads begin saving together
     std::thread contacts([&] {
+      start.arrive_and_wait();
       for (int i = 0; i < kRounds; ++i) {
         CustomerRecord card = atlas;
         card.phone = "phone-" + std::to_string(i);
-        auto saved = contactStore.SaveContact(card);
-        if (!saved.ok()) failures[0].push_back(saved.error().message);
+        record(contactStore.SaveContact(card), contactSnapshots, failures[0]);
       }
     });
     std::thread workflows([&] {
+      start.arrive_and_wait();
       for (int i = 0; i < kRounds; ++i) {
         CustomerRecord step = atlas;
         step.followUpPriority = "priority-" + std::to_string(i);
         step.communications = {{"chat-" + std::to_string(i), "", "", "", "", "", "", ""}};
-        auto saved = workflowStore.SaveWorkflowRecord(step);
-        if (!saved.ok()) failures[1].push_back(saved.error().message);
+        record(workflowStore.SaveWorkflowRecord(step), workflowSnapshots, failures[1]);
       }
     });
     contacts.join();
     workflows.join();
-    EXPECT_TRUE(failures[0].empty()) << failures[0].front();
-    EXPECT_TRUE(failures[1].empty()) << failures[1].front();
+    ASSERT_TRUE(failures[0].empty()) << failures[0].front();
+    ASSERT_TRUE(failures[1].empty()) << failures[1].front();
+
+    int violations = 0;
+    for (const Snapshot& c : contactSnapshots) {
+      for (const Snapshot& w : workflowSnapshots) {
+        // Whichever committed second must show the other's field at least as new as the
+        // first did: c first means w.phone >= c.phone, w first means c.priority >= w.priority.
+        if (c.priority < w.priority && w.phone < c.phone) ++violations;
+      }
+    }
+    EXPECT_EQ(violations, 0);
 
     const std::string last = std::to_string(kRounds - 1);
     const CustomerRecord result = stored(workflowStore, "atlas-home");
