@@ -56,11 +56,8 @@ Result<std::int64_t> parseSeedVersion(const std::string& text) {
 }  // namespace
 
 Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path) {
-  if (auto made = createDatabaseDirectory(path.parent_path()); !made.ok()) {
-    return errorf("create database directory: %w", made.error());
-  }
-  auto db = SqliteDatabase::open(path);
-  if (!db.ok()) return errorf("open customer database: %w", db.error());
+  auto db = openDatabaseAt(path, {"create database directory: %w", "open customer database: %w"});
+  if (!db.ok()) return db.error();
   return initialized(std::move(db).value());
 }
 

@@ -69,11 +69,8 @@ Status upsert(sqlite3* db, const OrderRecord& o) {
 }  // namespace
 
 Result<std::unique_ptr<OrderStore>> OrderStore::open(const std::filesystem::path& path) {
-  if (auto made = createDatabaseDirectory(path.parent_path()); !made.ok()) {
-    return errorf("create order data directory: %w", made.error());
-  }
-  auto db = SqliteDatabase::open(path);
-  if (!db.ok()) return errorf("open order database: %w", db.error());
+  auto db = openDatabaseAt(path, {"create order data directory: %w", "open order database: %w"});
+  if (!db.ok()) return db.error();
   return initialized(std::move(db).value());
 }
 
