@@ -37,7 +37,8 @@ Status forwardStatus(Result<Store*> store, Operation operation) {
 
 }  // namespace
 
-Result<OrderRecord> App::BindOrderCustomer(const std::string& orderId, const std::string& customerId) {
+Result<OrderRecord> App::BindOrderCustomer(const std::string& orderId,
+                                           const std::string& customerId) {
   auto customers = customerDatabase();
   if (!customers.ok()) return customers.error();
   auto list = customers.value()->List();
@@ -60,37 +61,45 @@ void App::bindCustomerOperations(OperationTable& table) {
   table.add("ListOrders", false, bindArguments<>([this] {
               return forward(orderDatabase(), [](OrderStore& s) { return s.List(); });
             }));
-  table.add("ListOrdersByCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-              return forward(orderDatabase(), [&](OrderStore& s) { return s.ListByCustomerID(id); });
-            }));
+  table.add(
+      "ListOrdersByCustomer", false, bindArguments<std::string>([this](const std::string& id) {
+        return forward(orderDatabase(), [&](OrderStore& s) { return s.ListByCustomerID(id); });
+      }));
   table.add("SaveOrder", false, bindArguments<OrderRecord>([this](const OrderRecord& order) {
-              return forward(orderDatabase(), [&](OrderStore& s) { return s.Save(order, nowUtc()); });
+              return forward(orderDatabase(),
+                             [&](OrderStore& s) { return s.Save(order, nowUtc()); });
             }));
   table.add("BindOrderCustomer", false,
-            bindArguments<std::string, std::string>([this](const std::string& order, const std::string& customer) {
-              return forward(Result<App*>(this),
-                             [&](App& app) { return app.BindOrderCustomer(order, customer); });
-            }));
+            bindArguments<std::string, std::string>(
+                [this](const std::string& order, const std::string& customer) {
+                  return BindOrderCustomer(order, customer);
+                }));
   table.add("UnbindOrderCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-              return forward(orderDatabase(), [&](OrderStore& s) { return s.UnbindCustomer(id, nowUtc()); });
+              return forward(orderDatabase(),
+                             [&](OrderStore& s) { return s.UnbindCustomer(id, nowUtc()); });
             }));
   table.add("ListCustomers", false, bindArguments<>([this] {
               return forward(customerDatabase(), [](CustomerStore& s) { return s.List(); });
             }));
   table.add("SaveCustomerContact", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(), [&](CustomerStore& s) { return s.SaveContact(r); });
+              return forward(customerDatabase(),
+                             [&](CustomerStore& s) { return s.SaveContact(r); });
             }));
   table.add("SaveCustomerAIRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(), [&](CustomerStore& s) { return s.SaveAIRecord(r); });
+              return forward(customerDatabase(),
+                             [&](CustomerStore& s) { return s.SaveAIRecord(r); });
             }));
   table.add("SaveCustomerWorkflowRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(), [&](CustomerStore& s) { return s.SaveWorkflowRecord(r); });
+              return forward(customerDatabase(),
+                             [&](CustomerStore& s) { return s.SaveWorkflowRecord(r); });
             }));
   table.add("SaveCustomerQuoteRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(), [&](CustomerStore& s) { return s.SaveQuoteRecord(r); });
+              return forward(customerDatabase(),
+                             [&](CustomerStore& s) { return s.SaveQuoteRecord(r); });
             }));
   table.add("DeleteCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-              return forwardStatus(customerDatabase(), [&](CustomerStore& s) { return s.Delete(id); });
+              return forwardStatus(customerDatabase(),
+                                   [&](CustomerStore& s) { return s.Delete(id); });
             }));
 }
 

@@ -27,10 +27,12 @@ CustomerCommunication communication(std::string id, std::string occurredAt, std:
 
 CustomerAIAnalysis analysis(std::string id, std::string analyzedAt, std::string title,
                             std::string summary, std::int64_t dealProbability) {
-  return {std::move(id), std::move(analyzedAt), std::move(title), std::move(summary), dealProbability};
+  return {std::move(id), std::move(analyzedAt), std::move(title), std::move(summary),
+          dealProbability};
 }
 
-CustomerOrder completedOrder(std::string id, std::string code, std::string orderedAt, double amount) {
+CustomerOrder completedOrder(std::string id, std::string code, std::string orderedAt,
+                             double amount) {
   return {std::move(id), std::move(code), std::move(orderedAt), amount, "USD", "已完成"};
 }
 
@@ -84,7 +86,8 @@ CustomerRecord atlasHome() {
   c.orders = {completedOrder("atlas-order-2", "SO-260518", "2026-05-18", 21600),
               completedOrder("atlas-order-1", "SO-251208", "2025-12-08", 17000)};
   c.aiHistory = {
-      analysis("atlas-ai-3", "今天 14:28", "第 3 次 · 价格谈判", "数量和规格已确认，主要阻碍是交期与付款安全。", 72),
+      analysis("atlas-ai-3", "今天 14:28", "第 3 次 · 价格谈判",
+               "数量和规格已确认，主要阻碍是交期与付款安全。", 72),
       analysis("atlas-ai-2", "07月26日", "第 2 次 · 已报价", "客户开始比较交期与付款条件。", 60),
   };
   c.createdAt = "2025-11-20T08:00:00Z";
@@ -115,8 +118,8 @@ struct BriefCustomer {
 constexpr BriefCustomer kBriefCustomers[] = {
     {"solis-import", "Solis Import LLC", "墨西哥", "Diego Ramírez", "已报价", 48, 15200, "已逾期",
      "15-30 天", 0, 0, 28, "3天前", "今天", "户外折叠椅", "2026-07-18T08:00:00Z"},
-    {"northwind-trading", "Northwind Trading", "美国", "Emily Carter", "样品阶段", 63, 6450, "今日处理",
-     "7-21 天", 1, 12800, 57, "昨天", "8月02日", "塑料收纳盒", "2026-01-12T08:00:00Z"},
+    {"northwind-trading", "Northwind Trading", "美国", "Emily Carter", "样品阶段", 63, 6450,
+     "今日处理", "7-21 天", 1, 12800, 57, "昨天", "8月02日", "塑料收纳盒", "2026-01-12T08:00:00Z"},
     {"orion-retail", "Orion Retail FZE", "阿联酋", "Omar Haddad", "需求确认", 35, 4900, "正常跟进",
      "30-45 天", 0, 0, 22, "今天", "7月30日", "脏衣收纳篮", "2026-07-28T02:00:00Z"},
 };
@@ -168,6 +171,7 @@ struct ShowcaseRow {
   double revenue;
 };
 
+// clang-format off
 constexpr ShowcaseRow kShowcaseRows[] = {
     {"showcase-evergreen", "Evergreen Retail Ltd", "英国", "Oliver Bennett", "Category Buyer",
      "+44 20 5550 0101", "oliver@evergreen-retail.example", "折叠收纳箱", "12,000 PCS", "价格谈判",
@@ -200,6 +204,7 @@ constexpr ShowcaseRow kShowcaseRows[] = {
      "+1 415 555 1010", "ava@pacifica-retail.example", "真空压缩袋", "45,000 SETS", "已报价",
      "正常跟进", "15-45 天", "FOB Shanghai", "邮件", "中", "零售包装", 52, 67, 2, 158000, 172000},
 };
+// clang-format on
 
 // The e-mail address's domain without a leading "www." label.
 std::string websiteOf(std::string_view email) {
@@ -250,18 +255,20 @@ void fillShowcaseSales(CustomerRecord& c, const ShowcaseRow& row, int k) {
   c.nextFollowUpLabel = kNextLabels[k % 3];
 }
 
-void fillShowcaseHistory(CustomerRecord& c, const ShowcaseRow& row, int k, const std::string& month) {
+void fillShowcaseHistory(CustomerRecord& c, const ShowcaseRow& row, int k,
+                         const std::string& month) {
   const std::string id = row.id;
   const std::string d = twoDigits(k + 10);
   c.concerns = {{row.mainConcern, "重点确认"}, {"交期", "方案已提供"}};
-  c.communications = {communication(
-      id + "-chat-1", c.lastContactLabel, row.source, "新一轮采购沟通",
-      std::string("客户计划采购 ") + row.coreProduct + " " + row.quantity + "，正在确认" +
-          row.mainConcern + "和付款节点。")};
+  c.communications = {
+      communication(id + "-chat-1", c.lastContactLabel, row.source, "新一轮采购沟通",
+                    std::string("客户计划采购 ") + row.coreProduct + " " + row.quantity +
+                        "，正在确认" + row.mainConcern + "和付款节点。")};
   c.quotes = {{id + "-quote-1", "QT-DEMO-" + twoDigits(k), month + "-" + d,
-               std::string(row.coreProduct) + " · " + row.quantity, row.amount, "USD", row.tradeTerm,
-               row.stage}};
-  c.orders = {completedOrder(id + "-order-1", "SO-DEMO-" + twoDigits(k), "2026-04-" + d, row.revenue)};
+               std::string(row.coreProduct) + " · " + row.quantity, row.amount, "USD",
+               row.tradeTerm, row.stage}};
+  c.orders = {
+      completedOrder(id + "-order-1", "SO-DEMO-" + twoDigits(k), "2026-04-" + d, row.revenue)};
   c.aiHistory = {analysis(id + "-ai-1", "2026-07-28", "AI 客户机会分析",
                           std::string("客户需求明确，当前核心顾虑是") + row.mainConcern +
                               "；建议围绕交期、样品和付款节点推进。",
@@ -285,7 +292,8 @@ std::vector<CustomerRecord> demoCustomers(SystemTime seededAt) {
   for (const BriefCustomer& row : kBriefCustomers) customers.push_back(briefCustomer(row));
   const std::string month = yearMonth(seededAt);
   int k = 0;
-  for (const ShowcaseRow& row : kShowcaseRows) customers.push_back(showcaseCustomer(row, ++k, month));
+  for (const ShowcaseRow& row : kShowcaseRows)
+    customers.push_back(showcaseCustomer(row, ++k, month));
   return customers;
 }
 

@@ -76,16 +76,17 @@ Result<CustomerConcern> concernFromJson(const Json& json) {
 }
 
 Result<CustomerCommunication> communicationFromJson(const Json& json) {
-  return readJsonRecord<CustomerCommunication>(json, [](JsonRecordReader& r, CustomerCommunication& c) {
-    r.text("id", c.id);
-    r.text("occurredAt", c.occurredAt);
-    r.text("channel", c.channel);
-    r.text("title", c.title);
-    r.text("summary", c.summary);
-    r.text("originalContent", c.originalContent);
-    r.text("aiSummary", c.aiSummary);
-    r.text("note", c.note);
-  });
+  return readJsonRecord<CustomerCommunication>(json,
+                                               [](JsonRecordReader& r, CustomerCommunication& c) {
+                                                 r.text("id", c.id);
+                                                 r.text("occurredAt", c.occurredAt);
+                                                 r.text("channel", c.channel);
+                                                 r.text("title", c.title);
+                                                 r.text("summary", c.summary);
+                                                 r.text("originalContent", c.originalContent);
+                                                 r.text("aiSummary", c.aiSummary);
+                                                 r.text("note", c.note);
+                                               });
 }
 
 Result<CustomerQuote> quoteFromJson(const Json& json) {

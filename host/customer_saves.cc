@@ -10,28 +10,37 @@ namespace {
 using TextField = std::string CustomerRecord::*;
 
 constexpr std::array<TextField, 13> kContactFields = {
-    &CustomerRecord::company,   &CustomerRecord::country,        &CustomerRecord::contactName,
-    &CustomerRecord::jobTitle,  &CustomerRecord::phone,          &CustomerRecord::email,
-    &CustomerRecord::whatsapp,  &CustomerRecord::wechat,         &CustomerRecord::alibabaAccount,
-    &CustomerRecord::website,   &CustomerRecord::address,        &CustomerRecord::source,
+    &CustomerRecord::company,  &CustomerRecord::country, &CustomerRecord::contactName,
+    &CustomerRecord::jobTitle, &CustomerRecord::phone,   &CustomerRecord::email,
+    &CustomerRecord::whatsapp, &CustomerRecord::wechat,  &CustomerRecord::alibabaAccount,
+    &CustomerRecord::website,  &CustomerRecord::address, &CustomerRecord::source,
     &CustomerRecord::notes,
 };
 
 // The texts an AI analysis fills in besides the contact fields.
 constexpr std::array<TextField, 12> kAnalysedTexts = {
-    &CustomerRecord::stage,             &CustomerRecord::currency,
-    &CustomerRecord::followUpPriority,  &CustomerRecord::expectedCloseWindow,
-    &CustomerRecord::lastContactLabel,  &CustomerRecord::nextFollowUpLabel,
-    &CustomerRecord::customerValue,     &CustomerRecord::riskLevel,
-    &CustomerRecord::coreProduct,       &CustomerRecord::estimatedQuantity,
-    &CustomerRecord::targetDelivery,    &CustomerRecord::tradeTerm,
+    &CustomerRecord::stage,
+    &CustomerRecord::currency,
+    &CustomerRecord::followUpPriority,
+    &CustomerRecord::expectedCloseWindow,
+    &CustomerRecord::lastContactLabel,
+    &CustomerRecord::nextFollowUpLabel,
+    &CustomerRecord::customerValue,
+    &CustomerRecord::riskLevel,
+    &CustomerRecord::coreProduct,
+    &CustomerRecord::estimatedQuantity,
+    &CustomerRecord::targetDelivery,
+    &CustomerRecord::tradeTerm,
 };
 
 // The labels of a new customer, applied where an AI record leaves them empty.
 constexpr std::array<TextField, 6> kDefaultedLabels = {
-    &CustomerRecord::stage,            &CustomerRecord::followUpPriority,
-    &CustomerRecord::lastContactLabel, &CustomerRecord::nextFollowUpLabel,
-    &CustomerRecord::customerValue,    &CustomerRecord::riskLevel,
+    &CustomerRecord::stage,
+    &CustomerRecord::followUpPriority,
+    &CustomerRecord::lastContactLabel,
+    &CustomerRecord::nextFollowUpLabel,
+    &CustomerRecord::customerValue,
+    &CustomerRecord::riskLevel,
 };
 
 bool isBlank(const std::string& text) { return trimSpace(text).empty(); }
@@ -81,16 +90,16 @@ CustomerRecord newAIRecord(const CustomerRecord& arg, const std::string& now) {
 
 }  // namespace
 
-CustomerRecord mergeContactSave(const std::optional<CustomerRecord>& stored, const CustomerRecord& arg,
-                                const std::string& now) {
+CustomerRecord mergeContactSave(const std::optional<CustomerRecord>& stored,
+                                const CustomerRecord& arg, const std::string& now) {
   CustomerRecord c = baseOrNew(stored, arg.id, now);
   for (TextField field : kContactFields) c.*field = arg.*field;
   c.updatedAt = now;
   return c;
 }
 
-CustomerRecord mergeQuoteSave(const std::optional<CustomerRecord>& stored, const CustomerRecord& arg,
-                              const std::string& now) {
+CustomerRecord mergeQuoteSave(const std::optional<CustomerRecord>& stored,
+                              const CustomerRecord& arg, const std::string& now) {
   CustomerRecord c = mergeContactSave(stored, arg, now);
   c.stage = arg.stage;
   c.quotes = arg.quotes;

@@ -13,12 +13,12 @@ namespace tb {
 
 // The contact card: the thirteen contact fields from `arg`, everything else from `stored`
 // (a new customer when there is none, created at `now`).
-CustomerRecord mergeContactSave(const std::optional<CustomerRecord>& stored, const CustomerRecord& arg,
-                                const std::string& now);
+CustomerRecord mergeContactSave(const std::optional<CustomerRecord>& stored,
+                                const CustomerRecord& arg, const std::string& now);
 
 // As the contact save, plus the stage and the quotation list (null becomes empty).
-CustomerRecord mergeQuoteSave(const std::optional<CustomerRecord>& stored, const CustomerRecord& arg,
-                              const std::string& now);
+CustomerRecord mergeQuoteSave(const std::optional<CustomerRecord>& stored,
+                              const CustomerRecord& arg, const std::string& now);
 
 // The sales workflow of an existing customer: amounts, labels, follow-up, pin and notes;
 // stage, value and risk only when given; communications only when the list is present.

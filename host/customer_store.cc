@@ -15,15 +15,16 @@
 namespace tb {
 
 struct CustomerStore::SaveMessages {
-  const char* write;     // e.g. "save customer: %w"
-  bool existingOnly;     // update an existing row only, never insert one
+  const char* write;  // e.g. "save customer: %w"
+  bool existingOnly;  // update an existing row only, never insert one
 };
 
 namespace {
 
 constexpr const char* kCreateTables =
     "CREATE TABLE IF NOT EXISTS customers ("
-    "id TEXT PRIMARY KEY, payload TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
+    "id TEXT PRIMARY KEY, payload TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT "
+    "NULL);"
     "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kSeedVersionKey = "demo_seed_version";
@@ -62,8 +63,9 @@ Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem
 }
 
 Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
-  auto db = openTenantDatabase(tenantCode, "customers.db",
-                               {"create customer data directory: %w", "open customer database: %w"});
+  auto db =
+      openTenantDatabase(tenantCode, "customers.db",
+                         {"create customer data directory: %w", "open customer database: %w"});
   if (!db.ok()) return db.error();
   return initialized(std::move(db).value());
 }

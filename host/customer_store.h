@@ -63,7 +63,8 @@ class CustomerStore {
   Status initialize();
   Status seedDemoCustomers();
   Result<std::optional<CustomerRecord>> find(const std::string& id);
-  Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages, const Merge& merge);
+  Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages,
+                              const Merge& merge);
   Status write(const CustomerRecord& record, const SaveMessages& messages);
 
   std::mutex mu_;  // one statement sequence on the connection at a time

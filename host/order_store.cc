@@ -16,7 +16,8 @@ constexpr const char* kCreateTable =
     "customer_snapshot TEXT NOT NULL, payload TEXT NOT NULL, created_at TEXT NOT NULL, "
     "updated_at TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS orders_updated_at_idx ON orders (updated_at DESC);"
-    "CREATE INDEX IF NOT EXISTS orders_customer_updated_at_idx ON orders (customer_id, updated_at DESC);";
+    "CREATE INDEX IF NOT EXISTS orders_customer_updated_at_idx ON orders (customer_id, updated_at "
+    "DESC);";
 
 constexpr const char* kColumns =
     "id, order_number, status, amount, currency, customer_id, customer_name, customer_snapshot, "
@@ -50,11 +51,12 @@ bool isValidPayload(const std::string& payload) {
 // Writes every column except the binding, which only the bind operations change.
 Status upsert(sqlite3* db, const OrderRecord& o) {
   auto statement = SqliteStatement::prepare(
-      db, std::string("INSERT INTO orders (") + kColumns +
-              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT(id) DO UPDATE SET "
-              "order_number = excluded.order_number, status = excluded.status, "
-              "amount = excluded.amount, currency = excluded.currency, payload = excluded.payload, "
-              "updated_at = excluded.updated_at");
+      db,
+      std::string("INSERT INTO orders (") + kColumns +
+          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT(id) DO UPDATE SET "
+          "order_number = excluded.order_number, status = excluded.status, "
+          "amount = excluded.amount, currency = excluded.currency, payload = excluded.payload, "
+          "updated_at = excluded.updated_at");
   if (!statement.ok()) return statement.error();
   Status bound = statement->bindTexts(1, {o.id, o.orderNumber, o.status});
   if (bound.ok()) bound = statement->bindReal(4, o.amount);
@@ -90,8 +92,8 @@ Result<std::unique_ptr<OrderStore>> OrderStore::initialized(SqliteDatabase db) {
 }
 
 Result<std::optional<OrderRecord>> OrderStore::get(std::string_view id) {
-  auto query = prepareWithTexts(db_.handle(),
-                                std::string("SELECT ") + kColumns + " FROM orders WHERE id = ?", {id});
+  auto query = prepareWithTexts(
+      db_.handle(), std::string("SELECT ") + kColumns + " FROM orders WHERE id = ?", {id});
   if (!query.ok()) return errorf("get order: %w", query.error());
   auto row = query->step();
   if (!row.ok()) return errorf("get order: %w", row.error());
@@ -99,11 +101,12 @@ Result<std::optional<OrderRecord>> OrderStore::get(std::string_view id) {
   return std::optional<OrderRecord>(readOrder(query.value()));
 }
 
-Result<std::vector<OrderRecord>> OrderStore::listWhere(std::string_view condition,
-                                                       std::initializer_list<std::string_view> texts) {
+Result<std::vector<OrderRecord>> OrderStore::listWhere(
+    std::string_view condition, std::initializer_list<std::string_view> texts) {
   std::lock_guard<std::mutex> lock(mu_);
   auto query = prepareWithTexts(
-      db_.handle(), std::string("SELECT ") + kColumns + " FROM orders" + std::string(condition) + kListOrder,
+      db_.handle(),
+      std::string("SELECT ") + kColumns + " FROM orders" + std::string(condition) + kListOrder,
       texts);
   if (!query.ok()) return errorf("list orders: %w", query.error());
   std::vector<OrderRecord> orders;
@@ -147,8 +150,8 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
   auto update = prepareWithTexts(db_.handle(),
                                  "UPDATE orders SET customer_id = ?, customer_name = ?, "
                                  "customer_snapshot = ?, updated_at = ? WHERE id = ?",
-                                 {binding.customerId, binding.customerName, binding.customerSnapshot,
-                                  binding.updatedAt, orderId});
+                                 {binding.customerId, binding.customerName,
+                                  binding.customerSnapshot, binding.updatedAt, orderId});
   Status updated = update.ok() ? update->run() : Status(update.error());
   if (!updated.ok()) return errorf(failureMessage, updated.error());
   if (sqlite3_changes(db_.handle()) == 0) return Error{"order not found"};
@@ -157,8 +160,8 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
   return stored.value().value_or(OrderRecord{});
 }
 
-Result<OrderRecord> OrderStore::BindCustomer(std::string_view orderId, const CustomerRecord& customer,
-                                             SystemTime now) {
+Result<OrderRecord> OrderStore::BindCustomer(std::string_view orderId,
+                                             const CustomerRecord& customer, SystemTime now) {
   if (trimSpace(customer.id).empty()) return Error{"customer id is required"};
   OrderRecord binding;
   binding.customerId = customer.id;

@@ -4,12 +4,12 @@
 // Thread safety: one statement belongs to one thread at a time; the caller serialises use
 // of the connection where statements must not interleave.
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include <sqlite3.h>
 
 #include "support/result.h"
 

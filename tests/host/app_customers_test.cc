@@ -14,9 +14,17 @@ namespace {
 using testing::IsolatedUserFolders;
 
 const char* const kStoreOperations[] = {
-    "ListOrders",          "ListOrdersByCustomer", "SaveOrder",           "BindOrderCustomer",
-    "UnbindOrderCustomer", "ListCustomers",        "SaveCustomerContact", "SaveCustomerAIRecord",
-    "SaveCustomerWorkflowRecord", "SaveCustomerQuoteRecord", "DeleteCustomer",
+    "ListOrders",
+    "ListOrdersByCustomer",
+    "SaveOrder",
+    "BindOrderCustomer",
+    "UnbindOrderCustomer",
+    "ListCustomers",
+    "SaveCustomerContact",
+    "SaveCustomerAIRecord",
+    "SaveCustomerWorkflowRecord",
+    "SaveCustomerQuoteRecord",
+    "DeleteCustomer",
 };
 
 class AppCustomersTest : public ::testing::Test {
@@ -53,11 +61,13 @@ TEST_F(AppCustomersTest, BindingFindsTheCustomerBeforeTouchingTheOrder) {
   EXPECT_FALSE(std::filesystem::exists(folders_.config() / "TarnwickBox" / "orders.db"));
   EXPECT_EQ(call("ListOrders", "[]"), Json::array());
 
-  Json order = call("SaveOrder", R"([{"orderNumber":"SO-1","status":"待发货","amount":10,"currency":"USD",)"
-                                  R"("payload":"{\"items\":[]}","customerId":"atlas-home"}])");
+  Json order =
+      call("SaveOrder", R"([{"orderNumber":"SO-1","status":"待发货","amount":10,"currency":"USD",)"
+                        R"("payload":"{\"items\":[]}","customerId":"atlas-home"}])");
   const std::string id = order["id"].get<std::string>();
   EXPECT_EQ(order["customerId"], "");
-  EXPECT_EQ(failure("BindOrderCustomer", R"([")" + id + R"(","atlas-home "])"), "customer not found");
+  EXPECT_EQ(failure("BindOrderCustomer", R"([")" + id + R"(","atlas-home "])"),
+            "customer not found");
   EXPECT_EQ(failure("BindOrderCustomer", R"(["no-order","atlas-home"])"), "order not found");
 
   Json bound = call("BindOrderCustomer", R"([")" + id + R"(","atlas-home"])");
@@ -93,8 +103,8 @@ TEST_F(AppCustomersTest, ReachableThroughTheServeRouter) {
   const serve::ServeRouter router(table_, noAssets, "router-token-0123456789abcdef", 4321);
   const std::string body = R"([{"id":"","company":"Loopback Ltd","phone":"+1 555 0199"}])";
   auto post = [&](std::string_view path, std::string_view requestBody) {
-    return router.respond({"POST", path, path, "127.0.0.1:4321", "Bearer router-token-0123456789abcdef",
-                           requestBody});
+    return router.respond({"POST", path, path, "127.0.0.1:4321",
+                           "Bearer router-token-0123456789abcdef", requestBody});
   };
   serve::HttpResponse saved = post("/api/SaveCustomerContact", body);
   ASSERT_EQ(saved.status, 200) << saved.body;

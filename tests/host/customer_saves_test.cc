@@ -13,15 +13,33 @@ constexpr const char* kNow = "2026-08-01T10:00:00.5Z";
 CustomerRecord filledCustomer(const std::string& tag, int base) {
   CustomerRecord c;
   c.id = "c-1";
-  std::string* texts[] = {&c.company,     &c.country,          &c.contactName,
-                          &c.jobTitle,    &c.phone,            &c.email,
-                          &c.whatsapp,    &c.wechat,           &c.alibabaAccount,
-                          &c.website,     &c.address,          &c.source,
-                          &c.notes,       &c.pinnedAt,         &c.stage,
-                          &c.currency,    &c.followUpPriority, &c.expectedCloseWindow,
-                          &c.lastContactLabel, &c.nextFollowUpLabel, &c.customerValue,
-                          &c.riskLevel,   &c.coreProduct,      &c.estimatedQuantity,
-                          &c.targetDelivery, &c.tradeTerm,     &c.createdAt,
+  std::string* texts[] = {&c.company,
+                          &c.country,
+                          &c.contactName,
+                          &c.jobTitle,
+                          &c.phone,
+                          &c.email,
+                          &c.whatsapp,
+                          &c.wechat,
+                          &c.alibabaAccount,
+                          &c.website,
+                          &c.address,
+                          &c.source,
+                          &c.notes,
+                          &c.pinnedAt,
+                          &c.stage,
+                          &c.currency,
+                          &c.followUpPriority,
+                          &c.expectedCloseWindow,
+                          &c.lastContactLabel,
+                          &c.nextFollowUpLabel,
+                          &c.customerValue,
+                          &c.riskLevel,
+                          &c.coreProduct,
+                          &c.estimatedQuantity,
+                          &c.targetDelivery,
+                          &c.tradeTerm,
+                          &c.createdAt,
                           &c.updatedAt};
   int n = 0;
   for (std::string* text : texts) *text = tag + std::to_string(n++);
@@ -111,7 +129,9 @@ TEST(CustomerSavesTest, EachKindTakesExactlyItsOwnFieldsFromTheArgument) {
     ASSERT_EQ(saved.size(), std::size(kRules)) << "every key has a rule";
     for (const FieldRule& rule : kRules) {
       const Source source = rule.*(kind.column);
-      const Json expected = source == arg ? argJson[rule.key] : source == stored ? storedJson[rule.key] : Json(kNow);
+      const Json expected = source == arg      ? argJson[rule.key]
+                            : source == stored ? storedJson[rule.key]
+                                               : Json(kNow);
       EXPECT_EQ(saved[rule.key], expected) << kind.name << " " << rule.key;
     }
   }

@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 const std::vector<std::string> kSeededIds = {
-    "atlas-home",        "northwind-trading", "showcase-evergreen", "showcase-maison",
-    "showcase-gulf",     "showcase-maple",    "showcase-nordic",    "showcase-sakura",
-    "showcase-andina",   "showcase-southern", "showcase-rheinhaus", "showcase-pacifica",
-    "solis-import",      "orion-retail",
+    "atlas-home",      "northwind-trading", "showcase-evergreen", "showcase-maison",
+    "showcase-gulf",   "showcase-maple",    "showcase-nordic",    "showcase-sakura",
+    "showcase-andina", "showcase-southern", "showcase-rheinhaus", "showcase-pacifica",
+    "solis-import",    "orion-retail",
 };
 
 std::vector<std::string> idsOf(const std::vector<CustomerRecord>& customers) {
@@ -87,9 +87,13 @@ TEST_F(CustomerStoreTest, AFreshBookHoldsTheDemonstrationCustomersOldestFirst) {
   auto customers = list(*store);
   EXPECT_EQ(idsOf(customers), kSeededIds);
   EXPECT_EQ(fs::status(path().parent_path()).permissions() & fs::perms::all, fs::perms(0755));
-  EXPECT_EQ(queryText(path(), "SELECT value FROM customer_metadata WHERE key = 'demo_seed_version'"), "2");
-  EXPECT_EQ(queryText(path(), "SELECT created_at || '|' || updated_at FROM customers WHERE id = 'orion-retail'"),
-            "2026-07-28T02:00:00Z|2026-07-28T02:00:00Z");
+  EXPECT_EQ(
+      queryText(path(), "SELECT value FROM customer_metadata WHERE key = 'demo_seed_version'"),
+      "2");
+  EXPECT_EQ(
+      queryText(path(),
+                "SELECT created_at || '|' || updated_at FROM customers WHERE id = 'orion-retail'"),
+      "2026-07-28T02:00:00Z|2026-07-28T02:00:00Z");
   // Stored exactly as listed, and listed exactly as stored.
   EXPECT_EQ(queryText(path(), "SELECT payload FROM customers WHERE id = 'atlas-home'"),
             encodeJson(toJson(customers[0])));
@@ -100,25 +104,34 @@ TEST_F(CustomerStoreTest, TheFirstDemonstrationCustomerIsComplete) {
   ASSERT_TRUE(store);
   EXPECT_EQ(
       encodeJson(toJson(stored(*store, "atlas-home"))),
-      R"({"id":"atlas-home","company":"Atlas Home GmbH","country":"德国","contactName":"Lena Hoffmann",)"
+      R"({"id":"atlas-home","company":"Atlas Home GmbH",)"
+      R"("country":"德国","contactName":"Lena Hoffmann",)"
       R"("jobTitle":"采购经理","phone":"+49 40 5550 1820","email":"lena.hoffmann@atlas-home.example",)"
       R"("whatsapp":"+49 151 5550 1820","wechat":"lena_atlas","alibabaAccount":"atlas-home-eu",)"
       R"("website":"atlas-home.example","address":"Hamburg, Germany","source":"国际站",)"
       R"("notes":"首选 WhatsApp 联系，工作时间为欧洲中部时间。","pinnedAt":"","stage":"价格谈判",)"
-      R"("dealProbability":72,"estimatedPurchaseAmount":8600,"currency":"USD","followUpPriority":"立即推进",)"
-      R"("expectedCloseWindow":"7-14 天","orderCount":2,"cumulativeRevenue":38600,"repurchaseProbability":64,)"
+      R"("dealProbability":72,"estimatedPurchaseAmount":8600,)"
+      R"("currency":"USD","followUpPriority":"立即推进",)"
+      R"("expectedCloseWindow":"7-14 天","orderCount":2,)"
+      R"("cumulativeRevenue":38600,"repurchaseProbability":64,)"
       R"("lastContactLabel":"今天","nextFollowUpLabel":"明天","followUp":null,"customerValue":"A 级",)"
-      R"("riskLevel":"中","coreProduct":"折叠收纳箱","estimatedQuantity":"1,000 件","targetDelivery":"35 天内",)"
+      R"("riskLevel":"中","coreProduct":"折叠收纳箱",)"
+      R"("estimatedQuantity":"1,000 件","targetDelivery":"35 天内",)"
       R"("tradeTerm":"FOB Ningbo","concerns":[{"label":"交期","status":"正在处理"},)"
       R"({"label":"付款安全","status":"未解决"},{"label":"包装强度","status":"已提供方案"}],)"
       R"("communications":[{"id":"atlas-chat-3","occurredAt":"今天 14:20","channel":"国际站",)"
       R"("title":"确认首单数量","summary":"客户确认 1,000 件，但要求 35 天内完成并询问分批发货。",)"
-      R"("originalContent":"","aiSummary":"","note":""},{"id":"atlas-chat-2","occurredAt":"07月26日",)"
+      R"("originalContent":"","aiSummary":"","note":""},)"
+      R"({"id":"atlas-chat-2","occurredAt":"07月26日",)"
       R"("channel":"报价","title":"报价单 QT-260726","summary":"USD 8.60 / PCS，FOB Ningbo，有效期 15 天。",)"
-      R"("originalContent":"","aiSummary":"","note":""}],"quotes":[{"id":"atlas-quote-1","code":"QT-260726",)"
-      R"("issuedAt":"2026-07-26","products":"","amount":8600,"currency":"USD","tradeTerm":"","status":"谈判中"}],)"
-      R"("orders":[{"id":"atlas-order-2","code":"SO-260518","orderedAt":"2026-05-18","amount":21600,)"
-      R"("currency":"USD","status":"已完成"},{"id":"atlas-order-1","code":"SO-251208","orderedAt":"2025-12-08",)"
+      R"("originalContent":"","aiSummary":"","note":""}],)"
+      R"("quotes":[{"id":"atlas-quote-1","code":"QT-260726",)"
+      R"("issuedAt":"2026-07-26","products":"","amount":8600,)"
+      R"("currency":"USD","tradeTerm":"","status":"谈判中"}],)"
+      R"("orders":[{"id":"atlas-order-2","code":"SO-260518",)"
+      R"("orderedAt":"2026-05-18","amount":21600,)"
+      R"("currency":"USD","status":"已完成"},{"id":"atlas-order-1",)"
+      R"("code":"SO-251208","orderedAt":"2025-12-08",)"
       R"("amount":17000,"currency":"USD","status":"已完成"}],"aiHistory":[{"id":"atlas-ai-3",)"
       R"("analyzedAt":"今天 14:28","title":"第 3 次 · 价格谈判","summary":"数量和规格已确认，主要阻碍是交期与付款安全。",)"
       R"("dealProbability":72},{"id":"atlas-ai-2","analyzedAt":"07月26日","title":"第 2 次 · 已报价",)"
@@ -139,19 +152,28 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
       R"("email":"jack@southerncross-home.example","whatsapp":"+61 2 5550 0808","wechat":"",)"
       R"("alibabaAccount":"","website":"southerncross-home.example","address":"澳大利亚 · 样例客户地址",)"
       R"("source":"老客户复购","notes":"塔文盒子内置演示客户，可查看完整客户分析、报价和订单记录。",)"
-      R"("pinnedAt":"","stage":"待付款","dealProbability":88,"estimatedPurchaseAmount":240000,"currency":"",)"
-      R"("followUpPriority":"立即推进","expectedCloseWindow":"3-7 天","orderCount":5,"cumulativeRevenue":315000,)"
-      R"("repurchaseProbability":86,"lastContactLabel":"3天前","nextFollowUpLabel":"8月02日","followUp":null,)"
-      R"("customerValue":"A 级","riskLevel":"低","coreProduct":"太阳能庭院灯","estimatedQuantity":"20,000 PCS",)"
-      R"("targetDelivery":"45 天内","tradeTerm":"CIF Sydney","concerns":[{"label":"旺季船期","status":"重点确认"},)"
+      R"("pinnedAt":"","stage":"待付款","dealProbability":88,)"
+      R"("estimatedPurchaseAmount":240000,"currency":"",)"
+      R"("followUpPriority":"立即推进","expectedCloseWindow":"3-7 天",)"
+      R"("orderCount":5,"cumulativeRevenue":315000,)"
+      R"("repurchaseProbability":86,"lastContactLabel":"3天前",)"
+      R"("nextFollowUpLabel":"8月02日","followUp":null,)"
+      R"("customerValue":"A 级","riskLevel":"低",)"
+      R"("coreProduct":"太阳能庭院灯","estimatedQuantity":"20,000 PCS",)"
+      R"("targetDelivery":"45 天内","tradeTerm":"CIF Sydney",)"
+      R"("concerns":[{"label":"旺季船期","status":"重点确认"},)"
       R"({"label":"交期","status":"方案已提供"}],"communications":[{"id":"showcase-southern-chat-1",)"
       R"("occurredAt":"3天前","channel":"老客户复购","title":"新一轮采购沟通",)"
       R"("summary":"客户计划采购 太阳能庭院灯 20,000 PCS，正在确认旺季船期和付款节点。","originalContent":"",)"
-      R"("aiSummary":"","note":""}],"quotes":[{"id":"showcase-southern-quote-1","code":"QT-DEMO-08",)"
-      R"("issuedAt":"2027-01-18","products":"太阳能庭院灯 · 20,000 PCS","amount":240000,"currency":"USD",)"
+      R"("aiSummary":"","note":""}],)"
+      R"("quotes":[{"id":"showcase-southern-quote-1","code":"QT-DEMO-08",)"
+      R"("issuedAt":"2027-01-18","products":"太阳能庭院灯 · 20,)"
+      R"(000 PCS","amount":240000,"currency":"USD",)"
       R"("tradeTerm":"CIF Sydney","status":"待付款"}],"orders":[{"id":"showcase-southern-order-1",)"
-      R"("code":"SO-DEMO-08","orderedAt":"2026-04-18","amount":315000,"currency":"USD","status":"已完成"}],)"
-      R"("aiHistory":[{"id":"showcase-southern-ai-1","analyzedAt":"2026-07-28","title":"AI 客户机会分析",)"
+      R"("code":"SO-DEMO-08","orderedAt":"2026-04-18",)"
+      R"("amount":315000,"currency":"USD","status":"已完成"}],)"
+      R"("aiHistory":[{"id":"showcase-southern-ai-1",)"
+      R"("analyzedAt":"2026-07-28","title":"AI 客户机会分析",)"
       R"("summary":"客户需求明确，当前核心顾虑是旺季船期；建议围绕交期、样品和付款节点推进。","dealProbability":88}],)"
       R"("createdAt":"2026-06-18T08:00:00Z","updatedAt":"2026-07-28T08:00:00Z"})");
   // Labels cycle with k mod 3: row 3 → "1天前"/"今天", row 1 → "2天前"/"明天".
@@ -186,19 +208,23 @@ TEST_F(CustomerStoreTest, SeedingHappensOncePerDatabase) {
 
 TEST_F(CustomerStoreTest, AVersionOneBookReceivesOnlyWhatItLacks) {
   fs::create_directories(path().parent_path());
-  execOnFile(path(),
-             "CREATE TABLE customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, created_at TEXT NOT NULL, "
-             "updated_at TEXT NOT NULL);"
-             "CREATE TABLE customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-             "INSERT INTO customer_metadata VALUES ('demo_seed_version', '1');"
-             "INSERT INTO customers VALUES ('atlas-home', '{\"id\":\"atlas-home\",\"company\":\"Mine\"}', "
-             "'2025-11-20T08:00:00Z', '2026-01-01T00:00:00Z');");
+  execOnFile(
+      path(),
+      "CREATE TABLE customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, created_at TEXT NOT "
+      "NULL, "
+      "updated_at TEXT NOT NULL);"
+      "CREATE TABLE customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+      "INSERT INTO customer_metadata VALUES ('demo_seed_version', '1');"
+      "INSERT INTO customers VALUES ('atlas-home', '{\"id\":\"atlas-home\",\"company\":\"Mine\"}', "
+      "'2025-11-20T08:00:00Z', '2026-01-01T00:00:00Z');");
   auto store = open();
   ASSERT_TRUE(store);
   auto customers = list(*store);
   EXPECT_EQ(idsOf(customers), kSeededIds);
   EXPECT_EQ(customers[0].company, "Mine");
-  EXPECT_EQ(queryText(path(), "SELECT value FROM customer_metadata WHERE key = 'demo_seed_version'"), "2");
+  EXPECT_EQ(
+      queryText(path(), "SELECT value FROM customer_metadata WHERE key = 'demo_seed_version'"),
+      "2");
 
   // At version 2 nothing is added any more, even to an empty book.
   store->Close();
@@ -221,8 +247,8 @@ TEST_F(CustomerStoreTest, OpeningFailuresNameTheirStep) {
        "INSERT INTO customer_metadata VALUES ('demo_seed_version', 'two');",
        "", "read customer demo seed version: parse \"two\" as an integer"},
       {"customers is a view",
-       "CREATE VIEW customers AS SELECT 1 AS id, 2 AS payload, 3 AS created_at, 4 AS updated_at;", "",
-       "seed demo customer: "},
+       "CREATE VIEW customers AS SELECT 1 AS id, 2 AS payload, 3 AS created_at, 4 AS updated_at;",
+       "", "seed demo customer: "},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -231,13 +257,15 @@ TEST_F(CustomerStoreTest, OpeningFailuresNameTheirStep) {
     if (!c.setupSql.empty()) execOnFile(file, c.setupSql);
     auto store = CustomerStore::open(file);
     ASSERT_FALSE(store.ok()) << c.name;
-    EXPECT_EQ(store.error().message.rfind(c.messagePrefix, 0), 0u) << c.name << ": " << store.error().message;
+    EXPECT_EQ(store.error().message.rfind(c.messagePrefix, 0), 0u)
+        << c.name << ": " << store.error().message;
   }
   TempFolder folder;
   std::ofstream(folder.path() / "blocked") << "a file where the folder would be";
   auto blocked = CustomerStore::open(folder.path() / "blocked" / "customers.db");
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error().message.rfind("create database directory: ", 0), 0u) << blocked.error().message;
+  EXPECT_EQ(blocked.error().message.rfind("create database directory: ", 0), 0u)
+      << blocked.error().message;
 }
 
 TEST_F(CustomerStoreTest, ContactSavesCreateAndReplaceOnlyTheContactCard) {
@@ -357,7 +385,8 @@ TEST_F(CustomerStoreTest, AnUndecodablePayloadFailsTheListAndTheSavesOfThatCusto
   execOnFile(path(), "UPDATE customers SET payload = '{\"company\": 7}' WHERE id = 'orion-retail'");
   auto customers = store->List();
   ASSERT_FALSE(customers.ok());
-  EXPECT_EQ(customers.error().message, "decode customer: cannot decode number into field company of type string");
+  EXPECT_EQ(customers.error().message,
+            "decode customer: cannot decode number into field company of type string");
   CustomerRecord contact;
   contact.id = "orion-retail";
   contact.company = "Orion";

@@ -67,14 +67,19 @@ TEST_F(OrderStoreTest, CreatesTheTableAndBothIndexes) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((folder_.path() / "orders" / "orders.db").c_str(), &db), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name",
-                               -1, &stmt, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(
+          db,
+          "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name",
+          -1, &stmt, nullptr),
+      SQLITE_OK);
   std::vector<std::string> names;
-  while (sqlite3_step(stmt) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
   sqlite3_finalize(stmt);
   sqlite3_close(db);
-  EXPECT_EQ(names, (std::vector<std::string>{"orders_customer_updated_at_idx", "orders_updated_at_idx"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"orders_customer_updated_at_idx", "orders_updated_at_idx"}));
 }
 
 TEST_F(OrderStoreTest, SavesNeverTouchTheBinding) {
@@ -141,11 +146,16 @@ TEST_F(OrderStoreTest, RefusalsAndTheirMessages) {
   };
   const Case cases[] = {
       {"empty payload", store_->Save(order("o-2", ""), at(1)), "order payload must be valid JSON"},
-      {"blank payload", store_->Save(order("o-2", "  \n"), at(1)), "order payload must be valid JSON"},
-      {"broken payload", store_->Save(order("o-2", "{\"a\":"), at(1)), "order payload must be valid JSON"},
-      {"two values", store_->Save(order("o-2", "{} {}"), at(1)), "order payload must be valid JSON"},
-      {"bind unknown order", store_->BindCustomer("o-9", customer("c-1", "C"), at(1)), "order not found"},
-      {"bind blank customer", store_->BindCustomer("o-1", customer(" ", "C"), at(1)), "customer id is required"},
+      {"blank payload", store_->Save(order("o-2", "  \n"), at(1)),
+       "order payload must be valid JSON"},
+      {"broken payload", store_->Save(order("o-2", "{\"a\":"), at(1)),
+       "order payload must be valid JSON"},
+      {"two values", store_->Save(order("o-2", "{} {}"), at(1)),
+       "order payload must be valid JSON"},
+      {"bind unknown order", store_->BindCustomer("o-9", customer("c-1", "C"), at(1)),
+       "order not found"},
+      {"bind blank customer", store_->BindCustomer("o-1", customer(" ", "C"), at(1)),
+       "customer id is required"},
       {"unbind unknown order", store_->UnbindCustomer("o-9", at(1)), "order not found"},
   };
   for (const Case& c : cases) {
@@ -174,7 +184,8 @@ TEST_F(OrderStoreTest, ClosedStoresFailWithTheStepsMessage) {
   store_->Close();
   EXPECT_EQ(store_->List().error().message.rfind("list orders: ", 0), 0u);
   EXPECT_EQ(store_->Save(order("x"), at(0)).error().message.rfind("get order: ", 0), 0u);
-  EXPECT_EQ(store_->UnbindCustomer("x", at(0)).error().message.rfind("unbind order customer: ", 0), 0u);
+  EXPECT_EQ(store_->UnbindCustomer("x", at(0)).error().message.rfind("unbind order customer: ", 0),
+            0u);
 }
 
 }  // namespace
