@@ -22,9 +22,8 @@ struct CustomerStore::SaveMessages {
 namespace {
 
 constexpr const char* kCreateTables =
-    "CREATE TABLE IF NOT EXISTS customers ("
-    "id TEXT PRIMARY KEY, payload TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT "
-    "NULL);"
+    "CREATE TABLE IF NOT EXISTS customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, "
+    "created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kSeedVersionKey = "demo_seed_version";
@@ -106,14 +105,14 @@ Status CustomerStore::seedDemoCustomers() {
         db_.handle(),
         "INSERT OR IGNORE INTO customers (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
         {customer.id, encodeCustomer(customer), customer.createdAt, customer.updatedAt});
-    Status inserted = insert.ok() ? insert->run() : Status(insert.error());
+    Status inserted = run(std::move(insert));
     if (!inserted.ok()) return errorf("seed demo customer: %w", inserted.error());
   }
   auto mark = prepareWithTexts(db_.handle(),
                                "INSERT INTO customer_metadata (key, value) VALUES (?, ?) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                {kSeedVersionKey, std::to_string(kCustomerDemoSeedVersion)});
-  Status marked = mark.ok() ? mark->run() : Status(mark.error());
+  Status marked = run(std::move(mark));
   if (!marked.ok()) return errorf("save customer demo seed version: %w", marked.error());
   if (auto committed = transaction->commit(); !committed.ok()) {
     return errorf("commit customer seed: %w", committed.error());
@@ -160,7 +159,7 @@ Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& me
                              "VALUES (?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
                              "payload = excluded.payload, updated_at = excluded.updated_at",
                              {record.id, payload, record.createdAt, record.updatedAt});
-  Status written = statement.ok() ? statement->run() : Status(statement.error());
+  Status written = run(std::move(statement));
   if (!written.ok()) return errorf(messages.write, written.error());
   return okStatus();
 }
@@ -218,7 +217,7 @@ Status CustomerStore::Delete(std::string_view id) {
   if (trimSpace(id).empty()) return Error{"customer id is required"};
   std::lock_guard<std::mutex> lock(mu_);
   auto statement = prepareWithTexts(db_.handle(), "DELETE FROM customers WHERE id = ?", {id});
-  Status deleted = statement.ok() ? statement->run() : Status(statement.error());
+  Status deleted = run(std::move(statement));
   if (!deleted.ok()) return errorf("delete customer: %w", deleted.error());
   return okStatus();
 }

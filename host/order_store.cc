@@ -152,7 +152,7 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
                                  "customer_snapshot = ?, updated_at = ? WHERE id = ?",
                                  {binding.customerId, binding.customerName,
                                   binding.customerSnapshot, binding.updatedAt, orderId});
-  Status updated = update.ok() ? update->run() : Status(update.error());
+  Status updated = run(std::move(update));
   if (!updated.ok()) return errorf(failureMessage, updated.error());
   if (sqlite3_changes(db_.handle()) == 0) return Error{"order not found"};
   auto stored = get(orderId);

@@ -78,4 +78,9 @@ Result<SqliteStatement> prepareWithTexts(sqlite3* db, std::string_view sql,
   return stmt;
 }
 
+Status run(Result<SqliteStatement> statement) {
+  if (!statement.ok()) return statement.error();
+  return statement->run();
+}
+
 }  // namespace tb

@@ -52,4 +52,7 @@ class SqliteStatement {
 Result<SqliteStatement> prepareWithTexts(sqlite3* db, std::string_view sql,
                                          std::initializer_list<std::string_view> texts);
 
+// Runs a freshly prepared statement, or passes on the error of its preparation.
+Status run(Result<SqliteStatement> statement);
+
 }  // namespace tb
