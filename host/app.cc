@@ -73,6 +73,7 @@ void App::bindOperations(OperationTable& table) {
                 [this](const std::string& name, const std::string& mimeType, const std::string& data) {
                   return saveExportFile(context(), name, mimeType, data);
                 }));
+  bindCustomerOperations(table);
 }
 
 }  // namespace tb

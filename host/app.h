@@ -67,7 +67,13 @@ class App {
   Result<DocumentStore*> documentDatabase();
   Result<OrderStore*> orderDatabase();
 
+  // Customer book and orders (app_customers.cc). Binds the order to the customer with this
+  // exact id, found through the customer list: "customer not found" before the order is
+  // touched.
+  Result<OrderRecord> BindOrderCustomer(const std::string& orderId, const std::string& customerId);
+
  private:
+  void bindCustomerOperations(OperationTable& table);
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
   void bindWindowOperations(OperationTable& table);
   // Saves the expanded bounds when there is a manager and a window; errors are dropped.

@@ -1,13 +1,230 @@
 #include "customer_store.h"
 
+#include <charconv>
+
+#include "customer_demo_seed.h"
+#include "customer_saves.h"
+#include "sqlite_statement.h"
+#include "sqlite_transaction.h"
+#include "support/errors.h"
+#include "support/timestamps.h"
+#include "support/uuid.h"
 #include "tenant_database.h"
+#include "text_trim.h"
 
 namespace tb {
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
-  auto db = openTenantDatabase(tenantCode, "customers.db", {"create customer data directory: %w", "open customer database: %w"});
+struct CustomerStore::SaveMessages {
+  const char* write;  // e.g. "save customer: %w"
+  bool existingOnly;  // update an existing row only, never insert one
+};
+
+namespace {
+
+constexpr const char* kCreateTables =
+    "CREATE TABLE IF NOT EXISTS customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, "
+    "created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+constexpr const char* kSeedVersionKey = "demo_seed_version";
+
+// Another window process may hold the write lock for a moment; wait for it rather than fail.
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string nowText() { return formatRfc3339Nano(nowUtc()); }
+
+std::string encodeCustomer(const CustomerRecord& record) { return encodeJson(toJson(record)); }
+
+Status requireCompany(const CustomerRecord& record) {
+  if (record.company.empty()) return Error{"company is required"};
+  return okStatus();
+}
+
+void assignIdWhenEmpty(CustomerRecord& record) {
+  if (record.id.empty()) record.id = newUuid();
+}
+
+Result<std::int64_t> parseSeedVersion(const std::string& text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return errorf("parse %q as an integer", text);
+  }
+  return value;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path) {
+  auto db = openDatabaseAt(path, {"create database directory: %w", "open customer database: %w"});
   if (!db.ok()) return db.error();
-  return std::unique_ptr<CustomerStore>(new CustomerStore(std::move(db).value()));
+  return initialized(std::move(db).value());
+}
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
+  auto db =
+      openTenantDatabase(tenantCode, "customers.db",
+                         {"create customer data directory: %w", "open customer database: %w"});
+  if (!db.ok()) return db.error();
+  return initialized(std::move(db).value());
+}
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase db) {
+  std::unique_ptr<CustomerStore> store(new CustomerStore(std::move(db)));
+  // On failure the store, and with it the connection, is closed on return.
+  if (auto ready = store->initialize(); !ready.ok()) return ready.error();
+  return store;
+}
+
+Status CustomerStore::initialize() {
+  sqlite3_busy_timeout(db_.handle(), kBusyTimeoutMs);
+  if (auto created = db_.exec(kCreateTables); !created.ok()) {
+    return errorf("create customer table: %w", created.error());
+  }
+  return seedDemoCustomers();
+}
+
+Status CustomerStore::seedDemoCustomers() {
+  auto read = prepareWithTexts(db_.handle(), "SELECT value FROM customer_metadata WHERE key = ?",
+                               {kSeedVersionKey});
+  if (!read.ok()) return errorf("read customer demo seed version: %w", read.error());
+  auto row = read->step();
+  if (!row.ok()) return errorf("read customer demo seed version: %w", row.error());
+  std::int64_t version = 0;
+  if (row.value()) {
+    auto parsed = parseSeedVersion(read->text(0));
+    if (!parsed.ok()) return errorf("read customer demo seed version: %w", parsed.error());
+    version = parsed.value();
+  }
+  if (version >= kCustomerDemoSeedVersion) return okStatus();
+
+  auto transaction = SqliteTransaction::begin(db_);
+  if (!transaction.ok()) return errorf("begin customer seed: %w", transaction.error());
+  for (const CustomerRecord& customer : demoCustomers(nowUtc())) {
+    auto insert = prepareWithTexts(
+        db_.handle(),
+        "INSERT OR IGNORE INTO customers (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
+        {customer.id, encodeCustomer(customer), customer.createdAt, customer.updatedAt});
+    Status inserted = run(std::move(insert));
+    if (!inserted.ok()) return errorf("seed demo customer: %w", inserted.error());
+  }
+  auto mark = prepareWithTexts(db_.handle(),
+                               "INSERT INTO customer_metadata (key, value) VALUES (?, ?) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               {kSeedVersionKey, std::to_string(kCustomerDemoSeedVersion)});
+  Status marked = run(std::move(mark));
+  if (!marked.ok()) return errorf("save customer demo seed version: %w", marked.error());
+  if (auto committed = transaction->commit(); !committed.ok()) {
+    return errorf("commit customer seed: %w", committed.error());
+  }
+  return okStatus();
+}
+
+Result<std::vector<CustomerRecord>> CustomerStore::List() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto query = SqliteStatement::prepare(
+      db_.handle(), "SELECT payload FROM customers ORDER BY created_at ASC, id ASC");
+  if (!query.ok()) return errorf("list customers: %w", query.error());
+  std::vector<CustomerRecord> customers;
+  for (;;) {
+    auto row = query->step();
+    if (!row.ok()) return errorf("iterate customers: %w", row.error());
+    if (!row.value()) return customers;
+    auto customer = decodeCustomer(query->text(0));
+    if (!customer.ok()) return errorf("decode customer: %w", customer.error());
+    customers.push_back(std::move(customer).value());
+  }
+}
+
+Result<std::optional<CustomerRecord>> CustomerStore::find(const std::string& id) {
+  auto query = prepareWithTexts(db_.handle(), "SELECT payload FROM customers WHERE id = ?", {id});
+  if (!query.ok()) return errorf("find customer: %w", query.error());
+  auto row = query->step();
+  if (!row.ok()) return errorf("find customer: %w", row.error());
+  if (!row.value()) return std::optional<CustomerRecord>();
+  auto customer = decodeCustomer(query->text(0));
+  if (!customer.ok()) return errorf("decode customer: %w", customer.error());
+  return std::optional<CustomerRecord>(std::move(customer).value());
+}
+
+Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& messages) {
+  const std::string payload = encodeCustomer(record);
+  auto statement =
+      messages.existingOnly
+          ? prepareWithTexts(db_.handle(),
+                             "UPDATE customers SET payload = ?2, updated_at = ?3 WHERE id = ?1",
+                             {record.id, payload, record.updatedAt})
+          : prepareWithTexts(db_.handle(),
+                             "INSERT INTO customers (id, payload, created_at, updated_at) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+                             "payload = excluded.payload, updated_at = excluded.updated_at",
+                             {record.id, payload, record.createdAt, record.updatedAt});
+  Status written = run(std::move(statement));
+  if (!written.ok()) return errorf(messages.write, written.error());
+  return okStatus();
+}
+
+Result<CustomerRecord> CustomerStore::save(const std::string& id, const SaveMessages& messages,
+                                           const Merge& merge) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto transaction = SqliteTransaction::begin(db_);
+  if (!transaction.ok()) return errorf(messages.write, transaction.error());
+  auto stored = find(id);
+  if (!stored.ok()) return stored.error();
+  auto merged = merge(stored.value(), nowText());
+  if (!merged.ok()) return merged.error();
+  if (auto written = write(merged.value(), messages); !written.ok()) return written.error();
+  if (auto committed = transaction->commit(); !committed.ok()) {
+    return errorf(messages.write, committed.error());
+  }
+  return merged;
+}
+
+Result<CustomerRecord> CustomerStore::SaveContact(CustomerRecord record) {
+  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save customer: %w", false}, [&](const auto& stored, const auto& now) {
+    return Result<CustomerRecord>(mergeContactSave(stored, record, now));
+  });
+}
+
+Result<CustomerRecord> CustomerStore::SaveQuoteRecord(CustomerRecord record) {
+  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save customer quote record: %w", false},
+              [&](const auto& stored, const auto& now) {
+                return Result<CustomerRecord>(mergeQuoteSave(stored, record, now));
+              });
+}
+
+Result<CustomerRecord> CustomerStore::SaveWorkflowRecord(CustomerRecord record) {
+  if (trimSpace(record.id).empty()) return Error{"customer id is required"};
+  return save(record.id, {"save customer workflow: %w", true},
+              [&](const auto& stored, const auto& now) -> Result<CustomerRecord> {
+                if (!stored) return Error{"customer not found"};
+                return mergeWorkflowSave(*stored, record, now);
+              });
+}
+
+Result<CustomerRecord> CustomerStore::SaveAIRecord(CustomerRecord record) {
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save AI customer: %w", false}, [&](const auto& stored, const auto& now) {
+    return Result<CustomerRecord>(mergeAISave(stored, record, now));
+  });
+}
+
+Status CustomerStore::Delete(std::string_view id) {
+  if (trimSpace(id).empty()) return Error{"customer id is required"};
+  std::lock_guard<std::mutex> lock(mu_);
+  auto statement = prepareWithTexts(db_.handle(), "DELETE FROM customers WHERE id = ?", {id});
+  Status deleted = run(std::move(statement));
+  if (!deleted.ok()) return errorf("delete customer: %w", deleted.error());
+  return okStatus();
+}
+
+void CustomerStore::Close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  db_.close();
 }
 
 }  // namespace tb

@@ -12,10 +12,15 @@ Result<SqliteDatabase> openTenantDatabase(std::string_view tenantCode, std::stri
   if (!configDir.ok()) return errorf("locate user config directory: %w", configDir.error());
   auto dataDir = tenantDataDirectory(configDir.value(), tenantCode);
   if (!dataDir.ok()) return dataDir.error();
-  if (auto made = createDatabaseDirectory(dataDir.value()); !made.ok()) {
+  return openDatabaseAt(dataDir.value() / std::string(fileName), messages);
+}
+
+Result<SqliteDatabase> openDatabaseAt(const std::filesystem::path& path,
+                                      const TenantDatabaseMessages& messages) {
+  if (auto made = createDatabaseDirectory(path.parent_path()); !made.ok()) {
     return errorf(messages.createDirectory, made.error());
   }
-  auto db = SqliteDatabase::open(dataDir.value() / std::string(fileName));
+  auto db = SqliteDatabase::open(path);
   if (!db.ok()) return errorf(messages.openDatabase, db.error());
   return db;
 }
