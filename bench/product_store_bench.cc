@@ -2,7 +2,8 @@
 // the largest image that still gets a thumbnail), and listing 2,000 products with 20 assets
 // each. Prints milliseconds; targets: thumbnail under 1,500 ms, list under 150 ms.
 //
-//   cmake --build build-release --target product_store_bench && build-release/bench/product_store_bench
+//   cmake --build build-release --target product_store_bench &&
+//   build-release/bench/product_store_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,10 +35,12 @@ void report(const char* label, int runs, const std::function<void()>& work) {
   for (int i = 0; i < runs; ++i) {
     auto start = std::chrono::steady_clock::now();
     work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("%-52s median %8.1f ms   min %8.1f ms   (%d runs)\n", label, ms[ms.size() / 2], ms.front(), runs);
+  std::printf("%-52s median %8.1f ms   min %8.1f ms   (%d runs)\n", label, ms[ms.size() / 2],
+              ms.front(), runs);
 }
 
 // A photo-like picture: smooth gradients with sensor-like noise, so the JPEG is not trivial.
@@ -50,7 +53,8 @@ void writePhoto(const fs::path& path, int width, int height) {
       unsigned char* p = &pixels[(std::size_t(y) * width + x) * 3];
       p[0] = static_cast<unsigned char>(std::clamp(x * 200 / width + 30 + noise(random), 0, 255));
       p[1] = static_cast<unsigned char>(std::clamp(y * 200 / height + 30 + noise(random), 0, 255));
-      p[2] = static_cast<unsigned char>(std::clamp((x + y) * 100 / (width + height) + 80 + noise(random), 0, 255));
+      p[2] = static_cast<unsigned char>(
+          std::clamp((x + y) * 100 / (width + height) + 80 + noise(random), 0, 255));
     }
   }
   stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90);
@@ -73,17 +77,28 @@ void seedLibrary(tb::ProductStore& store, int products, int assetsPerProduct) {
     record.questions = std::vector<tb::ProductQuestion>{{"q", "可以定制吗？", "可以。"}};
     record.createdAt = record.updatedAt = "2026-07-20T08:00:00Z";
     auto product = tb::SqlStatement::prepare(db, "INSERT INTO products VALUES (?, ?, ?, ?)");
-    product->bind(1, record.id).bind(2, tb::encodeJson(tb::toJson(record))).bind(3, record.createdAt);
-    if (auto done = product->bind(4, record.updatedAt).run(); !done.ok()) fail("insert product", done.error());
+    product->bind(1, record.id)
+        .bind(2, tb::encodeJson(tb::toJson(record)))
+        .bind(3, record.createdAt);
+    if (auto done = product->bind(4, record.updatedAt).run(); !done.ok())
+      fail("insert product", done.error());
     for (int a = 0; a < assetsPerProduct; ++a) {
-      auto asset = tb::SqlStatement::prepare(db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+      auto asset = tb::SqlStatement::prepare(
+          db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
       std::string id = record.id + "-asset-" + std::to_string(a);
-      asset->bind(1, id).bind(2, record.id).bind(3, "real-photo").bind(4, "photo.jpg").bind(5, "image/jpeg");
-      asset->bind(6, std::int64_t{123456}).bind(7, "/managed/" + id + ".jpg").bind(8, "2026-07-20T08:00:00Z");
+      asset->bind(1, id)
+          .bind(2, record.id)
+          .bind(3, "real-photo")
+          .bind(4, "photo.jpg")
+          .bind(5, "image/jpeg");
+      asset->bind(6, std::int64_t{123456})
+          .bind(7, "/managed/" + id + ".jpg")
+          .bind(8, "2026-07-20T08:00:00Z");
       if (auto done = asset->run(); !done.ok()) fail("insert asset", done.error());
     }
   }
-  if (auto committed = store.database().exec("COMMIT"); !committed.ok()) fail("commit", committed.error());
+  if (auto committed = store.database().exec("COMMIT"); !committed.ok())
+    fail("commit", committed.error());
 }
 
 }  // namespace
@@ -97,10 +112,12 @@ int main() {
   writePhoto(photo, 6000, 6000);
   std::printf("source JPEG: 6000 x 6000, %.1f MB\n", fs::file_size(photo) / 1e6);
   report("thumbnail of a 36-megapixel JPEG", 5, [&] {
-    if (auto done = tb::writeThumbnail(photo, folder / "thumbnail.jpg"); !done.ok()) fail("thumbnail", done.error());
+    if (auto done = tb::writeThumbnail(photo, folder / "thumbnail.jpg"); !done.ok())
+      fail("thumbnail", done.error());
   });
 
-  auto opened = tb::ProductStore::newProductStore(folder / "data" / "products.db", folder / "data" / "产品素材库");
+  auto opened = tb::ProductStore::newProductStore(folder / "data" / "products.db",
+                                                  folder / "data" / "产品素材库");
   if (!opened.ok()) fail("open store", opened.error());
   tb::ProductStore& store = *opened.value();
   report("import of the 36-megapixel JPEG (copy + thumbnail)", 5, [&] {

@@ -6,6 +6,17 @@
 
 namespace tb {
 
+namespace {
+
+// Runs `fn` on the product store, or returns the store's opening error.
+template <class F>
+auto onStore(Result<ProductStore*> store, F fn) -> decltype(fn(*store.value())) {
+  if (!store.ok()) return store.error();
+  return fn(*store.value());
+}
+
+}  // namespace
+
 framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind) {
   framework::FileFilter filter{"所有文件", "*.*"};
   if (kind == "video") {
@@ -17,21 +28,15 @@ framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind) 
 }
 
 Result<std::vector<ProductRecord>> App::ListProducts() {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->List();
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.List(); });
 }
 
 Result<ProductRecord> App::SaveProduct(const ProductRecord& record) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->Save(record);
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.Save(record); });
 }
 
 Status App::DeleteProduct(const std::string& productId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->Delete(productId);
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.Delete(productId); });
 }
 
 Result<std::vector<ProductAsset>> App::ImportProductAssets(const std::string& productId,
@@ -47,27 +52,23 @@ Result<std::vector<ProductAsset>> App::ImportProductAssets(const std::string& pr
 }
 
 Status App::DeleteProductAsset(const std::string& productId, const std::string& assetId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->DeleteAsset(productId, assetId);
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.DeleteAsset(productId, assetId); });
 }
 
 Result<std::string> App::ReadProductAsset(const std::string& assetId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->ReadAssetData(assetId);
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.ReadAssetData(assetId); });
 }
 
 Result<std::string> App::ReadProductAssetThumbnail(const std::string& assetId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->ReadAssetThumbnail(assetId);
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.ReadAssetThumbnail(assetId); });
 }
 
 Status App::OpenProductAsset(const std::string& assetId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->OpenAsset(assetId, desktopOpener_);
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.OpenAsset(assetId, desktopOpener_); });
 }
 
 Status App::CopyProductAssets(const std::vector<std::string>& assetIds) {
@@ -94,22 +95,28 @@ Status App::OpenProductAssetFolder(const std::string& productId) {
 void App::bindProductOperations(OperationTable& table) {
   using Text = std::string;
   table.add("ListProducts", false, bindArguments<>([this] { return ListProducts(); }));
-  table.add("SaveProduct", false,
-            bindArguments<ProductRecord>([this](const ProductRecord& r) { return SaveProduct(r); }));
-  table.add("DeleteProduct", false, bindArguments<Text>([this](const Text& id) { return DeleteProduct(id); }));
-  table.add("ImportProductAssets", true, bindArguments<Text, Text>([this](const Text& id, const Text& kind) {
+  table.add("SaveProduct", false, bindArguments<ProductRecord>([this](const ProductRecord& r) {
+              return SaveProduct(r);
+            }));
+  table.add("DeleteProduct", false,
+            bindArguments<Text>([this](const Text& id) { return DeleteProduct(id); }));
+  table.add("ImportProductAssets", true,
+            bindArguments<Text, Text>([this](const Text& id, const Text& kind) {
               return ImportProductAssets(id, kind);
             }));
-  table.add("DeleteProductAsset", false, bindArguments<Text, Text>([this](const Text& product, const Text& asset) {
+  table.add("DeleteProductAsset", false,
+            bindArguments<Text, Text>([this](const Text& product, const Text& asset) {
               return DeleteProductAsset(product, asset);
             }));
-  table.add("ReadProductAsset", false, bindArguments<Text>([this](const Text& id) { return ReadProductAsset(id); }));
+  table.add("ReadProductAsset", false,
+            bindArguments<Text>([this](const Text& id) { return ReadProductAsset(id); }));
   table.add("ReadProductAssetThumbnail", false,
             bindArguments<Text>([this](const Text& id) { return ReadProductAssetThumbnail(id); }));
-  table.add("OpenProductAsset", true, bindArguments<Text>([this](const Text& id) { return OpenProductAsset(id); }));
-  table.add("CopyProductAssets", true, bindArguments<std::vector<Text>>([this](const std::vector<Text>& ids) {
-              return CopyProductAssets(ids);
-            }));
+  table.add("OpenProductAsset", true,
+            bindArguments<Text>([this](const Text& id) { return OpenProductAsset(id); }));
+  table.add("CopyProductAssets", true,
+            bindArguments<std::vector<Text>>(
+                [this](const std::vector<Text>& ids) { return CopyProductAssets(ids); }));
   table.add("OpenProductAssetFolder", true,
             bindArguments<Text>([this](const Text& id) { return OpenProductAssetFolder(id); }));
 }

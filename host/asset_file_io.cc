@@ -75,7 +75,9 @@ Result<std::string> readFileHead(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-Result<std::string> readFileBytes(const fs::path& path) { return readFileHead(path, std::string().max_size()); }
+Result<std::string> readFileBytes(const fs::path& path) {
+  return readFileHead(path, std::string().max_size());
+}
 
 Status writeFileBytes(const fs::path& path, std::string_view bytes) {
   auto file = openFile(path, "wb");

@@ -1,13 +1,12 @@
 // Linux counterpart of starting "rundll32 url.dll,FileProtocolHandler" or "explorer": GIO's
 // "gio open" (or another opener) in a session of its own.
-#include "desktop_open.h"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <thread>
 
+#include "desktop_open.h"
 #include "support/errors.h"
 
 extern char** environ;
@@ -23,7 +22,8 @@ class SpawnSetup {
     posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_init(&actions_);
     for (int fd : {0, 1, 2}) {
-      posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                       0);
     }
   }
   ~SpawnSetup() {

@@ -18,7 +18,8 @@ void appendUnit(std::string& out, std::uint16_t unit) {
 }
 
 void appendLittleEndian32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 // Invalid UTF-8 becomes U+FFFD, as the system's own conversion does.
@@ -87,7 +88,8 @@ std::string hdropBlock(const std::vector<std::string>& absolutePaths) {
   return out;
 }
 
-std::vector<framework::ClipboardFormat> fileClipboardFormats(const std::vector<std::string>& absolutePaths) {
+std::vector<framework::ClipboardFormat> fileClipboardFormats(
+    const std::vector<std::string>& absolutePaths) {
   std::string uriList;
   std::string copied = "copy";
   for (const auto& path : absolutePaths) {

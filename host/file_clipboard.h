@@ -25,7 +25,8 @@ std::string fileUri(const std::string& absolutePath);
 // UTF-16LE paths, each ending in a zero unit, and one more zero unit; little-endian.
 std::string hdropBlock(const std::vector<std::string>& absolutePaths);
 
-std::vector<framework::ClipboardFormat> fileClipboardFormats(const std::vector<std::string>& absolutePaths);
+std::vector<framework::ClipboardFormat> fileClipboardFormats(
+    const std::vector<std::string>& absolutePaths);
 
 // Replaces the clipboard's content with the files. Only file-list formats are offered, so
 // pasting copies the files.

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "asset_file_io.h"
@@ -78,7 +78,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> jpegFrameSize(std::FILE* fi
     if (isFrameMarker(segment[1])) {
       unsigned char frame[5];
       if (!readExact(file, frame, 5)) return std::nullopt;
-      return std::make_pair(std::int64_t(bigEndian(frame + 3, 2)), std::int64_t(bigEndian(frame + 1, 2)));
+      return std::make_pair(std::int64_t(bigEndian(frame + 3, 2)),
+                            std::int64_t(bigEndian(frame + 1, 2)));
     }
     if (std::fseek(file, length - 2, SEEK_CUR) != 0) return std::nullopt;
   }
@@ -91,10 +92,14 @@ std::optional<std::pair<std::int64_t, std::int64_t>> statedSize(std::FILE* file)
   unsigned char head[24] = {};
   std::size_t n = std::fread(head, 1, sizeof head, file);
   std::optional<std::pair<std::int64_t, std::int64_t>> size;
-  if (n >= 24 && std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
-    size = std::make_pair(std::int64_t(bigEndian(head + 16, 4)), std::int64_t(bigEndian(head + 20, 4)));
-  } else if (n >= 10 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
-    size = std::make_pair(std::int64_t(head[6] | head[7] << 8), std::int64_t(head[8] | head[9] << 8));
+  if (n >= 24 && std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) == 0 &&
+      std::memcmp(head + 12, "IHDR", 4) == 0) {
+    size = std::make_pair(std::int64_t(bigEndian(head + 16, 4)),
+                          std::int64_t(bigEndian(head + 20, 4)));
+  } else if (n >= 10 &&
+             (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
+    size =
+        std::make_pair(std::int64_t(head[6] | head[7] << 8), std::int64_t(head[8] | head[9] << 8));
   } else if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
     std::fseek(file, 2, SEEK_SET);
     size = jpegFrameSize(file);
@@ -113,7 +118,8 @@ Result<PixelSize> headerSize(std::FILE* file) {
   }
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_file(file, &width, &height, &channels) == 0) return decoderError();
-  if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > thumbnailMaxSourcePixels) {
+  if (width <= 0 || height <= 0 ||
+      static_cast<std::int64_t>(width) * height > thumbnailMaxSourcePixels) {
     return Error{"image is too large for thumbnail generation"};
   }
   return PixelSize{width, height};
@@ -121,8 +127,8 @@ Result<PixelSize> headerSize(std::FILE* file) {
 
 Result<RgbImage> decodeRgb(std::FILE* file) {
   int width = 0, height = 0, channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file, &width, &height, &channels, 3),
-                                                   &stbi_image_free);
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_file(file, &width, &height, &channels, 3), &stbi_image_free);
   if (pixels == nullptr) return decoderError();
   if (width <= 0 || height <= 0) return Error{"invalid image dimensions"};
   RgbImage image{{width, height}, {}};
@@ -146,8 +152,8 @@ Result<std::string> encodeJpeg(const RgbImage& image) {
 }  // namespace
 
 PixelSize thumbnailSize(PixelSize source) {
-  double scale = std::min({double(thumbnailMaxWidth) / source.width,
-                           double(thumbnailMaxHeight) / source.height, 1.0});
+  double scale = std::min(
+      {double(thumbnailMaxWidth) / source.width, double(thumbnailMaxHeight) / source.height, 1.0});
   int width = std::max(1, static_cast<int>(source.width * scale));
   int height = std::max(1, static_cast<int>(source.height * scale));
   return {width, height};

@@ -69,7 +69,8 @@ Result<fs::path> ManagedRoots::prepareAssetDirectory(std::string_view productId,
   if (auto made = createDirectories(directory, managedFolderPermissions()); !made.ok()) {
     return errorf("create product asset category: %w", made.error());
   }
-  if (!isPathWithinRoot(managed_, directory)) return Error{"asset directory is outside managed root"};
+  if (!isPathWithinRoot(managed_, directory))
+    return Error{"asset directory is outside managed root"};
   return directory;
 }
 

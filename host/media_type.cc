@@ -79,10 +79,22 @@ using namespace std::string_view_literals;
 Pattern htmlPattern(std::string_view tag) { return {tag, {}, "text/html", true, true, true}; }
 
 const Pattern scriptablePatterns[] = {
-    htmlPattern("<!DOCTYPE HTML"), htmlPattern("<HTML"), htmlPattern("<HEAD"), htmlPattern("<SCRIPT"),
-    htmlPattern("<IFRAME"),        htmlPattern("<H1"),   htmlPattern("<DIV"),  htmlPattern("<FONT"),
-    htmlPattern("<TABLE"),         htmlPattern("<A"),    htmlPattern("<STYLE"), htmlPattern("<TITLE"),
-    htmlPattern("<B"),             htmlPattern("<BODY"), htmlPattern("<BR"),   htmlPattern("<P"),
+    htmlPattern("<!DOCTYPE HTML"),
+    htmlPattern("<HTML"),
+    htmlPattern("<HEAD"),
+    htmlPattern("<SCRIPT"),
+    htmlPattern("<IFRAME"),
+    htmlPattern("<H1"),
+    htmlPattern("<DIV"),
+    htmlPattern("<FONT"),
+    htmlPattern("<TABLE"),
+    htmlPattern("<A"),
+    htmlPattern("<STYLE"),
+    htmlPattern("<TITLE"),
+    htmlPattern("<B"),
+    htmlPattern("<BODY"),
+    htmlPattern("<BR"),
+    htmlPattern("<P"),
     htmlPattern("<!--"),
     {"<?xml", {}, "text/xml", true},
     {"%PDF-", {}, "application/pdf"},
@@ -101,19 +113,25 @@ const Pattern imagePatterns[] = {
     {"BM", {}, "image/bmp"},
     {"GIF87a", {}, "image/gif"},
     {"GIF89a", {}, "image/gif"},
-    {"RIFF\x00\x00\x00\x00WEBPVP"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF"sv, "image/webp"},
+    {"RIFF\x00\x00\x00\x00WEBPVP"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF"sv,
+     "image/webp"},
     {"\x89PNG\r\n\x1A\n"sv, {}, "image/png"},
     {"\xFF\xD8\xFF"sv, {}, "image/jpeg"},
 };
 
 const Pattern audioVideoPatterns[] = {
     {".snd", {}, "audio/basic"},
-    {"FORM\x00\x00\x00\x00" "AIFF"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, "audio/aiff"},
+    {"FORM\x00\x00\x00\x00"
+     "AIFF"sv,
+     "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, "audio/aiff"},
     {"ID3", {}, "audio/mpeg"},
     {"OggS\x00"sv, {}, "application/ogg"},
     {"MThd\x00\x00\x00\x06"sv, {}, "audio/midi"},
-    {"RIFF\x00\x00\x00\x00" "AVI "sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, "video/avi"},
-    {"RIFF\x00\x00\x00\x00WAVE"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, "audio/wave"},
+    {"RIFF\x00\x00\x00\x00"
+     "AVI "sv,
+     "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, "video/avi"},
+    {"RIFF\x00\x00\x00\x00WAVE"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv,
+     "audio/wave"},
 };
 
 const Pattern archivePatterns[] = {
@@ -211,8 +229,9 @@ std::string mediaTypeForExtension(std::string_view lowerExtension) {
 
 std::string sniffMediaType(std::string_view header) {
   header = header.substr(0, std::min(header.size(), sniffLength));
-  for (std::string_view type : {firstMatch(scriptablePatterns, header), firstMatch(textPatterns, header),
-                                firstMatch(imagePatterns, header)}) {
+  for (std::string_view type :
+       {firstMatch(scriptablePatterns, header), firstMatch(textPatterns, header),
+        firstMatch(imagePatterns, header)}) {
     if (!type.empty()) return std::string(type);
   }
   if (auto type = firstMatch(audioVideoPatterns, header); !type.empty()) return std::string(type);

@@ -196,11 +196,11 @@ bool decodeArgument(const Json& in, ProductAsset& out) {
 bool decodeArgument(const Json& in, ProductRecord& out) {
   if (!in.is_object()) return false;
   out = {};
-  bool numbersOk = std::all_of(std::begin(productNumbers), std::end(productNumbers), [&](const auto& f) {
-    return decodeField(in, f.key, out.*f.member);
-  });
-  return numbersOk && decodeTexts(in, out, productTexts) && decodeList(in, "questions", out.questions) &&
-         decodeList(in, "assets", out.assets);
+  bool numbersOk =
+      std::all_of(std::begin(productNumbers), std::end(productNumbers),
+                  [&](const auto& f) { return decodeField(in, f.key, out.*f.member); });
+  return numbersOk && decodeTexts(in, out, productTexts) &&
+         decodeList(in, "questions", out.questions) && decodeList(in, "assets", out.assets);
 }
 
 }  // namespace tb

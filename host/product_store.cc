@@ -41,16 +41,18 @@ CREATE TABLE IF NOT EXISTS product_metadata (
 )sql";
 
 constexpr std::string_view assetColumns =
-    "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM product_assets ";
+    "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM "
+    "product_assets ";
 
 // Runs `body` inside a transaction: committed when it succeeds, rolled back otherwise.
 template <class Body>
-Status inTransaction(SqliteDatabase& db, std::string_view beginMessage, std::string_view commitMessage,
-                     Body body) {
+Status inTransaction(SqliteDatabase& db, std::string_view beginMessage,
+                     std::string_view commitMessage, Body body) {
   if (auto begun = db.exec("BEGIN"); !begun.ok()) return errorf(beginMessage, begun.error());
   Status status = body();
   if (status.ok()) {
-    if (auto committed = db.exec("COMMIT"); !committed.ok()) status = errorf(commitMessage, committed.error());
+    if (auto committed = db.exec("COMMIT"); !committed.ok())
+      status = errorf(commitMessage, committed.error());
   }
   if (!status.ok()) (void)db.exec("ROLLBACK");
   return status;
@@ -58,16 +60,19 @@ Status inTransaction(SqliteDatabase& db, std::string_view beginMessage, std::str
 
 Status insertDemoProduct(sqlite3* db, const ProductRecord& product) {
   auto statement = SqlStatement::prepare(
-      db, "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)");
+      db,
+      "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)");
   if (!statement.ok()) return errorf("seed demo product: %w", statement.error());
   statement->bind(1, product.id).bind(2, encodeJson(toJson(product)));
   statement->bind(3, product.createdAt).bind(4, product.updatedAt);
-  if (auto done = statement->run(); !done.ok()) return errorf("seed demo product: %w", done.error());
+  if (auto done = statement->run(); !done.ok())
+    return errorf("seed demo product: %w", done.error());
   return {};
 }
 
 Result<std::int64_t> readSeedVersion(sqlite3* db) {
-  auto statement = SqlStatement::prepare(db, "SELECT value FROM product_metadata WHERE key = 'demo_seed_version'");
+  auto statement = SqlStatement::prepare(
+      db, "SELECT value FROM product_metadata WHERE key = 'demo_seed_version'");
   if (!statement.ok()) return errorf("read product demo seed version: %w", statement.error());
   auto row = statement->step();
   if (!row.ok()) return errorf("read product demo seed version: %w", row.error());
@@ -99,7 +104,8 @@ Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view
   if (auto made = createDatabaseDirectory(dataDir.value()); !made.ok()) {
     return errorf("create product data directory: %w", made.error());
   }
-  return newProductStore(dataDir.value() / "products.db", dataDir.value() / std::string(managedAssetRootName));
+  return newProductStore(dataDir.value() / "products.db",
+                         dataDir.value() / std::string(managedAssetRootName));
 }
 
 Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::path& databasePath,
@@ -123,8 +129,10 @@ Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::pa
 }
 
 Status ProductStore::initialize() {
-  if (auto on = db_.exec("PRAGMA foreign_keys = ON"); !on.ok()) return errorf("open product database: %w", on.error());
-  if (auto made = db_.exec(createTablesSql); !made.ok()) return errorf("create product tables: %w", made.error());
+  if (auto on = db_.exec("PRAGMA foreign_keys = ON"); !on.ok())
+    return errorf("open product database: %w", on.error());
+  if (auto made = db_.exec(createTablesSql); !made.ok())
+    return errorf("create product tables: %w", made.error());
   return seedDemoProducts();
 }
 
@@ -142,7 +150,8 @@ Status ProductStore::seedDemoProducts() {
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     if (!statement.ok()) return errorf("save product demo seed version: %w", statement.error());
     statement->bind(1, std::to_string(productDemoSeedVersion));
-    if (auto saved = statement->run(); !saved.ok()) return errorf("save product demo seed version: %w", saved.error());
+    if (auto saved = statement->run(); !saved.ok())
+      return errorf("save product demo seed version: %w", saved.error());
     return {};
   });
 }
@@ -154,7 +163,8 @@ void ProductStore::Close() {
 
 Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whereAndOrder,
                                                             const std::string* parameter) {
-  auto statement = SqlStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
+  auto statement =
+      SqlStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
   if (!statement.ok()) return statement.error();
   if (parameter != nullptr) statement->bind(1, *parameter);
   std::vector<ProductAsset> out;
@@ -163,7 +173,8 @@ Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whe
     if (!row.ok()) return row.error();
     if (!row.value()) return out;
     const SqlStatement& r = statement.value();
-    out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.integer(5), r.text(6), r.text(7)});
+    out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.integer(5), r.text(6),
+                   r.text(7)});
   }
 }
 
@@ -173,7 +184,8 @@ Result<std::vector<ProductAsset>> ProductStore::assetsOf(const std::string& prod
 
 Result<std::vector<ProductRecord>> ProductStore::List() {
   std::lock_guard<std::mutex> lock(mu_);
-  auto statement = SqlStatement::prepare(db_.handle(), "SELECT payload FROM products ORDER BY updated_at DESC, id ASC");
+  auto statement = SqlStatement::prepare(
+      db_.handle(), "SELECT payload FROM products ORDER BY updated_at DESC, id ASC");
   if (!statement.ok()) return errorf("list products: %w", statement.error());
   std::vector<ProductRecord> products;
   for (;;) {
@@ -191,7 +203,8 @@ Result<std::vector<ProductRecord>> ProductStore::List() {
   for (auto& asset : assets.value()) byProduct[asset.productId].push_back(std::move(asset));
   for (auto& product : products) {
     auto found = byProduct.find(product.id);
-    product.assets = found == byProduct.end() ? std::vector<ProductAsset>{} : std::move(found->second);
+    product.assets =
+        found == byProduct.end() ? std::vector<ProductAsset>{} : std::move(found->second);
   }
   return products;
 }
@@ -235,7 +248,8 @@ Status ProductStore::Delete(const std::string& productId) {
   auto assets = assetsOf(productId);
   if (!assets.ok()) return errorf("load assets before delete: %w", assets.error());
   StagedDeletion staging;
-  const StagingMessages messages{"prepare product asset deletion: %w", "stage product asset deletion: %w"};
+  const StagingMessages messages{"prepare product asset deletion: %w",
+                                 "stage product asset deletion: %w"};
   for (const auto& asset : assets.value()) {
     if (auto staged = stageAssetFiles(asset, staging, messages); !staged.ok()) return staged;
   }

@@ -33,8 +33,8 @@ class ProductStore {
   // Creates both folders (0755), opens the database with foreign keys on, creates the tables,
   // seeds the demonstration products once and migrates legacy asset files. A failure closes
   // the database again.
-  static Result<std::unique_ptr<ProductStore>> newProductStore(const std::filesystem::path& databasePath,
-                                                               const std::filesystem::path& managedRoot);
+  static Result<std::unique_ptr<ProductStore>> newProductStore(
+      const std::filesystem::path& databasePath, const std::filesystem::path& managedRoot);
 
   // Every product, latest save first (then by id), each with its assets.
   Result<std::vector<ProductRecord>> List();
@@ -46,7 +46,8 @@ class ProductStore {
 
   // ---- Asset files ----
   // Copies the files into the managed folder and indexes them, all or nothing.
-  Result<std::vector<ProductAsset>> ImportFiles(const std::string& productId, const std::string& kind,
+  Result<std::vector<ProductAsset>> ImportFiles(const std::string& productId,
+                                                const std::string& kind,
                                                 const std::vector<std::string>& paths);
   Status DeleteAsset(const std::string& productId, const std::string& assetId);
   // "data:<media type>;base64,..." of the whole managed file.
@@ -74,7 +75,8 @@ class ProductStore {
 
   // Index rows matching `whereAndOrder` ("WHERE product_id = ? ORDER BY ..."), with at most
   // one text parameter.
-  Result<std::vector<ProductAsset>> queryAssets(std::string_view whereAndOrder, const std::string* parameter);
+  Result<std::vector<ProductAsset>> queryAssets(std::string_view whereAndOrder,
+                                                const std::string* parameter);
   Result<std::vector<ProductAsset>> assetsOf(const std::string& productId);
   // The index row of an asset. Error: "product asset not found".
   Result<ProductAsset> findAsset(const std::string& assetId);
@@ -86,7 +88,8 @@ class ProductStore {
                          const StagingMessages& messages);
   Status importInto(const std::filesystem::path& directory, const std::string& productId,
                     const std::string& kind, const std::vector<ImportSource>& sources,
-                    std::vector<ProductAsset>& imported, std::vector<std::filesystem::path>& written);
+                    std::vector<ProductAsset>& imported,
+                    std::vector<std::filesystem::path>& written);
 
   std::mutex mu_;
   SqliteDatabase db_;

@@ -43,20 +43,24 @@ Result<ImportSource> checkImportSource(const std::string& path) {
 bool isImage(const std::string& mimeType) { return mimeType.rfind("image/", 0) == 0; }
 
 Status insertAsset(sqlite3* db, const ProductAsset& asset) {
-  auto statement = SqlStatement::prepare(
-      db,
-      "INSERT INTO product_assets (id, product_id, kind, name, mime_type, size, managed_path, created_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  auto statement = SqlStatement::prepare(db,
+                                         "INSERT INTO product_assets (id, product_id, kind, name, "
+                                         "mime_type, size, managed_path, created_at) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
   if (!statement.ok()) return statement.error();
   statement->bind(1, asset.id).bind(2, asset.productId).bind(3, asset.kind).bind(4, asset.name);
-  statement->bind(5, asset.mimeType).bind(6, asset.size).bind(7, asset.managedPath).bind(8, asset.createdAt);
+  statement->bind(5, asset.mimeType)
+      .bind(6, asset.size)
+      .bind(7, asset.managedPath)
+      .bind(8, asset.createdAt);
   return statement->run();
 }
 
 Status runWithText(sqlite3* db, std::string_view sql, const std::vector<std::string>& values) {
   auto statement = SqlStatement::prepare(db, sql);
   if (!statement.ok()) return statement.error();
-  for (std::size_t i = 0; i < values.size(); ++i) statement->bind(static_cast<int>(i + 1), values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    statement->bind(static_cast<int>(i + 1), values[i]);
   return statement->run();
 }
 
@@ -90,7 +94,8 @@ Result<ProductAsset> ProductStore::managedAsset(const std::string& assetId) {
 }
 
 Status ProductStore::productExists(const std::string& productId) {
-  auto statement = SqlStatement::prepare(db_.handle(), "SELECT COUNT(*) FROM products WHERE id = ?");
+  auto statement =
+      SqlStatement::prepare(db_.handle(), "SELECT COUNT(*) FROM products WHERE id = ?");
   if (!statement.ok()) return statement.error();
   auto row = statement->bind(1, productId).step();
   if (!row.ok()) return row.error();
@@ -98,7 +103,8 @@ Status ProductStore::productExists(const std::string& productId) {
   return {};
 }
 
-Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& productId, const std::string& kind,
+Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& productId,
+                                                            const std::string& kind,
                                                             const std::vector<std::string>& paths) {
   if (!isProductAssetKind(kind)) return errorf("unsupported product asset kind %q", kind);
   std::lock_guard<std::mutex> lock(mu_);
@@ -113,7 +119,8 @@ Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& p
   }
   std::vector<ProductAsset> imported;
   std::vector<fs::path> written;
-  if (auto begun = db_.exec("BEGIN"); !begun.ok()) return errorf("begin product asset import: %w", begun.error());
+  if (auto begun = db_.exec("BEGIN"); !begun.ok())
+    return errorf("begin product asset import: %w", begun.error());
   Status status = importInto(directory.value(), productId, kind, sources, imported, written);
   if (status.ok()) {
     if (auto committed = db_.exec("COMMIT"); !committed.ok()) {
@@ -128,11 +135,13 @@ Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& p
   return imported;
 }
 
-Status ProductStore::importInto(const fs::path& directory, const std::string& productId, const std::string& kind,
-                                const std::vector<ImportSource>& sources, std::vector<ProductAsset>& imported,
+Status ProductStore::importInto(const fs::path& directory, const std::string& productId,
+                                const std::string& kind, const std::vector<ImportSource>& sources,
+                                std::vector<ProductAsset>& imported,
                                 std::vector<fs::path>& written) {
   for (const auto& source : sources) {
-    ProductAsset asset{newUuid(), productId, kind, source.name, source.mimeType, source.size, {}, {}};
+    ProductAsset asset{newUuid(),       productId,   kind, source.name,
+                       source.mimeType, source.size, {},   {}};
     fs::path target = directory / (asset.id + lowerExtension(source.path));
     asset.managedPath = target.string();
     if (auto copied = copyFileContents(source.path, target); !copied.ok()) {
@@ -160,10 +169,12 @@ Status ProductStore::DeleteAsset(const std::string& productId, const std::string
   if (asset->productId != productId) return Error{"asset does not belong to product"};
   if (!roots_.contains(asset->managedPath)) return outsideManagedDirectory;
   StagedDeletion staging;
-  if (auto staged = stageAssetFiles(asset.value(), staging, {"%w", "stage asset deletion: %w"}); !staged.ok()) {
+  if (auto staged = stageAssetFiles(asset.value(), staging, {"%w", "stage asset deletion: %w"});
+      !staged.ok()) {
     return staged;
   }
-  if (auto removed = runWithText(db_.handle(), "DELETE FROM product_assets WHERE id = ?", {assetId});
+  if (auto removed =
+          runWithText(db_.handle(), "DELETE FROM product_assets WHERE id = ?", {assetId});
       !removed.ok()) {
     staging.restore();
     return errorf("delete asset index: %w", removed.error());
@@ -188,7 +199,8 @@ Result<std::string> ProductStore::ReadAssetThumbnail(const std::string& assetId)
   if (!isImage(asset->mimeType)) return Error{"asset is not an image"};
   fs::path thumbnail = thumbnailPathFor(asset->managedPath);
   // The thumbnail is written and read too: it must not lead outside either.
-  if (!roots_.contains(asset->managedPath) || !roots_.contains(thumbnail)) return outsideManagedDirectory;
+  if (!roots_.contains(asset->managedPath) || !roots_.contains(thumbnail))
+    return outsideManagedDirectory;
   auto exists = fileExists(thumbnail);
   if (!exists.ok()) return exists.error();
   if (!exists.value()) {
@@ -228,7 +240,8 @@ Result<fs::path> ProductStore::ProductAssetFolder(const std::string& productId) 
   return folder;
 }
 
-Result<std::vector<std::string>> ProductStore::ResolveAssetPaths(const std::vector<std::string>& assetIds) {
+Result<std::vector<std::string>> ProductStore::ResolveAssetPaths(
+    const std::vector<std::string>& assetIds) {
   if (assetIds.empty()) return Error{"select at least one product asset"};
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<std::string> paths;
@@ -237,8 +250,11 @@ Result<std::vector<std::string>> ProductStore::ResolveAssetPaths(const std::vect
     if (!asset.ok()) return asset.error();
     std::error_code ec;
     fs::file_status status = fs::status(asset->managedPath, ec);
-    if (ec) return errorf("managed asset is unavailable: %w", pathError("stat", asset->managedPath, ec.value()));
-    if (fs::is_directory(status)) return errorf("managed asset is unavailable: %w", Error{"is a directory"});
+    if (ec)
+      return errorf("managed asset is unavailable: %w",
+                    pathError("stat", asset->managedPath, ec.value()));
+    if (fs::is_directory(status))
+      return errorf("managed asset is unavailable: %w", Error{"is a directory"});
     paths.push_back(asset->managedPath);
   }
   return paths;
@@ -265,8 +281,9 @@ Status ProductStore::migrateLegacyAsset(const ProductAsset& asset) {
   if (auto copied = copyFileContents(asset.managedPath, target); !copied.ok()) {
     return errorf("migrate legacy asset: %w", copied.error());
   }
-  if (auto indexed = runWithText(db_.handle(), "UPDATE product_assets SET managed_path = ? WHERE id = ?",
-                                 {target.string(), asset.id});
+  if (auto indexed =
+          runWithText(db_.handle(), "UPDATE product_assets SET managed_path = ? WHERE id = ?",
+                      {target.string(), asset.id});
       !indexed.ok()) {
     removeFiles({target});
     return errorf("index migrated asset: %w", indexed.error());

@@ -56,6 +56,8 @@ std::string SqlStatement::text(int column) const {
   return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
 }
 
-std::int64_t SqlStatement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+std::int64_t SqlStatement::integer(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
 
 }  // namespace tb

@@ -3,11 +3,11 @@
 // through bind(), never through the statement text.
 // Thread safety: one statement belongs to one thread at a time.
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <sqlite3.h>
 
 #include "support/result.h"
 

@@ -35,7 +35,8 @@ Status StagedDeletion::stage(const fs::path& path, const StagingMessages& messag
 
 void StagedDeletion::restore() {
   std::error_code ignored;
-  for (auto it = staged_.rbegin(); it != staged_.rend(); ++it) fs::rename(it->second, it->first, ignored);
+  for (auto it = staged_.rbegin(); it != staged_.rend(); ++it)
+    fs::rename(it->second, it->first, ignored);
   staged_.clear();
 }
 

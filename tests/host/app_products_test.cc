@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app.h"
+#include "fake_window.h"
 #include "test_folders.h"
 #include "test_opener.h"
 
@@ -11,31 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::IsolatedUserFolders;
-
-// A window that answers the open-file dialog with prepared paths and keeps the clipboard.
-class ScriptedWindow : public framework::Context {
- public:
-  std::vector<framework::OpenDialogOptions> dialogs;
-  std::vector<std::string> chosen;
-  std::vector<framework::ClipboardFormat> clipboard;
-  framework::Point windowPosition() override { return {}; }
-  void setWindowPosition(framework::Point) override {}
-  framework::Size windowSize() override { return {}; }
-  void setWindowSize(framework::Size) override {}
-  void setMinSize(framework::Size) override {}
-  void setMaxSize(framework::Size) override {}
-  void setAlwaysOnTop(bool) override {}
-  void quit() override {}
-  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions& options) override {
-    dialogs.push_back(options);
-    return chosen;
-  }
-  Result<std::string> saveFileDialog(const framework::SaveDialogOptions&) override { return std::string(); }
-  Status setClipboard(const std::vector<framework::ClipboardFormat>& formats) override {
-    clipboard = formats;
-    return {};
-  }
-};
 
 class AppProductsTest : public ::testing::Test {
  protected:
@@ -75,7 +51,7 @@ TEST_F(AppProductsTest, DialogFilterFollowsTheKind) {
 
 TEST_F(AppProductsTest, ImportBeforeStartupOrCancelledOpensNoStore) {
   EXPECT_EQ(call("ImportProductAssets", R"(["demo-storage-box","file"])").body, "[]");
-  ScriptedWindow window;
+  testing::FakeWindow window;
   app_.startup(&window);
   auto cancelled = call("ImportProductAssets", R"(["demo-storage-box","file"])");
   EXPECT_EQ(cancelled.status, CallResult::Status::ok);
@@ -86,18 +62,21 @@ TEST_F(AppProductsTest, ImportBeforeStartupOrCancelledOpensNoStore) {
 }
 
 TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
-  ScriptedWindow window;
+  testing::FakeWindow window;
   app_.startup(&window);
   testing::RecordingOpener recorder(folders_.root() / "opener");
   app_.setDesktopOpener(recorder.opener());
 
-  auto saved = call("SaveProduct", R"([{"id":"p-1","name":"杯子","unit":"","moq":12,"questions":null,"assets":[]}])");
+  auto saved =
+      call("SaveProduct",
+           R"([{"id":"p-1","name":"杯子","unit":"","moq":12,"questions":null,"assets":[]}])");
   ASSERT_EQ(saved.status, CallResult::Status::ok) << saved.body;
   auto json = parseJsonStrict(saved.body).value();
   EXPECT_EQ(json["unit"], "PCS");
   EXPECT_EQ(json["moq"], 12);
   EXPECT_EQ(json["questions"], Json::array());
-  EXPECT_EQ(call("SaveProduct", R"([{"name":"x","moq":"12"}])").status, CallResult::Status::badArguments);
+  EXPECT_EQ(call("SaveProduct", R"([{"name":"x","moq":"12"}])").status,
+            CallResult::Status::badArguments);
   EXPECT_EQ(call("SaveProduct", R"([{"name":" "}])").body, "product name is required");
 
   fs::path source = folders_.root() / "说明书.txt";
@@ -112,8 +91,10 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   EXPECT_EQ(fs::path(managed).parent_path(), tenant() / "产品素材库" / "p-1" / "file");
   EXPECT_EQ(window.dialogs.back().filters[0].pattern, "*.*");
 
-  EXPECT_EQ(call("ReadProductAsset", "[\"" + assetId + "\"]").body, R"("data:text/plain;base64,bWFudWFs")");
-  EXPECT_EQ(call("ReadProductAssetThumbnail", "[\"" + assetId + "\"]").body, "asset is not an image");
+  EXPECT_EQ(call("ReadProductAsset", "[\"" + assetId + "\"]").body,
+            R"("data:text/plain;base64,bWFudWFs")");
+  EXPECT_EQ(call("ReadProductAssetThumbnail", "[\"" + assetId + "\"]").body,
+            "asset is not an image");
 
   ASSERT_EQ(call("CopyProductAssets", "[[\"" + assetId + "\"]]").status, CallResult::Status::ok);
   ASSERT_EQ(window.clipboard.size(), 2u);
@@ -125,11 +106,14 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   auto calls = recorder.waitForCalls(2);
   std::multiset<std::string> opened;
   for (const auto& c : calls) opened.insert(c.at(0));
-  EXPECT_EQ(opened, (std::multiset<std::string>{managed, (tenant() / "产品素材库" / "p-1").string()}));
+  EXPECT_EQ(opened,
+            (std::multiset<std::string>{managed, (tenant() / "产品素材库" / "p-1").string()}));
   EXPECT_EQ(call("OpenProductAssetFolder", R"(["a/b"])").body, "invalid product id");
 
-  EXPECT_EQ(call("DeleteProductAsset", "[\"other\",\"" + assetId + "\"]").body, "asset does not belong to product");
-  EXPECT_EQ(call("DeleteProductAsset", "[\"p-1\",\"" + assetId + "\"]").status, CallResult::Status::ok);
+  EXPECT_EQ(call("DeleteProductAsset", "[\"other\",\"" + assetId + "\"]").body,
+            "asset does not belong to product");
+  EXPECT_EQ(call("DeleteProductAsset", "[\"p-1\",\"" + assetId + "\"]").status,
+            CallResult::Status::ok);
   EXPECT_EQ(call("DeleteProduct", R"(["p-1"])").status, CallResult::Status::ok);
   auto listed = parseJsonStrict(call("ListProducts", "[]").body).value();
   EXPECT_EQ(listed.size(), 6u);
@@ -137,11 +121,12 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
 }
 
 TEST_F(AppProductsTest, WindowOperationsAreMarkedAndCopyNeedsTheWindow) {
-  for (const char* name : {"ImportProductAssets", "OpenProductAsset", "CopyProductAssets", "OpenProductAssetFolder"}) {
+  for (const char* name :
+       {"ImportProductAssets", "OpenProductAsset", "CopyProductAssets", "OpenProductAssetFolder"}) {
     EXPECT_TRUE(table_.needsWindow(name)) << name;
   }
-  for (const char* name : {"ListProducts", "SaveProduct", "DeleteProduct", "DeleteProductAsset", "ReadProductAsset",
-                           "ReadProductAssetThumbnail"}) {
+  for (const char* name : {"ListProducts", "SaveProduct", "DeleteProduct", "DeleteProductAsset",
+                           "ReadProductAsset", "ReadProductAssetThumbnail"}) {
     EXPECT_TRUE(table_.contains(name)) << name;
     EXPECT_FALSE(table_.needsWindow(name)) << name;
   }

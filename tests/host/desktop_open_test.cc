@@ -17,11 +17,13 @@ TEST(DesktopOpenTest, TargetIsOneArgumentAndNeverSeenByAShell) {
   testing::RecordingOpener recorder(temp.path());
   const std::string targets[] = {
       "/data/产品素材库/p 1/real-photo/a.jpg",
-      "/data/x; touch " + (temp.path() / "pwned").string() + "/$(touch " + (temp.path() / "pwned2").string() + ")",
+      "/data/x; touch " + (temp.path() / "pwned").string() + "/$(touch " +
+          (temp.path() / "pwned2").string() + ")",
       "/data/'quoted' \"double\" `tick` | & > <",
       "-not-an-option",
   };
-  for (const auto& target : targets) ASSERT_TRUE(openDetached(recorder.opener(), target).ok()) << target;
+  for (const auto& target : targets)
+    ASSERT_TRUE(openDetached(recorder.opener(), target).ok()) << target;
   auto calls = recorder.waitForCalls(4);
   ASSERT_EQ(calls.size(), 4u);
   std::multiset<std::string> seen;
@@ -53,11 +55,12 @@ TEST(DesktopOpenTest, TheOpenerRunsInASessionOfItsOwn) {
   fs::path record = temp.path() / "sid";
   fs::path script = temp.path() / "sid.sh";
   std::ofstream(script) << "#!/bin/sh\nread -r line < /proc/$$/stat\nset -- $line\necho $6 > '"
-                        << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string()
-                        << "'\n";
+                        << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '"
+                        << record.string() << "'\n";
   fs::permissions(script, fs::perms(0755));
   ASSERT_TRUE(openDetached(DesktopOpener{{script.string()}}, "/x").ok());
-  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !fs::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::string sid;
   std::ifstream(record) >> sid;
   std::string ownStat;

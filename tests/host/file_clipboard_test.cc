@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "fake_window.h"
+
 namespace tb {
 namespace {
 
@@ -26,9 +28,10 @@ TEST(FileClipboardTest, HdropBlockLayout) {
   EXPECT_EQ(le32(block, 8), 0u);
   EXPECT_EQ(le32(block, 12), 0u);
   EXPECT_EQ(le32(block, 16), 1u);
-  const std::string expected = "/\0a\0/\0\xA5\x62\xF7\x4E.\0p\0d\0f\0\0\0"s
-                               "/\0b\0/\0\x3D\xD8\x00\xDE\0\0"s
-                               "\0\0"s;
+  const std::string expected =
+      "/\0a\0/\0\xA5\x62\xF7\x4E.\0p\0d\0f\0\0\0"s
+      "/\0b\0/\0\x3D\xD8\x00\xDE\0\0"s
+      "\0\0"s;
   EXPECT_EQ(block.substr(20), expected);
 }
 
@@ -38,7 +41,8 @@ TEST(FileClipboardTest, PathsAreMadeAbsoluteAndChecked) {
   EXPECT_EQ(absolute->at(0), "/x/a.jpg");
   EXPECT_EQ(absolute->at(1), (std::filesystem::current_path() / "rel/b.jpg").string());
   EXPECT_EQ(clipboardFilePaths({}).error().message, "select at least one file");
-  EXPECT_EQ(clipboardFilePaths({"/a\0b"s}).error().message, "encode clipboard file: invalid argument");
+  EXPECT_EQ(clipboardFilePaths({"/a\0b"s}).error().message,
+            "encode clipboard file: invalid argument");
 }
 
 TEST(FileClipboardTest, UriListAndFileManagerFormats) {
@@ -51,37 +55,14 @@ TEST(FileClipboardTest, UriListAndFileManagerFormats) {
   EXPECT_EQ(formats[1].data, "file:///a/x%20y.png\r\nfile:///b/z.mp4\r\n");
 }
 
-class ClipboardRecorder : public framework::Context {
- public:
-  std::vector<framework::ClipboardFormat> formats;
-  int calls = 0;
-  framework::Point windowPosition() override { return {}; }
-  void setWindowPosition(framework::Point) override {}
-  framework::Size windowSize() override { return {}; }
-  void setWindowSize(framework::Size) override {}
-  void setMinSize(framework::Size) override {}
-  void setMaxSize(framework::Size) override {}
-  void setAlwaysOnTop(bool) override {}
-  void quit() override {}
-  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions&) override {
-    return std::vector<std::string>{};
-  }
-  Result<std::string> saveFileDialog(const framework::SaveDialogOptions&) override { return std::string(); }
-  Status setClipboard(const std::vector<framework::ClipboardFormat>& offered) override {
-    ++calls;
-    formats = offered;
-    return {};
-  }
-};
-
 TEST(FileClipboardTest, CopyHandsTheFormatsToTheWindowOnlyWhenValid) {
-  ClipboardRecorder context;
+  testing::FakeWindow context;
   EXPECT_EQ(copyFilesToClipboard(context, {}).error().message, "select at least one file");
-  EXPECT_EQ(context.calls, 0);
+  EXPECT_EQ(context.clipboardCalls, 0);
   ASSERT_TRUE(copyFilesToClipboard(context, {"/m/a.jpg"}).ok());
-  EXPECT_EQ(context.calls, 1);
-  ASSERT_EQ(context.formats.size(), 2u);
-  EXPECT_EQ(context.formats[1].data, "file:///m/a.jpg\r\n");
+  EXPECT_EQ(context.clipboardCalls, 1);
+  ASSERT_EQ(context.clipboard.size(), 2u);
+  EXPECT_EQ(context.clipboard[1].data, "file:///m/a.jpg\r\n");
 }
 
 }  // namespace

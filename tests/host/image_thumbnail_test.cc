@@ -53,7 +53,12 @@ TEST(ImageThumbnailTest, PixelLimitIsCheckedOnTheHeader) {
       {"huge.jpg", testing::jpegHeaderOnly(65000, 65000), true},
       {"zero.png", testing::pngHeaderOnly(0, 10), true},
       {"huge.gif", std::string("GIF89a\x70\x17\x71\x17\x00\x00\x00", 13), true},  // 6000 x 6001
-      {"exif-first.jpg", std::string("\xFF\xD8\xFF\xE1\x00\x06" "Exif", 10) + testing::jpegHeaderOnly(7000, 7000).substr(2), true},
+      {"exif-first.jpg",
+       std::string("\xFF\xD8\xFF\xE1\x00\x06"
+                   "Exif",
+                   10) +
+           testing::jpegHeaderOnly(7000, 7000).substr(2),
+       true},
   };
   for (const auto& c : cases) {
     testing::writeBytes(temp.path() / c.name, c.bytes);
@@ -85,10 +90,12 @@ JpegFacts inspectJpeg(const std::string& bytes) {
   for (std::size_t i = 2; i + 4 < bytes.size();) {
     if (static_cast<unsigned char>(bytes[i]) != 0xFF) break;
     unsigned char marker = static_cast<unsigned char>(bytes[i + 1]);
-    std::size_t length = (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+    std::size_t length =
+        (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
     if (marker == 0xC0) facts.baseline = true;
     if (marker == 0xC2) facts.progressive = true;
-    if (marker == 0xDB && facts.firstQuantiser < 0) facts.firstQuantiser = static_cast<unsigned char>(bytes[i + 5]);
+    if (marker == 0xDB && facts.firstQuantiser < 0)
+      facts.firstQuantiser = static_cast<unsigned char>(bytes[i + 5]);
     if (marker == 0xDA) break;
     i += 2 + length;
   }
@@ -139,7 +146,8 @@ TEST(ImageThumbnailTest, GifFirstFrameAndUnsupportedFormats) {
   EXPECT_EQ(size->height, 1);
 
   testing::writeBytes(temp.path() / "a.webp", testing::tinyWebp());
-  testing::writeBytes(temp.path() / "a.bmp", std::string("BM\x3A\x00\x00\x00", 6) + std::string(60, '\0'));
+  testing::writeBytes(temp.path() / "a.bmp",
+                      std::string("BM\x3A\x00\x00\x00", 6) + std::string(60, '\0'));
   for (const char* name : {"a.webp", "a.bmp"}) {
     auto written = writeThumbnail(temp.path() / name, temp.path() / "x.jpg");
     ASSERT_FALSE(written.ok());

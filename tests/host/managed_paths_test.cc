@@ -7,8 +7,8 @@
 
 #include "product_store_fixture.h"
 #include "support/errors.h"
-#include "test_opener.h"
 #include "test_images.h"
+#include "test_opener.h"
 
 namespace tb {
 namespace {
@@ -21,9 +21,9 @@ TEST(ManagedPathsTest, PathSegments) {
     std::string segment;
     bool valid;
   };
-  const Case cases[] = {{"p-1", true},  {"产品 1", true}, {"a..b", true},  {".hidden", true},
-                        {"", false},    {".", false},     {"..", false},   {"a/b", false},
-                        {"a\\b", false}, {"/", false},    {"..\\x", false}, {"../x", false}};
+  const Case cases[] = {{"p-1", true},   {"产品 1", true}, {"a..b", true},   {".hidden", true},
+                        {"", false},     {".", false},     {"..", false},    {"a/b", false},
+                        {"a\\b", false}, {"/", false},     {"..\\x", false}, {"../x", false}};
   for (const auto& c : cases) EXPECT_EQ(isValidPathSegment(c.segment), c.valid) << c.segment;
 }
 
@@ -106,7 +106,8 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
     exec("DELETE FROM product_assets");
   }
   EXPECT_EQ(testing::readBytes(victim), victimBytes);
-  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.jpg"}) << "no thumbnail, no staged file";
+  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.jpg"})
+      << "no thumbnail, no staged file";
   EXPECT_EQ(filesBelow(lookalike), std::vector<std::string>{"victim.jpg"});
   EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 1);
 
@@ -116,7 +117,8 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
   auto fine = store().ImportFiles("p-1", "real-photo", {source.string()});
   ASSERT_TRUE(fine.ok()) << fine.error().message;
   ASSERT_TRUE(store().OpenAsset(fine->front().id, recorder.opener()).ok());
-  EXPECT_EQ(recorder.waitForCalls(1), (std::vector<std::vector<std::string>>{{fine->front().managedPath}}));
+  EXPECT_EQ(recorder.waitForCalls(1),
+            (std::vector<std::vector<std::string>>{{fine->front().managedPath}}));
 }
 
 // The thumbnail beside a managed file is written and read as well: a link put in its place
@@ -134,12 +136,14 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
   const auto& linked = imported->at(0);
   fs::remove(thumbnailPathFor(linked.managedPath));
   fs::create_symlink(secret, thumbnailPathFor(linked.managedPath));
-  EXPECT_EQ(store().ReadAssetThumbnail(linked.id).error().message, "asset path is outside managed directory");
+  EXPECT_EQ(store().ReadAssetThumbnail(linked.id).error().message,
+            "asset path is outside managed directory");
 
   const auto& dangling = imported->at(1);
   fs::remove(thumbnailPathFor(dangling.managedPath));
   fs::create_symlink(outside() / "created.jpg", thumbnailPathFor(dangling.managedPath));
-  EXPECT_EQ(store().ReadAssetThumbnail(dangling.id).error().message, "asset path is outside managed directory");
+  EXPECT_EQ(store().ReadAssetThumbnail(dangling.id).error().message,
+            "asset path is outside managed directory");
 
   // Deleting moves the links themselves aside, never their targets.
   ASSERT_TRUE(store().Delete("p-1").ok());
@@ -170,7 +174,8 @@ TEST_F(HostileIndexTest, HostileIdsNeverBecomePaths) {
     EXPECT_EQ(store().ImportFiles("x", kind, {source.string()}).error().message,
               "unsupported product asset kind " + quote(kind));
   }
-  EXPECT_EQ(store().ReadAssetData("../../outside/keep/file.txt").error().message, "product asset not found");
+  EXPECT_EQ(store().ReadAssetData("../../outside/keep/file.txt").error().message,
+            "product asset not found");
   EXPECT_EQ(testing::readBytes(outside() / "keep" / "file.txt"), "keep");
   EXPECT_TRUE(fs::exists(dataDir()));
   EXPECT_EQ(filesBelow(root()), std::vector<std::string>{});

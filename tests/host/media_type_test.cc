@@ -63,9 +63,15 @@ TEST(MediaTypeTest, EverySniffingSignature) {
       {"MThd\x00\x00\x00\x06\x00"s, "audio/midi"},
       {"RIFF" + riffSize + "AVI LIST", "video/avi"},
       {"RIFF" + riffSize + "WAVEfmt ", "audio/wave"},
-      {"\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00isommp41"s, "video/mp4"},
-      {"\x00\x00\x00\x18" "ftypisom\x00\x00\x00\x00isommp41"s, "video/mp4"},  // "mp4" among the brands
-      {"\x00\x00\x00\x18" "ftypqt  \x00\x00\x00\x00qt  qt  "s, "application/octet-stream"},
+      {"\x00\x00\x00\x18"
+       "ftypmp42\x00\x00\x00\x00isommp41"s,
+       "video/mp4"},
+      {"\x00\x00\x00\x18"
+       "ftypisom\x00\x00\x00\x00isommp41"s,
+       "video/mp4"},  // "mp4" among the brands
+      {"\x00\x00\x00\x18"
+       "ftypqt  \x00\x00\x00\x00qt  qt  "s,
+       "application/octet-stream"},
       {"\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x84webm\x42\x87"s, "video/webm"},
       {"\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x88matroska"s, "application/octet-stream"},
       // Archives.
@@ -79,7 +85,8 @@ TEST(MediaTypeTest, EverySniffingSignature) {
       {"abc\x0B"s, "application/octet-stream"},
       {"abc\x1F"s, "application/octet-stream"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sniffMediaType(c.header), c.type) << ::testing::PrintToString(c.header);
+  for (const auto& c : cases)
+    EXPECT_EQ(sniffMediaType(c.header), c.type) << ::testing::PrintToString(c.header);
 }
 
 TEST(MediaTypeTest, OnlyTheFirst512BytesCount) {
@@ -97,7 +104,8 @@ TEST(MediaTypeTest, ExtensionTableComesFirst) {
       {"clip.mov", "", "video/quicktime"},
       {"photo.jpg", "GIF89a", "image/jpeg"},
       {"photo.webp", "", "image/webp"},
-      {"sheet.xlsx", "PK\x03\x04", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+      {"sheet.xlsx", "PK\x03\x04",
+       "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
       {"unknown.qqq", "GIF89a\x01", "image/gif"},
       {"noextension", "%PDF-1.4", "application/pdf"},
       {"archive.tar.gz", "\x1F\x8B\x08", "application/x-gzip"},

@@ -40,8 +40,9 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
   auto text = writeSource("说明", "plain words\n");
   auto before = store().List();
 
-  auto imported = store().ImportFiles("p-1", "real-photo",
-                                      {jpeg.string(), png.string(), gif.string(), webp.string(), text.string()});
+  auto imported = store().ImportFiles(
+      "p-1", "real-photo",
+      {jpeg.string(), png.string(), gif.string(), webp.string(), text.string()});
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   ASSERT_EQ(imported->size(), 5u);
   struct Want {
@@ -59,12 +60,14 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
     EXPECT_EQ(asset.mimeType, want[i].mime);
     EXPECT_EQ(asset.productId, "p-1");
     EXPECT_EQ(asset.kind, "real-photo");
-    EXPECT_EQ(fs::path(asset.managedPath), root() / "p-1" / "real-photo" / (asset.id + want[i].extension));
+    EXPECT_EQ(fs::path(asset.managedPath),
+              root() / "p-1" / "real-photo" / (asset.id + want[i].extension));
     EXPECT_EQ(asset.size, static_cast<std::int64_t>(fs::file_size(asset.managedPath)));
     EXPECT_EQ(fs::exists(thumbnailPathFor(asset.managedPath)), want[i].thumbnail) << asset.name;
   }
   EXPECT_EQ(testing::readBytes(imported->at(4).managedPath), "plain words\n");
-  EXPECT_EQ(fs::status(root() / "p-1" / "real-photo").permissions() & fs::perms::all, fs::perms(0755));
+  EXPECT_EQ(fs::status(root() / "p-1" / "real-photo").permissions() & fs::perms::all,
+            fs::perms(0755));
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 5);
   // The product's own record is not touched by an import.
   auto after = store().List();
@@ -93,13 +96,15 @@ TEST_F(ProductAssetFilesTest, ImportFailingHalfWayLeavesNothing) {
       // SQLite refuses the second index row.
       {"index refused", third.string(),
        "CREATE TRIGGER refuse_second BEFORE INSERT ON product_assets "
-       "WHEN (SELECT COUNT(*) FROM product_assets) >= 1 BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+       "WHEN (SELECT COUNT(*) FROM product_assets) >= 1 BEGIN SELECT RAISE(ABORT, 'disk is full'); "
+       "END",
        "index product asset: disk is full"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     if (!c.setupSql.empty()) exec(c.setupSql);
-    auto imported = store().ImportFiles("p-1", "real-photo", {first.string(), c.second, third.string()});
+    auto imported =
+        store().ImportFiles("p-1", "real-photo", {first.string(), c.second, third.string()});
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message.rfind(c.prefix, 0), 0u) << imported.error().message;
     expectNothingImported();
@@ -120,10 +125,15 @@ TEST_F(ProductAssetFilesTest, ImportChecksEveryPathBeforeCopying) {
     std::string message;
   };
   const Case cases[] = {
-      {"p-1", "file", {good.string(), folder.string(), good.string()},
+      {"p-1",
+       "file",
+       {good.string(), folder.string(), good.string()},
        "read asset \"" + folder.string() + "\": is a directory"},
-      {"p-1", "file", {missing.string()},
-       "read asset \"" + missing.string() + "\": stat " + missing.string() + ": no such file or directory"},
+      {"p-1",
+       "file",
+       {missing.string()},
+       "read asset \"" + missing.string() + "\": stat " + missing.string() +
+           ": no such file or directory"},
       {"p-1", "photo", {good.string()}, "unsupported product asset kind \"photo\""},
       {"nobody", "file", {good.string()}, "product not found"},
   };
@@ -159,7 +169,8 @@ TEST_F(ProductAssetFilesTest, ReadsDataAndThumbnails) {
   auto webp = importOne(writeSource("p.webp", testing::tinyWebp()));
   auto noThumbnail = store().ReadAssetThumbnail(webp.id);
   ASSERT_FALSE(noThumbnail.ok());
-  EXPECT_EQ(noThumbnail.error().message.rfind("create asset thumbnail: image: ", 0), 0u) << noThumbnail.error().message;
+  EXPECT_EQ(noThumbnail.error().message.rfind("create asset thumbnail: image: ", 0), 0u)
+      << noThumbnail.error().message;
   EXPECT_FALSE(fs::exists(thumbnailPathFor(webp.managedPath)));
 
   auto text = importOne(writeSource("notes.txt", "hello"), "file");
@@ -201,10 +212,13 @@ TEST_F(ProductAssetFilesTest, DeleteAssetFailuresMoveStagedFilesBack) {
   // The file itself moves aside, its thumbnail's staging name is too long.
   auto staged = store().DeleteAsset("p-1", unstageable.id);
   ASSERT_FALSE(staged.ok());
-  EXPECT_EQ(staged.error().message.rfind("stage asset deletion: rename ", 0), 0u) << staged.error().message;
+  EXPECT_EQ(staged.error().message.rfind("stage asset deletion: rename ", 0), 0u)
+      << staged.error().message;
   EXPECT_EQ(filesBelow(root()), before);
 
-  exec("CREATE TRIGGER keep_assets BEFORE DELETE ON product_assets BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  exec(
+      "CREATE TRIGGER keep_assets BEFORE DELETE ON product_assets BEGIN SELECT RAISE(ABORT, "
+      "'locked'); END");
   auto indexed = store().DeleteAsset("p-1", plain.id);
   ASSERT_FALSE(indexed.ok());
   EXPECT_EQ(indexed.error().message, "delete asset index: locked");
@@ -224,7 +238,8 @@ TEST_F(ProductAssetFilesTest, ResolveAssetPathsKeepsOrderAndNeedsTheFiles) {
   EXPECT_EQ(store().ResolveAssetPaths({b.id, a.id}).error().message,
             "managed asset is unavailable: stat " + a.managedPath + ": no such file or directory");
   fs::create_directory(a.managedPath);
-  EXPECT_EQ(store().ResolveAssetPaths({a.id}).error().message, "managed asset is unavailable: is a directory");
+  EXPECT_EQ(store().ResolveAssetPaths({a.id}).error().message,
+            "managed asset is unavailable: is a directory");
 }
 
 TEST_F(ProductAssetFilesTest, ProductAssetFolderIsCreatedForKnownProducts) {
@@ -243,7 +258,8 @@ TEST_F(ProductAssetFilesTest, LegacyFilesMoveIntoTheManagedRootWhenOpening) {
   testing::writePng(legacyRoot() / "old" / "OLD.PNG", 50, 40);
   std::ofstream(legacyRoot() / "old" / "spec.pdf") << "%PDF-1.4";
   insertAssetRow("legacy-1", "p-1", (legacyRoot() / "old" / "OLD.PNG").string(), "image/png");
-  insertAssetRow("legacy-2", "p-2", (legacyRoot() / "old" / "spec.pdf").string(), "application/pdf", "file");
+  insertAssetRow("legacy-2", "p-2", (legacyRoot() / "old" / "spec.pdf").string(), "application/pdf",
+                 "file");
   insertAssetRow("legacy-3", "p-2", (legacyRoot() / "old" / "gone.jpg").string());
   reopen();
 
@@ -255,7 +271,8 @@ TEST_F(ProductAssetFilesTest, LegacyFilesMoveIntoTheManagedRootWhenOpening) {
   }
   EXPECT_EQ(fs::path(paths["legacy-1"]), root() / "p-1" / "real-photo" / "legacy-1.png");
   EXPECT_EQ(fs::path(paths["legacy-2"]), root() / "p-2" / "file" / "legacy-2.pdf");
-  EXPECT_EQ(fs::path(paths["legacy-3"]), legacyRoot() / "old" / "gone.jpg") << "a missing file keeps its row";
+  EXPECT_EQ(fs::path(paths["legacy-3"]), legacyRoot() / "old" / "gone.jpg")
+      << "a missing file keeps its row";
   EXPECT_TRUE(fs::exists(thumbnailPathFor(paths["legacy-1"])));
   EXPECT_FALSE(fs::exists(thumbnailPathFor(paths["legacy-2"])));
   EXPECT_EQ(testing::readBytes(paths["legacy-2"]), "%PDF-1.4");

@@ -70,12 +70,14 @@ class ProductStoreFixture : public ::testing::Test {
     return row.ok() && row.value() ? statement->integer(0) : -1;
   }
 
-  void insertAssetRow(const std::string& id, const std::string& productId, const std::string& managedPath,
-                      const std::string& mimeType = "image/jpeg", const std::string& kind = "real-photo") {
-    auto statement = SqlStatement::prepare(
-        store().database().handle(),
-        "INSERT INTO product_assets (id, product_id, kind, name, mime_type, size, managed_path, created_at) "
-        "VALUES (?, ?, ?, 'photo.jpg', ?, 1, ?, '2026-01-01T00:00:00Z')");
+  void insertAssetRow(const std::string& id, const std::string& productId,
+                      const std::string& managedPath, const std::string& mimeType = "image/jpeg",
+                      const std::string& kind = "real-photo") {
+    auto statement =
+        SqlStatement::prepare(store().database().handle(),
+                              "INSERT INTO product_assets (id, product_id, kind, name, mime_type, "
+                              "size, managed_path, created_at) "
+                              "VALUES (?, ?, ?, 'photo.jpg', ?, 1, ?, '2026-01-01T00:00:00Z')");
     ASSERT_TRUE(statement.ok());
     statement->bind(1, id).bind(2, productId).bind(3, kind).bind(4, mimeType).bind(5, managedPath);
     auto done = statement->run();
@@ -95,7 +97,8 @@ class ProductStoreFixture : public ::testing::Test {
     if (!std::filesystem::exists(folder, ec)) return out;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          it != std::filesystem::recursive_directory_iterator(); ++it) {
-      if (!it->is_directory()) out.push_back(std::filesystem::relative(it->path(), folder).string());
+      if (!it->is_directory())
+        out.push_back(std::filesystem::relative(it->path(), folder).string());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -53,26 +53,28 @@ TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
   ASSERT_TRUE(products.ok());
   std::map<std::string, std::string> byId;
   for (const auto& p : products.value()) byId[p.id] = encodeJson(toJson(p));
-  EXPECT_EQ(byId["demo-storage-box"],
-            R"({"id":"demo-storage-box","sku":"BX-100","name":"折叠收纳箱","englishName":"Foldable Storage Box",)"
-            R"("category":"家居收纳","material":"PP","unit":"PCS","hsCode":"3924900000","currency":"USD",)"
-            R"("referencePrice":8.6,"moq":500,"supplyLink":"","productLength":52,"productWidth":36,)"
-            R"("productHeight":30,"productWeight":1.8,"packageLength":56,"packageWidth":40,"packageHeight":34,)"
-            R"("netWeight":10.8,"grossWeight":12.2,"unitsPerCarton":6,"packagingMethod":"单个 PE 袋，6 件/外箱",)"
-            R"("cartonMark":"BX-100 / MADE IN CHINA","salesPitch":"Foldable design saves storage space and )"
-            R"(supports quick assembly without tools.","notes":"常备灰色和蓝色，定制色 MOQ 1,000 件。",)"
-            R"("questions":[{"id":"demo-storage-q1","question":"可以定制 Logo 吗？","answer":"支持丝印和贴标，)"
-            R"(请提供 AI 或 PDF 格式文件。"}],"assets":[],"createdAt":"2026-07-20T08:00:00Z",)"
-            R"("updatedAt":"2026-07-20T08:00:00Z"})");
-  EXPECT_EQ(byId["demo-vacuum-bag"],
-            R"({"id":"demo-vacuum-bag","sku":"VB-610","name":"真空压缩袋","englishName":"Vacuum Storage Bag Set",)"
-            R"("category":"家居收纳","material":"PA + PE","unit":"SETS","hsCode":"3923210000","currency":"USD",)"
-            R"("referencePrice":5.4,"moq":1000,"supplyLink":"","productLength":100,"productWidth":80,)"
-            R"("productHeight":0.12,"productWeight":0.46,"packageLength":46,"packageWidth":34,"packageHeight":28,)"
-            R"("netWeight":13.8,"grossWeight":15.2,"unitsPerCarton":30,"packagingMethod":"6 件套彩盒，30 套/外箱",)"
-            R"("cartonMark":"VB-610 / 30 SETS","salesPitch":"Reusable vacuum storage set with double-zip seal )"
-            R"(and travel hand pump.","notes":"默认包含 3 个尺寸和 1 个手泵。","questions":[],"assets":[],)"
-            R"("createdAt":"2026-07-20T08:00:00Z","updatedAt":"2026-07-20T08:00:00Z"})");
+  EXPECT_EQ(
+      byId["demo-storage-box"],
+      R"({"id":"demo-storage-box","sku":"BX-100","name":"折叠收纳箱","englishName":"Foldable Storage Box",)"
+      R"("category":"家居收纳","material":"PP","unit":"PCS","hsCode":"3924900000","currency":"USD",)"
+      R"("referencePrice":8.6,"moq":500,"supplyLink":"","productLength":52,"productWidth":36,)"
+      R"("productHeight":30,"productWeight":1.8,"packageLength":56,"packageWidth":40,"packageHeight":34,)"
+      R"("netWeight":10.8,"grossWeight":12.2,"unitsPerCarton":6,"packagingMethod":"单个 PE 袋，6 件/外箱",)"
+      R"("cartonMark":"BX-100 / MADE IN CHINA","salesPitch":"Foldable design saves storage space and )"
+      R"(supports quick assembly without tools.","notes":"常备灰色和蓝色，定制色 MOQ 1,000 件。",)"
+      R"("questions":[{"id":"demo-storage-q1","question":"可以定制 Logo 吗？","answer":"支持丝印和贴标，)"
+      R"(请提供 AI 或 PDF 格式文件。"}],"assets":[],"createdAt":"2026-07-20T08:00:00Z",)"
+      R"("updatedAt":"2026-07-20T08:00:00Z"})");
+  EXPECT_EQ(
+      byId["demo-vacuum-bag"],
+      R"({"id":"demo-vacuum-bag","sku":"VB-610","name":"真空压缩袋","englishName":"Vacuum Storage Bag Set",)"
+      R"("category":"家居收纳","material":"PA + PE","unit":"SETS","hsCode":"3923210000","currency":"USD",)"
+      R"("referencePrice":5.4,"moq":1000,"supplyLink":"","productLength":100,"productWidth":80,)"
+      R"("productHeight":0.12,"productWeight":0.46,"packageLength":46,"packageWidth":34,"packageHeight":28,)"
+      R"("netWeight":13.8,"grossWeight":15.2,"unitsPerCarton":30,"packagingMethod":"6 件套彩盒，30 套/外箱",)"
+      R"("cartonMark":"VB-610 / 30 SETS","salesPitch":"Reusable vacuum storage set with double-zip seal )"
+      R"(and travel hand pump.","notes":"默认包含 3 个尺寸和 1 个手泵。","questions":[],"assets":[],)"
+      R"("createdAt":"2026-07-20T08:00:00Z","updatedAt":"2026-07-20T08:00:00Z"})");
   const auto& chair = byId["demo-camping-chair"];
   EXPECT_NE(chair.find(R"("cartonMark":"CH-220 / 4 PCS")"), std::string::npos) << chair;
   EXPECT_NE(chair.find(R"("notes":"","questions":[])"), std::string::npos) << chair;
@@ -115,7 +117,8 @@ TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
     record.name = "收纳盒";
     record.unit = c.unit;
     record.currency = c.currency;
-    record.assets = std::vector<ProductAsset>{{"ghost", "x", "file", "ghost.txt", "text/plain", 3, "/etc/passwd", ""}};
+    record.assets = std::vector<ProductAsset>{
+        {"ghost", "x", "file", "ghost.txt", "text/plain", 3, "/etc/passwd", ""}};
     auto saved = store().Save(record);
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(saved->unit, c.wantUnit);
@@ -196,7 +199,8 @@ TEST_F(ProductStoreTest, DeleteThatCannotStageAFileLeavesEverythingInPlace) {
 
   auto deleted = store().Delete("p-1");
   ASSERT_FALSE(deleted.ok());
-  EXPECT_EQ(deleted.error().message.rfind("stage product asset deletion: rename ", 0), 0u) << deleted.error().message;
+  EXPECT_EQ(deleted.error().message.rfind("stage product asset deletion: rename ", 0), 0u)
+      << deleted.error().message;
   EXPECT_NE(deleted.error().message.find("file name too long"), std::string::npos);
   EXPECT_EQ(filesBelow(root()), before);
   EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 1);
@@ -258,8 +262,10 @@ TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {
     std::string prefix;
   };
   const Case cases[] = {
-      {temp.path() / "file" / "products.db", temp.path() / "assets", "create product database directory: mkdir "},
-      {temp.path() / "db" / "products.db", temp.path() / "file" / "产品素材库", "create product asset directory: mkdir "},
+      {temp.path() / "file" / "products.db", temp.path() / "assets",
+       "create product database directory: mkdir "},
+      {temp.path() / "db" / "products.db", temp.path() / "file" / "产品素材库",
+       "create product asset directory: mkdir "},
       {temp.path() / "products-as-folder", temp.path() / "assets", "open product database: "},
   };
   fs::create_directories(temp.path() / "products-as-folder");

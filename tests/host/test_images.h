@@ -54,9 +54,10 @@ inline void writePng(const std::filesystem::path& path, int width, int height) {
 
 // A 2 × 1 GIF (one frame, two-colour palette).
 inline std::string tinyGif() {
-  return std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
-                     "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
-                     35);
+  return std::string(
+      "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+      "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
+      35);
 }
 
 // Start of a baseline JPEG up to its frame header: enough for a size query, no pixels.
@@ -74,7 +75,8 @@ inline std::string jpegHeaderOnly(int width, int height) {
 inline std::string pngHeaderOnly(int width, int height) {
   std::string out("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
   for (std::uint32_t v : {std::uint32_t(width), std::uint32_t(height)}) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<char>((v >> shift) & 0xFF));
   }
   out += std::string("\x08\x02\x00\x00\x00", 5);
   out += std::string("\x00\x00\x00\x00", 4);  // CRC, not checked by a size query
@@ -83,7 +85,10 @@ inline std::string pngHeaderOnly(int width, int height) {
 
 // RIFF/WEBP container with a lossy frame header; no decoder we use reads it.
 inline std::string tinyWebp() {
-  return std::string("RIFF\x1A\x00\x00\x00WEBPVP8 \x0E\x00\x00\x00\x30\x01\x00\x9D\x01\x2A\x02\x00\x01\x00\x00\x00\x00\x00", 34);
+  return std::string(
+      "RIFF\x1A\x00\x00\x00WEBPVP8 "
+      "\x0E\x00\x00\x00\x30\x01\x00\x9D\x01\x2A\x02\x00\x01\x00\x00\x00\x00\x00",
+      34);
 }
 
 }  // namespace tb::testing

@@ -47,7 +47,8 @@ class RecordingOpener {
     while (std::getline(in, line)) {
       std::vector<std::string> fields;
       std::size_t start = 0;
-      for (std::size_t end; (end = line.find('\x1f', start)) != std::string::npos; start = end + 1) {
+      for (std::size_t end; (end = line.find('\x1f', start)) != std::string::npos;
+           start = end + 1) {
         fields.push_back(line.substr(start, end - start));
       }
       calls.push_back(std::move(fields));
