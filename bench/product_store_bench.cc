@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -29,18 +31,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Median and minimum of `runs` timings of `work`, in milliseconds.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Median and minimum of `runs` timings of `work`, in milliseconds of wall-clock time, and the
+// median of this thread's CPU time (which a busy machine does not inflate).
 void report(const char* label, int runs, const std::function<void()>& work) {
-  std::vector<double> ms;
+  std::vector<double> wall, cpu;
   for (int i = 0; i < runs; ++i) {
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = threadCpuMs();
     work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
+    cpu.push_back(threadCpuMs() - cpuStart);
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-52s median %8.1f ms   min %8.1f ms   (%d runs)\n", label, ms[ms.size() / 2],
-              ms.front(), runs);
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("%-52s wall median %7.1f ms, min %7.1f ms; cpu median %7.1f ms (%d runs)\n", label,
+              wall[wall.size() / 2], wall.front(), cpu[cpu.size() / 2], runs);
 }
 
 // A photo-like picture: smooth gradients with sensor-like noise, so the JPEG is not trivial.

@@ -125,14 +125,19 @@ Result<PixelSize> headerSize(std::FILE* file) {
   return PixelSize{width, height};
 }
 
-Result<RgbImage> decodeRgb(std::FILE* file) {
-  int width = 0, height = 0, channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load_from_file(file, &width, &height, &channels, 3), &stbi_image_free);
-  if (pixels == nullptr) return decoderError();
-  if (width <= 0 || height <= 0) return Error{"invalid image dimensions"};
-  RgbImage image{{width, height}, {}};
-  image.pixels.assign(reinterpret_cast<const char*>(pixels.get()), std::size_t(width) * height * 3);
+// The decoder's own buffer, scaled from directly: a copy of 108 MB would cost more than the
+// scaling itself.
+struct DecodedImage {
+  PixelSize size;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, &stbi_image_free};
+};
+
+Result<DecodedImage> decodeRgb(std::FILE* file) {
+  DecodedImage image;
+  int channels = 0;
+  image.pixels.reset(stbi_load_from_file(file, &image.size.width, &image.size.height, &channels, 3));
+  if (image.pixels == nullptr) return decoderError();
+  if (image.size.width <= 0 || image.size.height <= 0) return Error{"invalid image dimensions"};
   return image;
 }
 
@@ -159,7 +164,7 @@ PixelSize thumbnailSize(PixelSize source) {
   return {width, height};
 }
 
-RgbImage scaleNearest(const RgbImage& source, PixelSize target) {
+RgbImage scaleNearest(RgbView source, PixelSize target) {
   RgbImage out{target, std::string(std::size_t(target.width) * target.height * 3, '\0')};
   std::vector<std::size_t> columns(target.width);
   for (int x = 0; x < target.width; ++x) {
@@ -168,7 +173,7 @@ RgbImage scaleNearest(const RgbImage& source, PixelSize target) {
   char* to = out.pixels.data();
   for (int y = 0; y < target.height; ++y) {
     std::size_t row = std::size_t(std::int64_t(y) * source.size.height / target.height);
-    const char* from = source.pixels.data() + row * source.size.width * 3;
+    const unsigned char* from = source.pixels + row * source.size.width * 3;
     for (int x = 0; x < target.width; ++x, to += 3) std::copy_n(from + columns[x], 3, to);
   }
   return out;
@@ -187,7 +192,8 @@ Status writeThumbnail(const fs::path& source, const fs::path& thumbnail) {
   if (!size.ok()) return size.error();
   auto image = decodeRgb(file->get());
   if (!image.ok()) return image.error();
-  auto jpeg = encodeJpeg(scaleNearest(image.value(), thumbnailSize(image->size)));
+  RgbView view{image->size, image->pixels.get()};
+  auto jpeg = encodeJpeg(scaleNearest(view, thumbnailSize(image->size)));
   if (!jpeg.ok()) return jpeg.error();
   return writeFileBytes(thumbnail, jpeg.value());
 }

@@ -30,8 +30,14 @@ struct RgbImage {
   std::string pixels;  // width × height × 3 bytes
 };
 
+// Pixels owned elsewhere, laid out as in RgbImage.
+struct RgbView {
+  PixelSize size;
+  const unsigned char* pixels = nullptr;
+};
+
 // Nearest-neighbour sampling: target (x, y) takes source (x·w/tw, y·h/th), integer division.
-RgbImage scaleNearest(const RgbImage& source, PixelSize target);
+RgbImage scaleNearest(RgbView source, PixelSize target);
 
 // Reads the header only; fails with "image is too large for thumbnail generation" (before any
 // pixel is decoded) when a side is not positive or the image has more than 36,000,000 pixels,

@@ -1,103 +1,139 @@
 #include "product_records.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "operation_table.h"
+#include "support/utf8.h"
 
 namespace tb {
 
 namespace {
 
-template <class Record>
-struct TextField {
-  std::string_view key;
-  std::string Record::*member;
-};
-
-template <class Record>
-struct NumberField {
-  std::string_view key;
-  double Record::*member;
-};
-
-const TextField<ProductRecord> productTexts[] = {
-    {"id", &ProductRecord::id},
-    {"sku", &ProductRecord::sku},
-    {"name", &ProductRecord::name},
-    {"englishName", &ProductRecord::englishName},
-    {"category", &ProductRecord::category},
-    {"material", &ProductRecord::material},
-    {"unit", &ProductRecord::unit},
-    {"hsCode", &ProductRecord::hsCode},
-    {"currency", &ProductRecord::currency},
-    {"supplyLink", &ProductRecord::supplyLink},
-    {"packagingMethod", &ProductRecord::packagingMethod},
-    {"cartonMark", &ProductRecord::cartonMark},
-    {"salesPitch", &ProductRecord::salesPitch},
-    {"notes", &ProductRecord::notes},
-    {"createdAt", &ProductRecord::createdAt},
-    {"updatedAt", &ProductRecord::updatedAt},
-};
-
-const NumberField<ProductRecord> productNumbers[] = {
-    {"referencePrice", &ProductRecord::referencePrice},
-    {"moq", &ProductRecord::moq},
-    {"productLength", &ProductRecord::productLength},
-    {"productWidth", &ProductRecord::productWidth},
-    {"productHeight", &ProductRecord::productHeight},
-    {"productWeight", &ProductRecord::productWeight},
-    {"packageLength", &ProductRecord::packageLength},
-    {"packageWidth", &ProductRecord::packageWidth},
-    {"packageHeight", &ProductRecord::packageHeight},
-    {"netWeight", &ProductRecord::netWeight},
-    {"grossWeight", &ProductRecord::grossWeight},
-    {"unitsPerCarton", &ProductRecord::unitsPerCarton},
-};
-
-const TextField<ProductQuestion> questionTexts[] = {
-    {"id", &ProductQuestion::id},
-    {"question", &ProductQuestion::question},
-    {"answer", &ProductQuestion::answer},
-};
-
-const TextField<ProductAsset> assetTexts[] = {
-    {"id", &ProductAsset::id},
-    {"productId", &ProductAsset::productId},
-    {"kind", &ProductAsset::kind},
-    {"name", &ProductAsset::name},
-    {"mimeType", &ProductAsset::mimeType},
-    {"managedPath", &ProductAsset::managedPath},
-    {"createdAt", &ProductAsset::createdAt},
-};
-
-// A present, non-null field decoded into `out`; absent and null keep `out` as it is.
-template <class T>
-bool decodeField(const Json& object, std::string_view key, T& out) {
-  const Json* value = findField(object, key);
-  if (value == nullptr || value->is_null()) return true;
-  return decodeArgument(*value, out);
+// Case-folded form of a key, so that one look-up finds a field whatever the key's letter case.
+std::string foldKey(std::string_view key) {
+  std::string out;
+  for (std::size_t i = 0; i < key.size();) {
+    char32_t c = 0;
+    std::size_t length = decodeUtf8(key, i, c);
+    if (length == 0) {
+      out.push_back(key[i++]);
+      continue;
+    }
+    appendUtf8(out, foldCase(c));
+    i += length;
+  }
+  return out;
 }
 
-template <class Record, std::size_t N>
-bool decodeTexts(const Json& in, Record& out, const TextField<Record> (&fields)[N]) {
-  return std::all_of(std::begin(fields), std::end(fields),
-                     [&](const auto& f) { return decodeField(in, f.key, out.*f.member); });
+template <class T>
+bool decodeValue(const Json& in, T& out) {
+  return decodeArgument(in, out);
 }
 
 template <class Item>
-bool decodeList(const Json& object, std::string_view key, OptionalList<Item>& out) {
-  const Json* value = findField(object, key);
-  if (value == nullptr || value->is_null()) return true;
-  if (!value->is_array()) return false;
+bool decodeValue(const Json& in, OptionalList<Item>& out) {
+  if (!in.is_array()) return false;
   std::vector<Item> items;
-  for (const auto& element : *value) {
+  for (const auto& element : in) {
     Item item;
     if (!element.is_null() && !decodeArgument(element, item)) return false;
     items.push_back(std::move(item));
   }
   out = std::move(items);
   return true;
+}
+
+// The JSON fields of a record. Keys match case-insensitively and the later key wins, as with
+// findField, but the object is walked once instead of once per field.
+template <class Record>
+class FieldTable {
+ public:
+  using Reader = std::function<bool(const Json&, Record&)>;
+
+  template <class T>
+  FieldTable& add(std::string_view key, T Record::*member) {
+    readers_[foldKey(key)] = [member](const Json& value, Record& record) {
+      if (value.is_null()) {
+        record.*member = T{};
+        return true;
+      }
+      return decodeValue(value, record.*member);
+    };
+    return *this;
+  }
+
+  bool decode(const Json& in, Record& out) const {
+    if (!in.is_object()) return false;
+    out = {};
+    for (const auto& [key, value] : in.items()) {
+      auto reader = readers_.find(foldKey(key));
+      if (reader != readers_.end() && !reader->second(value, out)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::unordered_map<std::string, Reader> readers_;
+};
+
+const FieldTable<ProductQuestion>& questionFields() {
+  static const auto table = FieldTable<ProductQuestion>()
+                                .add("id", &ProductQuestion::id)
+                                .add("question", &ProductQuestion::question)
+                                .add("answer", &ProductQuestion::answer);
+  return table;
+}
+
+const FieldTable<ProductAsset>& assetFields() {
+  static const auto table = FieldTable<ProductAsset>()
+                                .add("id", &ProductAsset::id)
+                                .add("productId", &ProductAsset::productId)
+                                .add("kind", &ProductAsset::kind)
+                                .add("name", &ProductAsset::name)
+                                .add("mimeType", &ProductAsset::mimeType)
+                                .add("size", &ProductAsset::size)
+                                .add("managedPath", &ProductAsset::managedPath)
+                                .add("createdAt", &ProductAsset::createdAt);
+  return table;
+}
+
+const FieldTable<ProductRecord>& productFields() {
+  using R = ProductRecord;
+  static const auto table = FieldTable<R>()
+                                .add("id", &R::id)
+                                .add("sku", &R::sku)
+                                .add("name", &R::name)
+                                .add("englishName", &R::englishName)
+                                .add("category", &R::category)
+                                .add("material", &R::material)
+                                .add("unit", &R::unit)
+                                .add("hsCode", &R::hsCode)
+                                .add("currency", &R::currency)
+                                .add("referencePrice", &R::referencePrice)
+                                .add("moq", &R::moq)
+                                .add("supplyLink", &R::supplyLink)
+                                .add("productLength", &R::productLength)
+                                .add("productWidth", &R::productWidth)
+                                .add("productHeight", &R::productHeight)
+                                .add("productWeight", &R::productWeight)
+                                .add("packageLength", &R::packageLength)
+                                .add("packageWidth", &R::packageWidth)
+                                .add("packageHeight", &R::packageHeight)
+                                .add("netWeight", &R::netWeight)
+                                .add("grossWeight", &R::grossWeight)
+                                .add("unitsPerCarton", &R::unitsPerCarton)
+                                .add("packagingMethod", &R::packagingMethod)
+                                .add("cartonMark", &R::cartonMark)
+                                .add("salesPitch", &R::salesPitch)
+                                .add("notes", &R::notes)
+                                .add("questions", &R::questions)
+                                .add("assets", &R::assets)
+                                .add("createdAt", &R::createdAt)
+                                .add("updatedAt", &R::updatedAt);
+  return table;
 }
 
 }  // namespace
@@ -181,26 +217,10 @@ Json toJson(const std::vector<ProductAsset>& assets) {
   return out;
 }
 
-bool decodeArgument(const Json& in, ProductQuestion& out) {
-  if (!in.is_object()) return false;
-  out = {};
-  return decodeTexts(in, out, questionTexts);
-}
+bool decodeArgument(const Json& in, ProductQuestion& out) { return questionFields().decode(in, out); }
 
-bool decodeArgument(const Json& in, ProductAsset& out) {
-  if (!in.is_object()) return false;
-  out = {};
-  return decodeTexts(in, out, assetTexts) && decodeField(in, "size", out.size);
-}
+bool decodeArgument(const Json& in, ProductAsset& out) { return assetFields().decode(in, out); }
 
-bool decodeArgument(const Json& in, ProductRecord& out) {
-  if (!in.is_object()) return false;
-  out = {};
-  bool numbersOk =
-      std::all_of(std::begin(productNumbers), std::end(productNumbers),
-                  [&](const auto& f) { return decodeField(in, f.key, out.*f.member); });
-  return numbersOk && decodeTexts(in, out, productTexts) &&
-         decodeList(in, "questions", out.questions) && decodeList(in, "assets", out.assets);
-}
+bool decodeArgument(const Json& in, ProductRecord& out) { return productFields().decode(in, out); }
 
 }  // namespace tb

@@ -30,7 +30,8 @@ TEST(ImageThumbnailTest, SizesFitInsideAndNeverEnlarge) {
 TEST(ImageThumbnailTest, NearestNeighbourTakesTheIndexedSourcePixels) {
   RgbImage source{{5, 3}, {}};
   for (int i = 0; i < 15; ++i) source.pixels += {char(i), char(100 + i), char(200 - i)};
-  RgbImage scaled = scaleNearest(source, {2, 2});
+  RgbView view{source.size, reinterpret_cast<const unsigned char*>(source.pixels.data())};
+  RgbImage scaled = scaleNearest(view, {2, 2});
   // Columns 0·5/2 = 0 and 1·5/2 = 2, rows 0·3/2 = 0 and 1·3/2 = 1.
   const int expected[] = {0, 2, 5, 7};
   for (int i = 0; i < 4; ++i) {
