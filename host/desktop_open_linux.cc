@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <system_error>
 #include <thread>
 
 #include "desktop_open.h"
@@ -53,7 +54,11 @@ Status openDetached(const DesktopOpener& opener, const std::string& target) {
   int rc = posix_spawnp(&pid, argv[0], setup.actions(), setup.attributes(), argv.data(), environ);
   if (rc != 0) return Error{arguments.front() + ": " + systemErrorText(rc)};
   // Not waited for by the caller; a helper thread only reaps it so that no zombie remains.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  // Without a thread to spare the opener still runs, and stays a zombie until we exit.
+  try {
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  } catch (const std::system_error&) {
+  }
   return {};
 }
 
