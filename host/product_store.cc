@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS product_assets (
   managed_path TEXT NOT NULL,
   created_at TEXT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS product_assets_by_product
+  ON product_assets (product_id, created_at, id);
 CREATE TABLE IF NOT EXISTS product_metadata (
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL
@@ -196,8 +198,8 @@ Result<std::vector<ProductRecord>> ProductStore::List() {
     if (!product.ok()) return errorf("decode product: %w", product.error());
     products.push_back(std::move(product).value());
   }
-  // One query for every asset, grouped here, instead of one query per product.
-  auto assets = queryAssets("ORDER BY created_at ASC, id ASC", nullptr);
+  // One query for every asset (sorted through the index), instead of one query per product.
+  auto assets = queryAssets("ORDER BY product_id ASC, created_at ASC, id ASC", nullptr);
   if (!assets.ok()) return errorf("list product assets: %w", assets.error());
   std::unordered_map<std::string, std::vector<ProductAsset>> byProduct;
   for (auto& asset : assets.value()) byProduct[asset.productId].push_back(std::move(asset));

@@ -69,9 +69,14 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
   EXPECT_EQ(fs::status(root() / "p-1" / "real-photo").permissions() & fs::perms::all,
             fs::perms(0755));
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 5);
-  // The product's own record is not touched by an import.
+  // The product's own record is not touched by an import; its assets list in import order.
   auto after = store().List();
   EXPECT_EQ(after->front().updatedAt, before->front().updatedAt);
+  ASSERT_EQ(after->front().id, "p-1");
+  std::vector<std::string> listed, importedIds;
+  for (const auto& a : *after->front().assets) listed.push_back(a.id);
+  for (const auto& a : imported.value()) importedIds.push_back(a.id);
+  EXPECT_EQ(listed, importedIds);
 }
 
 // Each case makes the second of three files fail for real, after the first one was copied,
