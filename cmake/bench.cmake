@@ -26,3 +26,9 @@ if(BENCH_X11_FOUND)
 else()
   message(STATUS "libx11-dev/libxext-dev missing: the first_paint benchmark is left out")
 endif()
+
+# Product store: thumbnail and import of a 36-megapixel JPEG, listing 2,000 × 20 assets.
+add_executable(product_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/product_store_bench.cc)
+target_link_libraries(product_store_bench PRIVATE tarnwick_core)
+set_target_properties(product_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks product_store_bench)

@@ -74,6 +74,7 @@ void App::bindOperations(OperationTable& table) {
                   return saveExportFile(context(), name, mimeType, data);
                 }));
   bindCustomerOperations(table);
+  bindProductOperations(table);
 }
 
 }  // namespace tb

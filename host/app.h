@@ -15,11 +15,13 @@
 #include "brand.h"
 #include "customer_store.h"
 #include "exchange_rates.h"
+#include "desktop_open.h"
 #include "document_store.h"
 #include "framework/framework.h"
 #include "launch_context.h"
 #include "operation_table.h"
 #include "order_store.h"
+#include "product_records.h"
 #include "product_store.h"
 #include "store_slot.h"
 #include "support/result.h"
@@ -60,6 +62,22 @@ class App {
   void EndWindowDrag();
 
   Result<ExchangeRateSnapshot> GetExchangeRates();
+  // ---- Product library (app_products.cc) ----
+  Result<std::vector<ProductRecord>> ListProducts();
+  Result<ProductRecord> SaveProduct(const ProductRecord& record);
+  Status DeleteProduct(const std::string& productId);
+  // Asks for files with the open-file dialog and imports them; [] before start-up or when the
+  // user chose nothing.
+  Result<std::vector<ProductAsset>> ImportProductAssets(const std::string& productId, const std::string& kind);
+  Status DeleteProductAsset(const std::string& productId, const std::string& assetId);
+  Result<std::string> ReadProductAsset(const std::string& assetId);
+  Result<std::string> ReadProductAssetThumbnail(const std::string& assetId);
+  Status OpenProductAsset(const std::string& assetId);
+  // Puts the managed files on the clipboard; needs the window ("desktop window is not ready").
+  Status CopyProductAssets(const std::vector<std::string>& assetIds);
+  Status OpenProductAssetFolder(const std::string& productId);
+  // The program that opens asset files and folders ("gio open" unless replaced).
+  void setDesktopOpener(DesktopOpener opener) { desktopOpener_ = std::move(opener); }
 
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
@@ -74,6 +92,8 @@ class App {
 
  private:
   void bindCustomerOperations(OperationTable& table);
+  void bindProductOperations(OperationTable& table);
+
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
   void bindWindowOperations(OperationTable& table);
   // Saves the expanded bounds when there is a manager and a window; errors are dropped.
@@ -100,6 +120,10 @@ class App {
   std::stop_source lifetime_;
   std::mutex dragMu_;
   DragState drag_;
+  DesktopOpener desktopOpener_;
 };
+
+// The import dialog of an asset kind: title "选择产品素材", one filter chosen by the kind.
+framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind);
 
 }  // namespace tb

@@ -1,13 +1,272 @@
 #include "product_store.h"
 
-#include "tenant_database.h"
+#include <unordered_map>
+
+#include "product_demo_seed.h"
+#include "sql_statement.h"
+#include "support/errors.h"
+#include "support/timestamps.h"
+#include "support/uuid.h"
+#include "tenant_local_paths.h"
+#include "text_trim.h"
+#include "user_dirs.h"
 
 namespace tb {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view createTablesSql = R"sql(
+CREATE TABLE IF NOT EXISTS products (
+  id TEXT PRIMARY KEY,
+  payload TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS product_assets (
+  id TEXT PRIMARY KEY,
+  product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  managed_path TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS product_assets_by_product
+  ON product_assets (product_id, created_at, id);
+CREATE TABLE IF NOT EXISTS product_metadata (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql";
+
+constexpr std::string_view assetColumns =
+    "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM "
+    "product_assets ";
+
+// Runs `body` inside a transaction: committed when it succeeds, rolled back otherwise.
+template <class Body>
+Status inTransaction(SqliteDatabase& db, std::string_view beginMessage,
+                     std::string_view commitMessage, Body body) {
+  if (auto begun = db.exec("BEGIN"); !begun.ok()) return errorf(beginMessage, begun.error());
+  Status status = body();
+  if (status.ok()) {
+    if (auto committed = db.exec("COMMIT"); !committed.ok())
+      status = errorf(commitMessage, committed.error());
+  }
+  if (!status.ok()) (void)db.exec("ROLLBACK");
+  return status;
+}
+
+Status insertDemoProduct(sqlite3* db, const ProductRecord& product) {
+  auto statement = SqlStatement::prepare(
+      db,
+      "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)");
+  if (!statement.ok()) return errorf("seed demo product: %w", statement.error());
+  statement->bind(1, product.id).bind(2, encodeJson(toJson(product)));
+  statement->bind(3, product.createdAt).bind(4, product.updatedAt);
+  if (auto done = statement->run(); !done.ok())
+    return errorf("seed demo product: %w", done.error());
+  return {};
+}
+
+Result<std::int64_t> readSeedVersion(sqlite3* db) {
+  auto statement = SqlStatement::prepare(
+      db, "SELECT value FROM product_metadata WHERE key = 'demo_seed_version'");
+  if (!statement.ok()) return errorf("read product demo seed version: %w", statement.error());
+  auto row = statement->step();
+  if (!row.ok()) return errorf("read product demo seed version: %w", row.error());
+  if (!row.value()) return std::int64_t{0};
+  std::string text = statement->text(0);
+  char* end = nullptr;
+  long long version = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') {
+    return errorf("read product demo seed version: %w", Error{"invalid version " + quote(text)});
+  }
+  return std::int64_t{version};
+}
+
+Result<ProductRecord> decodeProduct(const std::string& payload) {
+  auto json = parseJsonStrict(payload);
+  if (!json.ok()) return json.error();
+  ProductRecord record;
+  if (!decodeArgument(json.value(), record)) return Error{"a field has the wrong type"};
+  return record;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view tenantCode) {
-  auto db = openTenantDatabase(tenantCode, "products.db", {"create product data directory: %w", "open product database: %w"});
-  if (!db.ok()) return db.error();
-  return std::unique_ptr<ProductStore>(new ProductStore(std::move(db).value()));
+  auto configDir = userConfigDir();
+  if (!configDir.ok()) return errorf("locate user config directory: %w", configDir.error());
+  auto dataDir = tenantDataDirectory(configDir.value(), tenantCode);
+  if (!dataDir.ok()) return dataDir.error();
+  if (auto made = createDatabaseDirectory(dataDir.value()); !made.ok()) {
+    return errorf("create product data directory: %w", made.error());
+  }
+  return newProductStore(dataDir.value() / "products.db",
+                         dataDir.value() / std::string(managedAssetRootName));
+}
+
+Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::path& databasePath,
+                                                                    const fs::path& managedRoot) {
+  if (auto made = createDatabaseDirectory(databasePath.parent_path()); !made.ok()) {
+    return errorf("create product database directory: %w", made.error());
+  }
+  if (auto made = createDatabaseDirectory(managedRoot); !made.ok()) {
+    return errorf("create product asset directory: %w", made.error());
+  }
+  auto db = SqliteDatabase::open(databasePath);
+  if (!db.ok()) return errorf("open product database: %w", db.error());
+  std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
+  Status ready = store->initialize();
+  if (ready.ok()) ready = store->migrateLegacyAssets();
+  if (!ready.ok()) {
+    store->Close();
+    return ready.error();
+  }
+  return store;
+}
+
+Status ProductStore::initialize() {
+  if (auto on = db_.exec("PRAGMA foreign_keys = ON"); !on.ok())
+    return errorf("open product database: %w", on.error());
+  if (auto made = db_.exec(createTablesSql); !made.ok())
+    return errorf("create product tables: %w", made.error());
+  return seedDemoProducts();
+}
+
+Status ProductStore::seedDemoProducts() {
+  auto version = readSeedVersion(db_.handle());
+  if (!version.ok()) return version.error();
+  if (version.value() >= productDemoSeedVersion) return {};
+  return inTransaction(db_, "begin product seed: %w", "commit product seed: %w", [&]() -> Status {
+    for (const auto& product : demoProducts()) {
+      if (auto inserted = insertDemoProduct(db_.handle(), product); !inserted.ok()) return inserted;
+    }
+    auto statement = SqlStatement::prepare(
+        db_.handle(),
+        "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (!statement.ok()) return errorf("save product demo seed version: %w", statement.error());
+    statement->bind(1, std::to_string(productDemoSeedVersion));
+    if (auto saved = statement->run(); !saved.ok())
+      return errorf("save product demo seed version: %w", saved.error());
+    return {};
+  });
+}
+
+void ProductStore::Close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  db_.close();
+}
+
+Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whereAndOrder,
+                                                            const std::string* parameter) {
+  auto statement =
+      SqlStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
+  if (!statement.ok()) return statement.error();
+  if (parameter != nullptr) statement->bind(1, *parameter);
+  std::vector<ProductAsset> out;
+  for (;;) {
+    auto row = statement->step();
+    if (!row.ok()) return row.error();
+    if (!row.value()) return out;
+    const SqlStatement& r = statement.value();
+    out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.integer(5), r.text(6),
+                   r.text(7)});
+  }
+}
+
+Result<std::vector<ProductAsset>> ProductStore::assetsOf(const std::string& productId) {
+  return queryAssets("WHERE product_id = ? ORDER BY created_at ASC, id ASC", &productId);
+}
+
+Result<std::vector<ProductRecord>> ProductStore::List() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto statement = SqlStatement::prepare(
+      db_.handle(), "SELECT payload FROM products ORDER BY updated_at DESC, id ASC");
+  if (!statement.ok()) return errorf("list products: %w", statement.error());
+  std::vector<ProductRecord> products;
+  for (;;) {
+    auto row = statement->step();
+    if (!row.ok()) return errorf("list products: %w", row.error());
+    if (!row.value()) break;
+    auto product = decodeProduct(statement->text(0));
+    if (!product.ok()) return errorf("decode product: %w", product.error());
+    products.push_back(std::move(product).value());
+  }
+  // One query for every asset (sorted through the index), instead of one query per product.
+  auto assets = queryAssets("ORDER BY product_id ASC, created_at ASC, id ASC", nullptr);
+  if (!assets.ok()) return errorf("list product assets: %w", assets.error());
+  std::unordered_map<std::string, std::vector<ProductAsset>> byProduct;
+  for (auto& asset : assets.value()) byProduct[asset.productId].push_back(std::move(asset));
+  for (auto& product : products) {
+    auto found = byProduct.find(product.id);
+    product.assets =
+        found == byProduct.end() ? std::vector<ProductAsset>{} : std::move(found->second);
+  }
+  return products;
+}
+
+Result<ProductRecord> ProductStore::Save(ProductRecord r) {
+  if (trimSpace(r.name).empty()) return Error{"product name is required"};
+  if (r.id.empty()) r.id = newUuid();
+  if (r.unit.empty()) r.unit = "PCS";
+  if (r.currency.empty()) r.currency = "USD";
+  if (!r.questions) r.questions = std::vector<ProductQuestion>{};
+  std::string now = formatRfc3339Nano(nowUtc());
+  if (r.createdAt.empty()) r.createdAt = now;
+  r.updatedAt = now;
+
+  std::lock_guard<std::mutex> lock(mu_);
+  auto assets = assetsOf(r.id);
+  if (!assets.ok()) return errorf("load product assets: %w", assets.error());
+  r.assets = std::move(assets).value();
+  auto statement = SqlStatement::prepare(
+      db_.handle(),
+      "INSERT INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(id) DO UPDATE SET payload = excluded.payload, updated_at = excluded.updated_at");
+  if (!statement.ok()) return errorf("save product: %w", statement.error());
+  statement->bind(1, r.id).bind(2, encodeJson(toJson(r))).bind(3, r.createdAt).bind(4, r.updatedAt);
+  if (auto saved = statement->run(); !saved.ok()) return errorf("save product: %w", saved.error());
+  return r;
+}
+
+Status ProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& staging,
+                                     const StagingMessages& messages) {
+  if (!roots_.contains(asset.managedPath)) {
+    staging.restore();
+    return Error{"asset path is outside managed directory"};
+  }
+  if (auto staged = staging.stage(asset.managedPath, messages); !staged.ok()) return staged;
+  return staging.stage(thumbnailPathFor(asset.managedPath), messages);
+}
+
+Status ProductStore::Delete(const std::string& productId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto assets = assetsOf(productId);
+  if (!assets.ok()) return errorf("load assets before delete: %w", assets.error());
+  StagedDeletion staging;
+  const StagingMessages messages{"prepare product asset deletion: %w",
+                                 "stage product asset deletion: %w"};
+  for (const auto& asset : assets.value()) {
+    if (auto staged = stageAssetFiles(asset, staging, messages); !staged.ok()) return staged;
+  }
+  auto statement = SqlStatement::prepare(db_.handle(), "DELETE FROM products WHERE id = ?");
+  Status deleted = statement.ok() ? statement->bind(1, productId).run() : Status(statement.error());
+  if (!deleted.ok()) {
+    staging.restore();
+    return errorf("delete product: %w", deleted.error());
+  }
+  staging.discard();
+  if (auto folder = roots_.productFolder(productId); folder.ok()) {
+    std::error_code ignored;
+    fs::remove_all(folder.value(), ignored);
+  }
+  return {};
 }
 
 }  // namespace tb

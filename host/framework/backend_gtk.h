@@ -135,6 +135,10 @@ class FileDialogs {
   bool closed_ = false;      // main thread only
 };
 
+// ---- Clipboard ---------------------------------------------------------------------------
+// Offers `formats` on the desktop clipboard. Main thread only.
+Status setClipboardFormats(const std::vector<ClipboardFormat>& formats);
+
 // ---- Window context ----------------------------------------------------------------------
 // The Context the hooks and operations get. Thread safety: as Context.
 class WindowContext final : public Context {
@@ -155,6 +159,7 @@ class WindowContext final : public Context {
   Result<std::vector<std::string>> openMultipleFilesDialog(
       const OpenDialogOptions& options) override;
   Result<std::string> saveFileDialog(const SaveDialogOptions& options) override;
+  Status setClipboard(const std::vector<ClipboardFormat>& formats) override;
 
   bool quitRequested() const { return quitRequested_; }
   // Applies the minimum and maximum sizes. Main thread only.

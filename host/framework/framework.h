@@ -65,6 +65,12 @@ struct SaveDialogOptions {
   bool showHiddenFiles = false;
 };
 
+// One representation of the clipboard's content: a target name ("text/uri-list") and its bytes.
+struct ClipboardFormat {
+  std::string target;
+  std::string data;
+};
+
 // Window operations, valid from the start-up hook until the shut-down hook returns.
 // Thread safety: every method may be called from any thread; the backend runs the work on
 // the toolkit's main thread and, where a value is returned, waits for it. Dialogs do not
@@ -92,6 +98,11 @@ class Context {
   virtual Result<std::vector<std::string>> openMultipleFilesDialog(const OpenDialogOptions& options) = 0;
   // The chosen path; empty when the user cancelled.
   virtual Result<std::string> saveFileDialog(const SaveDialogOptions& options) = 0;
+  // Replaces the clipboard's content with `formats`, owned by this program until another
+  // program takes the clipboard. Backends without a clipboard refuse.
+  virtual Status setClipboard(const std::vector<ClipboardFormat>& formats) {
+    return Error{"clipboard is not available"};
+  }
 };
 
 struct Hooks {

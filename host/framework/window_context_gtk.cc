@@ -122,6 +122,12 @@ Result<std::string> WindowContext::saveFileDialog(const SaveDialogOptions& optio
   return dialogs_.saveFile(options);
 }
 
+Status WindowContext::setClipboard(const std::vector<ClipboardFormat>& formats) {
+  Status result;
+  invokeAndWait([&] { result = setClipboardFormats(formats); });
+  return result;
+}
+
 void WindowContext::applyGeometry() {
   GdkGeometry geometry{};
   geometry.min_width = std::max(0, min_.width);

@@ -478,3 +478,37 @@ describe('file dialogs', () => {
     assert.deepEqual(await answer(), { value: [file] });
   });
 });
+
+// Reads the clipboard as another program does, through the X selection (python3-gi, GTK 3).
+async function readClipboard(targets) {
+  const script = [
+    'import json, sys, gi',
+    "gi.require_version('Gtk', '3.0')",
+    'from gi.repository import Gtk, Gdk',
+    'board = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)',
+    'found = []',
+    'for target in sys.argv[1:]:',
+    '    data = board.wait_for_contents(Gdk.Atom.intern(target, False))',
+    '    ok = data is not None and data.get_length() >= 0',
+    '    found.append(data.get_data().decode() if ok else None)',
+    'print(json.dumps(found))',
+  ].join('\n');
+  return JSON.parse(await x11('/usr/bin/python3', ['-c', script, ...targets]));
+}
+
+describe('clipboard', () => {
+  let session;
+  before(async () => { session = await openProbe(); });
+  after(async () => { await session?.close(); });
+
+  it('offers each format to other programs', async () => {
+    const formats = [
+      ['x-special/gnome-copied-files', 'copy\nfile:///tmp/a%20b.jpg\nfile:///tmp/c.pdf'],
+      ['text/uri-list', 'file:///tmp/a%20b.jpg\r\nfile:///tmp/c.pdf\r\n'],
+    ];
+    assert.deepEqual(await inPage(session,
+      'return await tarnwickHost.SetClipboard(...arguments[0])', formats), { value: null });
+    assert.deepEqual(await readClipboard(['text/uri-list', 'x-special/gnome-copied-files', 'UTF8_STRING']),
+      [formats[1][1], formats[0][1], null]);
+  });
+});

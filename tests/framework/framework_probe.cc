@@ -195,6 +195,15 @@ void addOperations(tb::OperationTable& table, std::atomic<fw::Context*>& context
     if (!chosen) return {CallResult::Status::failed, chosen.error().message};
     return ok(*chosen);
   });
+  // args: [[target, text], ...]
+  table.add("SetClipboard", true, [&context](const Json& args) -> CallResult {
+    std::vector<fw::ClipboardFormat> formats;
+    for (const auto& pair : args)
+      formats.push_back({pair[0].get<std::string>(), pair[1].get<std::string>()});
+    auto set = context.load()->setClipboard(formats);
+    if (!set.ok()) return {CallResult::Status::failed, set.error().message};
+    return ok(nullptr);
+  });
   table.add("Quit", true, [&context](const Json&) {
     context.load()->quit();
     return ok(nullptr);

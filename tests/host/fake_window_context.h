@@ -1,6 +1,6 @@
 #pragma once
-// A window in memory for tests of the host's window operations: it keeps what the
-// framework would, and logs each call by name.
+// A window in memory for tests of bound operations: it keeps what the framework would
+// (geometry, dialogs' answers, the clipboard) and logs each call by name.
 
 #include <mutex>
 #include <optional>
@@ -40,8 +40,22 @@ class FakeWindowContext : public framework::Context {
     return log("monitorWorkAreas"), monitors;
   }
   void quit() override { log("quit"), ++quits; }
-  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions&) override {
-    return std::vector<std::string>{};
+  // The open dialog records what it was asked and answers `chosen`.
+  std::vector<framework::OpenDialogOptions> dialogs;
+  std::vector<std::string> chosen;
+  Result<std::vector<std::string>> openMultipleFilesDialog(const framework::OpenDialogOptions& options) override {
+    log("openMultipleFilesDialog");
+    dialogs.push_back(options);
+    return chosen;
+  }
+  // The clipboard keeps what was put on it.
+  std::vector<framework::ClipboardFormat> clipboard;
+  int clipboardCalls = 0;
+  Status setClipboard(const std::vector<framework::ClipboardFormat>& formats) override {
+    log("setClipboard");
+    ++clipboardCalls;
+    clipboard = formats;
+    return {};
   }
   // The save dialog answers `savePath` ("" = cancelled) or fails with `dialogError`.
   std::string savePath;

@@ -1,0 +1,153 @@
+// Product store figures: the thumbnail and the import of a 6000 × 6000 JPEG (36 megapixels,
+// the largest image that still gets a thumbnail), and listing 2,000 products with 20 assets
+// each. Prints milliseconds; targets: thumbnail under 1,500 ms, list under 150 ms.
+//
+//   cmake --build build-release --target product_store_bench &&
+//   build-release/bench/product_store_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image_thumbnail.h"
+#include "product_store.h"
+#include "sql_statement.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Median and minimum of `runs` timings of `work`, in milliseconds of wall-clock time, and the
+// median of this thread's CPU time (which a busy machine does not inflate).
+void report(const char* label, int runs, const std::function<void()>& work) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < runs; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = threadCpuMs();
+    work();
+    cpu.push_back(threadCpuMs() - cpuStart);
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("%-52s wall median %7.1f ms, min %7.1f ms; cpu median %7.1f ms (%d runs)\n", label,
+              wall[wall.size() / 2], wall.front(), cpu[cpu.size() / 2], runs);
+}
+
+// A photo-like picture: smooth gradients with sensor-like noise, so the JPEG is not trivial.
+void writePhoto(const fs::path& path, int width, int height) {
+  std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-12, 12);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &pixels[(std::size_t(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(std::clamp(x * 200 / width + 30 + noise(random), 0, 255));
+      p[1] = static_cast<unsigned char>(std::clamp(y * 200 / height + 30 + noise(random), 0, 255));
+      p[2] = static_cast<unsigned char>(
+          std::clamp((x + y) * 100 / (width + height) + 80 + noise(random), 0, 255));
+    }
+  }
+  stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90);
+}
+
+void fail(const char* what, const tb::Error& error) {
+  std::fprintf(stderr, "%s: %s\n", what, error.message.c_str());
+  std::exit(1);
+}
+
+void seedLibrary(tb::ProductStore& store, int products, int assetsPerProduct) {
+  sqlite3* db = store.database().handle();
+  if (auto begun = store.database().exec("BEGIN"); !begun.ok()) fail("begin", begun.error());
+  for (int p = 0; p < products; ++p) {
+    tb::ProductRecord record;
+    record.id = "bench-" + std::to_string(p);
+    record.name = "基准产品 " + std::to_string(p);
+    record.sku = "SKU-" + std::to_string(p);
+    record.salesPitch = std::string(200, 'x');
+    record.questions = std::vector<tb::ProductQuestion>{{"q", "可以定制吗？", "可以。"}};
+    record.createdAt = record.updatedAt = "2026-07-20T08:00:00Z";
+    auto product = tb::SqlStatement::prepare(db, "INSERT INTO products VALUES (?, ?, ?, ?)");
+    product->bind(1, record.id)
+        .bind(2, tb::encodeJson(tb::toJson(record)))
+        .bind(3, record.createdAt);
+    if (auto done = product->bind(4, record.updatedAt).run(); !done.ok())
+      fail("insert product", done.error());
+    for (int a = 0; a < assetsPerProduct; ++a) {
+      auto asset = tb::SqlStatement::prepare(
+          db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+      std::string id = record.id + "-asset-" + std::to_string(a);
+      asset->bind(1, id)
+          .bind(2, record.id)
+          .bind(3, "real-photo")
+          .bind(4, "photo.jpg")
+          .bind(5, "image/jpeg");
+      asset->bind(6, std::int64_t{123456})
+          .bind(7, "/managed/" + id + ".jpg")
+          .bind(8, "2026-07-20T08:00:00Z");
+      if (auto done = asset->run(); !done.ok()) fail("insert asset", done.error());
+    }
+  }
+  if (auto committed = store.database().exec("COMMIT"); !committed.ok())
+    fail("commit", committed.error());
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "product-store-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  fs::path folder = pattern;
+
+  fs::path photo = folder / "photo-6000x6000.jpg";
+  writePhoto(photo, 6000, 6000);
+  std::printf("source JPEG: 6000 x 6000, %.1f MB\n", fs::file_size(photo) / 1e6);
+  report("thumbnail of a 36-megapixel JPEG", 5, [&] {
+    if (auto done = tb::writeThumbnail(photo, folder / "thumbnail.jpg"); !done.ok())
+      fail("thumbnail", done.error());
+  });
+
+  auto opened = tb::ProductStore::newProductStore(folder / "data" / "products.db",
+                                                  folder / "data" / "产品素材库");
+  if (!opened.ok()) fail("open store", opened.error());
+  tb::ProductStore& store = *opened.value();
+  report("import of the 36-megapixel JPEG (copy + thumbnail)", 5, [&] {
+    auto imported = store.ImportFiles("demo-storage-box", "real-photo", {photo.string()});
+    if (!imported.ok()) fail("import", imported.error());
+  });
+
+  seedLibrary(store, 2000, 20);
+  std::size_t listed = 0;
+  report("ListProducts, 2,000 products x 20 assets", 10, [&] {
+    auto products = store.List();
+    if (!products.ok()) fail("list", products.error());
+    listed = products->size();
+  });
+  std::printf("listed %zu products\n", listed);
+
+  opened.value().reset();
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return 0;
+}

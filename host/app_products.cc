@@ -1,0 +1,124 @@
+// The product library's bound operations: thin forwarding to the product store, plus the
+// import dialog, the desktop opener and the clipboard.
+#include "app.h"
+#include "file_clipboard.h"
+#include "support/errors.h"
+
+namespace tb {
+
+namespace {
+
+// Runs `fn` on the product store, or returns the store's opening error.
+template <class F>
+auto onStore(Result<ProductStore*> store, F fn) -> decltype(fn(*store.value())) {
+  if (!store.ok()) return store.error();
+  return fn(*store.value());
+}
+
+}  // namespace
+
+framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind) {
+  framework::FileFilter filter{"所有文件", "*.*"};
+  if (kind == "video") {
+    filter = {"视频文件 (*.mp4, *.mov, *.webm)", "*.mp4;*.mov;*.avi;*.mkv;*.webm"};
+  } else if (kind == "real-photo" || kind == "supplier-photo" || kind == "packaging-photo") {
+    filter = {"图片文件 (*.jpg, *.png, *.webp)", "*.jpg;*.jpeg;*.png;*.webp;*.gif"};
+  }
+  return {"选择产品素材", {filter}, false};
+}
+
+Result<std::vector<ProductRecord>> App::ListProducts() {
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.List(); });
+}
+
+Result<ProductRecord> App::SaveProduct(const ProductRecord& record) {
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.Save(record); });
+}
+
+Status App::DeleteProduct(const std::string& productId) {
+  return onStore(productDatabase(), [&](ProductStore& store) { return store.Delete(productId); });
+}
+
+Result<std::vector<ProductAsset>> App::ImportProductAssets(const std::string& productId,
+                                                           const std::string& kind) {
+  auto* window = context();
+  if (window == nullptr) return std::vector<ProductAsset>{};
+  auto chosen = window->openMultipleFilesDialog(productAssetDialogOptions(kind));
+  if (!chosen.ok()) return errorf("open product asset dialog: %w", chosen.error());
+  if (chosen->empty()) return std::vector<ProductAsset>{};
+  auto store = productDatabase();
+  if (!store.ok()) return store.error();
+  return store.value()->ImportFiles(productId, kind, chosen.value());
+}
+
+Status App::DeleteProductAsset(const std::string& productId, const std::string& assetId) {
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.DeleteAsset(productId, assetId); });
+}
+
+Result<std::string> App::ReadProductAsset(const std::string& assetId) {
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.ReadAssetData(assetId); });
+}
+
+Result<std::string> App::ReadProductAssetThumbnail(const std::string& assetId) {
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.ReadAssetThumbnail(assetId); });
+}
+
+Status App::OpenProductAsset(const std::string& assetId) {
+  return onStore(productDatabase(),
+                 [&](ProductStore& store) { return store.OpenAsset(assetId, desktopOpener_); });
+}
+
+Status App::CopyProductAssets(const std::vector<std::string>& assetIds) {
+  auto store = productDatabase();
+  if (!store.ok()) return store.error();
+  auto paths = store.value()->ResolveAssetPaths(assetIds);
+  if (!paths.ok()) return paths.error();
+  auto* window = context();
+  if (window == nullptr) return Error{"desktop window is not ready"};
+  return copyFilesToClipboard(*window, paths.value());
+}
+
+Status App::OpenProductAssetFolder(const std::string& productId) {
+  auto store = productDatabase();
+  if (!store.ok()) return store.error();
+  auto folder = store.value()->ProductAssetFolder(productId);
+  if (!folder.ok()) return folder.error();
+  if (auto started = openDetached(desktopOpener_, folder->string()); !started.ok()) {
+    return errorf("open product asset: %w", started.error());
+  }
+  return {};
+}
+
+void App::bindProductOperations(OperationTable& table) {
+  using Text = std::string;
+  table.add("ListProducts", false, bindArguments<>([this] { return ListProducts(); }));
+  table.add("SaveProduct", false, bindArguments<ProductRecord>([this](const ProductRecord& r) {
+              return SaveProduct(r);
+            }));
+  table.add("DeleteProduct", false,
+            bindArguments<Text>([this](const Text& id) { return DeleteProduct(id); }));
+  table.add("ImportProductAssets", true,
+            bindArguments<Text, Text>([this](const Text& id, const Text& kind) {
+              return ImportProductAssets(id, kind);
+            }));
+  table.add("DeleteProductAsset", false,
+            bindArguments<Text, Text>([this](const Text& product, const Text& asset) {
+              return DeleteProductAsset(product, asset);
+            }));
+  table.add("ReadProductAsset", false,
+            bindArguments<Text>([this](const Text& id) { return ReadProductAsset(id); }));
+  table.add("ReadProductAssetThumbnail", false,
+            bindArguments<Text>([this](const Text& id) { return ReadProductAssetThumbnail(id); }));
+  table.add("OpenProductAsset", true,
+            bindArguments<Text>([this](const Text& id) { return OpenProductAsset(id); }));
+  table.add("CopyProductAssets", true,
+            bindArguments<std::vector<Text>>(
+                [this](const std::vector<Text>& ids) { return CopyProductAssets(ids); }));
+  table.add("OpenProductAssetFolder", true,
+            bindArguments<Text>([this](const Text& id) { return OpenProductAssetFolder(id); }));
+}
+
+}  // namespace tb

@@ -1,0 +1,91 @@
+#include "managed_paths.h"
+
+#include "support/errors.h"
+#include "support/files.h"
+
+namespace tb {
+
+namespace fs = std::filesystem;
+
+bool isValidPathSegment(std::string_view segment) {
+  if (segment.empty() || segment == "." || segment == "..") return false;
+  return segment.find_first_of("/\\") == std::string_view::npos;
+}
+
+namespace {
+
+// A symbolic link whose target is missing cannot be resolved, yet a file written through it
+// would land wherever it points.
+bool hasDanglingLink(const fs::path& absolute) {
+  fs::path prefix;
+  for (const auto& element : absolute) {
+    prefix /= element;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(prefix, ec)) && !fs::exists(prefix, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+fs::path canonicalPath(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec || hasDanglingLink(absolute)) return {};
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  if (ec) return {};
+  return resolved.lexically_normal();
+}
+
+bool isPathWithinRoot(const fs::path& root, const fs::path& path) {
+  fs::path canonicalRoot = canonicalPath(root);
+  fs::path canonical = canonicalPath(path);
+  if (canonicalRoot.empty() || canonical.empty()) return false;
+  fs::path relative = canonical.lexically_relative(canonicalRoot);
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return false;
+  return *relative.begin() != "..";
+}
+
+ManagedRoots::ManagedRoots(fs::path managedRoot) : managed_(std::move(managedRoot)) {
+  if (managed_.filename() == fs::path(std::string(managedAssetRootName))) {
+    legacy_ = managed_.parent_path() / std::string(legacyAssetRootName);
+  }
+}
+
+bool ManagedRoots::contains(const fs::path& path) const {
+  return isPathWithinRoot(managed_, path) || inLegacy(path);
+}
+
+bool ManagedRoots::inLegacy(const fs::path& path) const {
+  return !legacy_.empty() && isPathWithinRoot(legacy_, path);
+}
+
+Result<fs::path> ManagedRoots::prepareAssetDirectory(std::string_view productId,
+                                                     std::string_view kind) const {
+  if (!isValidPathSegment(productId) || !isValidPathSegment(kind)) {
+    return Error{"invalid managed asset path"};
+  }
+  fs::path directory = managed_ / std::string(productId) / std::string(kind);
+  if (auto made = createDirectories(directory, managedFolderPermissions()); !made.ok()) {
+    return errorf("create product asset category: %w", made.error());
+  }
+  if (!isPathWithinRoot(managed_, directory))
+    return Error{"asset directory is outside managed root"};
+  return directory;
+}
+
+Result<fs::path> ManagedRoots::productFolder(std::string_view productId) const {
+  if (!isValidPathSegment(productId)) return Error{"invalid product id"};
+  return managed_ / std::string(productId);
+}
+
+fs::path thumbnailPathFor(const fs::path& managedFile) {
+  fs::path out = managedFile;
+  out += ".thumbnail.jpg";
+  return out;
+}
+
+fs::perms managedFolderPermissions() { return fs::perms(0755); }
+fs::perms managedFilePermissions() { return fs::perms(0666); }
+
+}  // namespace tb

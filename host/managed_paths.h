@@ -1,0 +1,65 @@
+#pragma once
+// Path safety of the managed asset folders. Every file the product store reads, opens,
+// copies, writes or deletes is checked here first, so that an index row or an id can never
+// lead outside the managed folders (dot-dot, absolute paths, symbolic links, look-alike
+// sibling folders).
+// Thread safety: pure functions, except that canonicalPath and the within-root tests read the
+// file system and prepareAssetDirectory creates folders.
+
+#include <filesystem>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace tb {
+
+inline constexpr std::string_view managedAssetRootName = "产品素材库";
+inline constexpr std::string_view legacyAssetRootName = "product-assets";
+
+// Not empty, not "." or "..", no "/" and no "\".
+bool isValidPathSegment(std::string_view segment);
+
+// Absolute, with every symbolic link of the existing part resolved; a missing tail is kept as
+// written (lexically normalised). Empty when the path cannot be resolved or runs through a
+// symbolic link whose target is missing.
+std::filesystem::path canonicalPath(const std::filesystem::path& path);
+
+// True when `path` is `root` or lies below it once both are canonical. Any failure counts as
+// outside.
+bool isPathWithinRoot(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// The managed root and, when the root carries its usual name, the legacy root beside it.
+class ManagedRoots {
+ public:
+  explicit ManagedRoots(std::filesystem::path managedRoot);
+
+  const std::filesystem::path& managed() const { return managed_; }
+  // Empty when the managed root has another name (then there is no legacy root).
+  const std::filesystem::path& legacy() const { return legacy_; }
+
+  // Within the managed root, or within the legacy root when there is one.
+  bool contains(const std::filesystem::path& path) const;
+  bool inLegacy(const std::filesystem::path& path) const;
+
+  // managed root / product id / kind, created (0755) when missing. Errors:
+  // "invalid managed asset path", "create product asset category: %w",
+  // "asset directory is outside managed root".
+  Result<std::filesystem::path> prepareAssetDirectory(std::string_view productId,
+                                                      std::string_view kind) const;
+
+  // managed root / product id, not created. Error: "invalid product id".
+  Result<std::filesystem::path> productFolder(std::string_view productId) const;
+
+ private:
+  std::filesystem::path managed_;
+  std::filesystem::path legacy_;
+};
+
+// The thumbnail beside a managed file: its path followed by ".thumbnail.jpg".
+std::filesystem::path thumbnailPathFor(const std::filesystem::path& managedFile);
+
+// Permission bits of the managed folders (0755) and files (0666).
+std::filesystem::perms managedFolderPermissions();
+std::filesystem::perms managedFilePermissions();
+
+}  // namespace tb

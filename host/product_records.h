@@ -1,0 +1,76 @@
+#pragma once
+// The product library's records as the interface reads and writes them.
+// Thread safety: plain values and pure functions.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/json.h"
+
+namespace tb {
+
+struct ProductQuestion {
+  std::string id;
+  std::string question;
+  std::string answer;
+};
+
+// One managed file attached to a product (a row of the asset index).
+struct ProductAsset {
+  std::string id;
+  std::string productId;
+  std::string kind;  // one of productAssetKinds()
+  std::string name;  // file name of the imported source file
+  std::string mimeType;
+  std::int64_t size = 0;
+  std::string managedPath;  // absolute path of the managed copy; left out of JSON when empty
+  std::string createdAt;
+};
+
+struct ProductRecord {
+  std::string id;
+  std::string sku;
+  std::string name;
+  std::string englishName;
+  std::string category;
+  std::string material;
+  std::string unit;
+  std::string hsCode;
+  std::string currency;
+  double referencePrice = 0;
+  double moq = 0;
+  std::string supplyLink;
+  double productLength = 0, productWidth = 0, productHeight = 0;
+  double productWeight = 0;
+  double packageLength = 0, packageWidth = 0, packageHeight = 0;
+  double netWeight = 0, grossWeight = 0;
+  double unitsPerCarton = 0;
+  std::string packagingMethod;
+  std::string cartonMark;
+  std::string salesPitch;
+  std::string notes;
+  OptionalList<ProductQuestion> questions;
+  OptionalList<ProductAsset> assets;
+  std::string createdAt;
+  std::string updatedAt;
+};
+
+// "real-photo", "supplier-photo", "packaging-photo", "video", "file".
+const std::vector<std::string>& productAssetKinds();
+bool isProductAssetKind(const std::string& kind);
+
+// Keys in declared order.
+Json toJson(const ProductQuestion& question);
+Json toJson(const ProductAsset& asset);
+Json toJson(const ProductRecord& record);
+Json toJson(const std::vector<ProductRecord>& records);
+Json toJson(const std::vector<ProductAsset>& assets);
+
+// Lenient about missing keys and nulls (they keep the default), strict about types: a value
+// of the wrong JSON type refuses the whole record. Unknown keys are ignored.
+bool decodeArgument(const Json& in, ProductQuestion& out);
+bool decodeArgument(const Json& in, ProductAsset& out);
+bool decodeArgument(const Json& in, ProductRecord& out);
+
+}  // namespace tb

@@ -1,0 +1,185 @@
+#include "managed_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "product_store_fixture.h"
+#include "support/errors.h"
+#include "test_images.h"
+#include "test_opener.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProductStoreFixture;
+
+TEST(ManagedPathsTest, PathSegments) {
+  struct Case {
+    std::string segment;
+    bool valid;
+  };
+  const Case cases[] = {{"p-1", true},   {"产品 1", true}, {"a..b", true},   {".hidden", true},
+                        {"", false},     {".", false},     {"..", false},    {"a/b", false},
+                        {"a\\b", false}, {"/", false},     {"..\\x", false}, {"../x", false}};
+  for (const auto& c : cases) EXPECT_EQ(isValidPathSegment(c.segment), c.valid) << c.segment;
+}
+
+TEST(ManagedPathsTest, PathWithinRoot) {
+  testing::TempFolder temp;
+  fs::path root = temp.path() / "A";
+  fs::create_directories(root / "child");
+  fs::create_directories(temp.path() / "AB");
+  fs::create_directories(temp.path() / "elsewhere");
+  fs::create_symlink(temp.path() / "elsewhere", root / "link-out");
+  fs::create_symlink(root / "child", temp.path() / "link-in");
+  fs::create_symlink(temp.path() / "missing-target", root / "dangling");
+  struct Case {
+    fs::path path;
+    bool within;
+  };
+  const Case cases[] = {
+      {root, true},
+      {root / "child", true},
+      {root / "child" / "not-yet.jpg", true},
+      {root / "child" / ".." / "child" / "x", true},
+      {temp.path() / "link-in" / "x.jpg", true},  // a link from outside into the root
+      {temp.path() / "AB" / "x.jpg", false},      // sibling sharing the root's name as prefix
+      {root / ".." / "AB", false},
+      {root / "..", false},
+      {"/etc/passwd", false},
+      {root / "link-out" / "x.jpg", false},
+      {root / "dangling", false},
+      {root / "dangling" / "x.jpg", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isPathWithinRoot(root, c.path), c.within) << c.path;
+}
+
+TEST(ManagedPathsTest, LegacyRootOnlyBesideTheUsualName) {
+  ManagedRoots usual("/data/tenant/产品素材库");
+  EXPECT_EQ(usual.legacy(), fs::path("/data/tenant/product-assets"));
+  EXPECT_TRUE(usual.contains("/data/tenant/product-assets/a.jpg"));
+  EXPECT_FALSE(usual.contains("/data/tenant/product-assets-2/a.jpg"));
+  ManagedRoots other("/data/tenant/assets");
+  EXPECT_TRUE(other.legacy().empty());
+  EXPECT_FALSE(other.contains("/data/tenant/product-assets/a.jpg"));
+}
+
+class HostileIndexTest : public ProductStoreFixture {};
+
+// Index rows that point outside the managed folders, each tried with every operation that
+// starts from an asset: none may read, open, copy, thumbnail or delete the outside file.
+TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
+  saveProduct("p-1");
+  fs::path victim = outside() / "victim.jpg";
+  testing::writeJpeg(victim, 40, 30);
+  const std::string victimBytes = testing::readBytes(victim);
+  fs::path lookalike = dataDir() / "产品素材库-copy";
+  fs::create_directories(lookalike);
+  testing::writeJpeg(lookalike / "victim.jpg", 40, 30);
+  fs::create_directories(root() / "p-1");
+  fs::create_symlink(outside(), root() / "p-1" / "real-photo");
+  fs::create_symlink(victim, root() / "p-1" / "linked.jpg");
+
+  const std::pair<std::string, fs::path> rows[] = {
+      {"dot-dot", root() / ".." / ".." / "outside" / "victim.jpg"},
+      {"absolute", victim},
+      {"look-alike sibling", lookalike / "victim.jpg"},
+      {"link to a folder", root() / "p-1" / "real-photo" / "victim.jpg"},
+      {"link to the file", root() / "p-1" / "linked.jpg"},
+      {"legacy dot-dot", legacyRoot() / ".." / ".." / "outside" / "victim.jpg"},
+  };
+  testing::RecordingOpener recorder(temp().path() / "opener");
+  const std::string outsideMessage = "asset path is outside managed directory";
+  for (const auto& [label, path] : rows) {
+    SCOPED_TRACE(label);
+    insertAssetRow(label, "p-1", path.string());
+    EXPECT_EQ(store().ReadAssetData(label).error().message, outsideMessage);
+    EXPECT_EQ(store().ReadAssetThumbnail(label).error().message, outsideMessage);
+    EXPECT_EQ(store().OpenAsset(label, recorder.opener()).error().message, outsideMessage);
+    EXPECT_EQ(store().ResolveAssetPaths({label}).error().message, outsideMessage);
+    EXPECT_EQ(store().DeleteAsset("p-1", label).error().message, outsideMessage);
+    EXPECT_EQ(store().Delete("p-1").error().message, outsideMessage);
+    exec("DELETE FROM product_assets");
+  }
+  EXPECT_EQ(testing::readBytes(victim), victimBytes);
+  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.jpg"})
+      << "no thumbnail, no staged file";
+  EXPECT_EQ(filesBelow(lookalike), std::vector<std::string>{"victim.jpg"});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 1);
+
+  // The opener works, and the only path it ever got is the managed one.
+  fs::remove(root() / "p-1" / "real-photo");
+  auto source = writeSource("fine.txt", "fine");
+  auto fine = store().ImportFiles("p-1", "real-photo", {source.string()});
+  ASSERT_TRUE(fine.ok()) << fine.error().message;
+  ASSERT_TRUE(store().OpenAsset(fine->front().id, recorder.opener()).ok());
+  EXPECT_EQ(recorder.waitForCalls(1),
+            (std::vector<std::vector<std::string>>{{fine->front().managedPath}}));
+}
+
+// The thumbnail beside a managed file is written and read as well: a link put in its place
+// must not lead outside, whether its target exists or not.
+TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
+  saveProduct("p-1");
+  auto source = sources() / "a.png";
+  testing::writePng(source, 20, 20);
+  auto imported = store().ImportFiles("p-1", "real-photo", {source.string(), source.string()});
+  ASSERT_TRUE(imported.ok());
+  fs::path secret = outside() / "secret.jpg";
+  testing::writeJpeg(secret, 8, 8);
+  const std::string secretBytes = testing::readBytes(secret);
+
+  const auto& linked = imported->at(0);
+  fs::remove(thumbnailPathFor(linked.managedPath));
+  fs::create_symlink(secret, thumbnailPathFor(linked.managedPath));
+  EXPECT_EQ(store().ReadAssetThumbnail(linked.id).error().message,
+            "asset path is outside managed directory");
+
+  const auto& dangling = imported->at(1);
+  fs::remove(thumbnailPathFor(dangling.managedPath));
+  fs::create_symlink(outside() / "created.jpg", thumbnailPathFor(dangling.managedPath));
+  EXPECT_EQ(store().ReadAssetThumbnail(dangling.id).error().message,
+            "asset path is outside managed directory");
+
+  // Deleting moves the links themselves aside, never their targets.
+  ASSERT_TRUE(store().Delete("p-1").ok());
+  EXPECT_EQ(testing::readBytes(secret), secretBytes);
+  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"secret.jpg"});
+}
+
+TEST_F(HostileIndexTest, HostileIdsNeverBecomePaths) {
+  fs::create_directories(outside() / "keep");
+  std::ofstream(outside() / "keep" / "file.txt") << "keep";
+  auto source = writeSource("a.txt", "a");
+  const std::string ids[] = {"../outside", "..", ".", "a/b", "a\\b", "/" + outside().string(), ""};
+  for (const auto& id : ids) {
+    SCOPED_TRACE(id);
+    ProductRecord record;
+    record.id = id;
+    record.name = "hostile";
+    if (!id.empty()) {
+      ASSERT_TRUE(store().Save(record).ok());
+      auto imported = store().ImportFiles(id, "file", {source.string()});
+      ASSERT_FALSE(imported.ok());
+      EXPECT_EQ(imported.error().message, "invalid managed asset path");
+    }
+    EXPECT_EQ(store().ProductAssetFolder(id).error().message, "invalid product id");
+    EXPECT_TRUE(store().Delete(id).ok());
+  }
+  for (const std::string kind : {"../file", "file/..", "real-photo\\..\\.."}) {
+    EXPECT_EQ(store().ImportFiles("x", kind, {source.string()}).error().message,
+              "unsupported product asset kind " + quote(kind));
+  }
+  EXPECT_EQ(store().ReadAssetData("../../outside/keep/file.txt").error().message,
+            "product asset not found");
+  EXPECT_EQ(testing::readBytes(outside() / "keep" / "file.txt"), "keep");
+  EXPECT_TRUE(fs::exists(dataDir()));
+  EXPECT_EQ(filesBelow(root()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tb

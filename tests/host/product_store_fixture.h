@@ -1,0 +1,112 @@
+#pragma once
+// A product store in a private temporary folder, laid out as in a tenant data directory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "product_store.h"
+#include "sql_statement.h"
+#include "test_folders.h"
+
+namespace tb::testing {
+
+class ProductStoreFixture : public ::testing::Test {
+ protected:
+  std::filesystem::path dataDir() const { return temp_.path() / "tenant"; }
+  std::filesystem::path root() const { return dataDir() / "产品素材库"; }
+  std::filesystem::path legacyRoot() const { return dataDir() / "product-assets"; }
+  std::filesystem::path databasePath() const { return dataDir() / "products.db"; }
+  // A folder beside the tenant directory for files the store must never touch.
+  std::filesystem::path outside() const {
+    auto path = temp_.path() / "outside";
+    std::filesystem::create_directories(path);
+    return path;
+  }
+  std::filesystem::path sources() const {
+    auto path = temp_.path() / "sources";
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  const TempFolder& temp() const { return temp_; }
+
+  ProductStore& store() {
+    if (!store_) reopen();
+    return *store_;
+  }
+  void reopen() {
+    store_.reset();
+    auto opened = ProductStore::newProductStore(databasePath(), root());
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    store_ = std::move(opened).value();
+  }
+  void closeStore() { store_.reset(); }
+
+  ProductRecord saveProduct(const std::string& id, const std::string& name = "测试产品") {
+    ProductRecord record;
+    record.id = id;
+    record.name = name;
+    auto saved = store().Save(record);
+    EXPECT_TRUE(saved.ok()) << saved.error().message;
+    return saved.ok() ? saved.value() : record;
+  }
+
+  void exec(const std::string& sql) {
+    auto done = store().database().exec(sql);
+    ASSERT_TRUE(done.ok()) << sql << ": " << done.error().message;
+  }
+
+  std::int64_t count(const std::string& sql) {
+    auto statement = SqlStatement::prepare(store().database().handle(), sql);
+    EXPECT_TRUE(statement.ok());
+    if (!statement.ok()) return -1;
+    auto row = statement->step();
+    return row.ok() && row.value() ? statement->integer(0) : -1;
+  }
+
+  void insertAssetRow(const std::string& id, const std::string& productId,
+                      const std::string& managedPath, const std::string& mimeType = "image/jpeg",
+                      const std::string& kind = "real-photo") {
+    auto statement =
+        SqlStatement::prepare(store().database().handle(),
+                              "INSERT INTO product_assets (id, product_id, kind, name, mime_type, "
+                              "size, managed_path, created_at) "
+                              "VALUES (?, ?, ?, 'photo.jpg', ?, 1, ?, '2026-01-01T00:00:00Z')");
+    ASSERT_TRUE(statement.ok());
+    statement->bind(1, id).bind(2, productId).bind(3, kind).bind(4, mimeType).bind(5, managedPath);
+    auto done = statement->run();
+    ASSERT_TRUE(done.ok()) << done.error().message;
+  }
+
+  std::filesystem::path writeSource(const std::string& name, const std::string& bytes) {
+    auto path = sources() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // Every file below `folder`, relative names, sorted.
+  static std::vector<std::string> filesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) return out;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+      if (!it->is_directory())
+        out.push_back(std::filesystem::relative(it->path(), folder).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  TempFolder temp_;
+  std::unique_ptr<ProductStore> store_;
+};
+
+}  // namespace tb::testing

@@ -1,0 +1,290 @@
+#include "product_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "product_demo_seed.h"
+#include "product_store_fixture.h"
+#include "staged_deletion.h"
+#include "support/json.h"
+#include "test_images.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProductStoreFixture;
+
+class ProductStoreTest : public ProductStoreFixture {
+ protected:
+  std::vector<std::string> listedIds() {
+    auto products = store().List();
+    EXPECT_TRUE(products.ok()) << products.error().message;
+    std::vector<std::string> ids;
+    if (products.ok()) {
+      for (const auto& p : products.value()) ids.push_back(p.id);
+    }
+    return ids;
+  }
+
+  // A product with one imported PNG (so it has a thumbnail) whose managed file name is
+  // `extensionLength` characters longer than a UUID.
+  ProductAsset importPng(const std::string& productId, const std::string& name) {
+    auto source = sources() / name;
+    testing::writePng(source, 40, 30);
+    auto imported = store().ImportFiles(productId, "real-photo", {source.string()});
+    EXPECT_TRUE(imported.ok()) << imported.error().message;
+    return imported.ok() ? imported->front() : ProductAsset{};
+  }
+};
+
+TEST_F(ProductStoreTest, FreshDatabaseListsTheSixDemoProductsById) {
+  EXPECT_EQ(listedIds(), (std::vector<std::string>{"demo-bamboo-hamper", "demo-camping-chair",
+                                                   "demo-silicone-kitchen", "demo-solar-light",
+                                                   "demo-storage-box", "demo-vacuum-bag"}));
+  EXPECT_EQ(count("PRAGMA foreign_keys"), 1);
+  EXPECT_EQ(count("SELECT value FROM product_metadata WHERE key = 'demo_seed_version'"), 2);
+  EXPECT_EQ(fs::status(root()).permissions() & fs::perms::all, fs::perms(0755));
+}
+
+TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
+  auto products = store().List();
+  ASSERT_TRUE(products.ok());
+  std::map<std::string, std::string> byId;
+  for (const auto& p : products.value()) byId[p.id] = encodeJson(toJson(p));
+  EXPECT_EQ(
+      byId["demo-storage-box"],
+      R"({"id":"demo-storage-box","sku":"BX-100","name":"折叠收纳箱","englishName":"Foldable Storage Box",)"
+      R"("category":"家居收纳","material":"PP","unit":"PCS","hsCode":"3924900000","currency":"USD",)"
+      R"("referencePrice":8.6,"moq":500,"supplyLink":"","productLength":52,"productWidth":36,)"
+      R"("productHeight":30,"productWeight":1.8,"packageLength":56,"packageWidth":40,"packageHeight":34,)"
+      R"("netWeight":10.8,"grossWeight":12.2,"unitsPerCarton":6,"packagingMethod":"单个 PE 袋，6 件/外箱",)"
+      R"("cartonMark":"BX-100 / MADE IN CHINA","salesPitch":"Foldable design saves storage space and )"
+      R"(supports quick assembly without tools.","notes":"常备灰色和蓝色，定制色 MOQ 1,000 件。",)"
+      R"("questions":[{"id":"demo-storage-q1","question":"可以定制 Logo 吗？","answer":"支持丝印和贴标，)"
+      R"(请提供 AI 或 PDF 格式文件。"}],"assets":[],"createdAt":"2026-07-20T08:00:00Z",)"
+      R"("updatedAt":"2026-07-20T08:00:00Z"})");
+  EXPECT_EQ(
+      byId["demo-vacuum-bag"],
+      R"({"id":"demo-vacuum-bag","sku":"VB-610","name":"真空压缩袋","englishName":"Vacuum Storage Bag Set",)"
+      R"("category":"家居收纳","material":"PA + PE","unit":"SETS","hsCode":"3923210000","currency":"USD",)"
+      R"("referencePrice":5.4,"moq":1000,"supplyLink":"","productLength":100,"productWidth":80,)"
+      R"("productHeight":0.12,"productWeight":0.46,"packageLength":46,"packageWidth":34,"packageHeight":28,)"
+      R"("netWeight":13.8,"grossWeight":15.2,"unitsPerCarton":30,"packagingMethod":"6 件套彩盒，30 套/外箱",)"
+      R"("cartonMark":"VB-610 / 30 SETS","salesPitch":"Reusable vacuum storage set with double-zip seal )"
+      R"(and travel hand pump.","notes":"默认包含 3 个尺寸和 1 个手泵。","questions":[],"assets":[],)"
+      R"("createdAt":"2026-07-20T08:00:00Z","updatedAt":"2026-07-20T08:00:00Z"})");
+  const auto& chair = byId["demo-camping-chair"];
+  EXPECT_NE(chair.find(R"("cartonMark":"CH-220 / 4 PCS")"), std::string::npos) << chair;
+  EXPECT_NE(chair.find(R"("notes":"","questions":[])"), std::string::npos) << chair;
+}
+
+TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
+  auto products = store().List();
+  ASSERT_TRUE(products.ok());
+  ProductRecord edited = products->front();
+  edited.name = "我的竹篮";
+  ASSERT_TRUE(store().Save(edited).ok());
+  ASSERT_TRUE(store().Delete("demo-solar-light").ok());
+
+  reopen();
+  auto ids = listedIds();
+  EXPECT_EQ(ids.size(), 5u);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "demo-solar-light"), 0);
+
+  // An older seed version inserts what is missing, never overwriting an edit.
+  exec("UPDATE product_metadata SET value = '1'");
+  reopen();
+  auto again = store().List();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->size(), 6u);
+  EXPECT_EQ(again->front().name, "我的竹篮");
+}
+
+TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
+  struct Case {
+    std::string unit, currency;
+    std::string wantUnit, wantCurrency;
+  };
+  const Case cases[] = {
+      {"", "", "PCS", "USD"},
+      {" ", " ", " ", " "},
+      {"SETS", "EUR", "SETS", "EUR"},
+  };
+  for (const auto& c : cases) {
+    ProductRecord record;
+    record.name = "收纳盒";
+    record.unit = c.unit;
+    record.currency = c.currency;
+    record.assets = std::vector<ProductAsset>{
+        {"ghost", "x", "file", "ghost.txt", "text/plain", 3, "/etc/passwd", ""}};
+    auto saved = store().Save(record);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    EXPECT_EQ(saved->unit, c.wantUnit);
+    EXPECT_EQ(saved->currency, c.wantCurrency);
+    EXPECT_EQ(saved->id.size(), 36u);
+    EXPECT_EQ(saved->id[14], '4');
+    ASSERT_TRUE(saved->questions.has_value());
+    EXPECT_TRUE(saved->questions->empty());
+    ASSERT_TRUE(saved->assets.has_value());
+    EXPECT_TRUE(saved->assets->empty()) << "the caller's asset list is ignored";
+    EXPECT_EQ(saved->createdAt, saved->updatedAt);
+    EXPECT_EQ(saved->updatedAt.back(), 'Z');
+  }
+
+  for (const char* blank : {"", "   ", "\t\u3000"}) {
+    ProductRecord record;
+    record.name = blank;
+    auto saved = store().Save(record);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, "product name is required");
+  }
+}
+
+TEST_F(ProductStoreTest, SaveKeepsCreationTimeAndListsLatestFirst) {
+  ProductRecord record = saveProduct("p-1", "一");
+  saveProduct("p-2", "二");
+  record.createdAt = "2020-01-01T00:00:00Z";
+  record.name = "一改";
+  auto saved = store().Save(record);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved->createdAt, "2020-01-01T00:00:00Z");
+  EXPECT_GT(saved->updatedAt, "2026-07-20T08:00:00Z");
+  auto ids = listedIds();
+  ASSERT_GE(ids.size(), 2u);
+  EXPECT_EQ(ids[0], "p-1");
+  EXPECT_EQ(ids[1], "p-2");
+
+  auto asset = importPng("p-1", "a.png");
+  saved = store().Save(record);
+  ASSERT_TRUE(saved.ok());
+  ASSERT_EQ(saved->assets->size(), 1u);
+  EXPECT_EQ(saved->assets->front().id, asset.id);
+  auto listed = store().List();
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(listed->front().assets->front().managedPath, asset.managedPath);
+}
+
+TEST_F(ProductStoreTest, DeleteRemovesRowAssetsFilesAndFolder) {
+  saveProduct("p-1");
+  auto first = importPng("p-1", "a.png");
+  auto second = importPng("p-1", "b.png");
+  fs::remove(thumbnailPathFor(second.managedPath));  // a missing thumbnail is no obstacle
+  std::ofstream(root() / "p-1" / "notes.txt") << "left by the user";
+
+  ASSERT_TRUE(store().Delete("p-1").ok());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 0);
+  EXPECT_FALSE(fs::exists(root() / "p-1"));
+  EXPECT_TRUE(fs::exists(root()));
+
+  // An unknown id succeeds and removes only a folder of that name.
+  fs::create_directories(root() / "ghost" / "file");
+  fs::create_directories(root() / "kept");
+  EXPECT_TRUE(store().Delete("ghost").ok());
+  EXPECT_FALSE(fs::exists(root() / "ghost"));
+  EXPECT_TRUE(fs::exists(root() / "kept"));
+}
+
+// Root may rename anything, but not to a name longer than the file system allows: the
+// thumbnail's staging name is made too long, so staging fails half-way, after the first
+// asset's files were already moved aside.
+TEST_F(ProductStoreTest, DeleteThatCannotStageAFileLeavesEverythingInPlace) {
+  saveProduct("p-1");
+  auto first = importPng("p-1", "first.png");
+  auto second = importPng("p-1", "second." + std::string(160, 'x'));  // sniffed as PNG
+  ASSERT_TRUE(fs::exists(thumbnailPathFor(second.managedPath)));
+  auto before = filesBelow(root());
+
+  auto deleted = store().Delete("p-1");
+  ASSERT_FALSE(deleted.ok());
+  EXPECT_EQ(deleted.error().message.rfind("stage product asset deletion: rename ", 0), 0u)
+      << deleted.error().message;
+  EXPECT_NE(deleted.error().message.find("file name too long"), std::string::npos);
+  EXPECT_EQ(filesBelow(root()), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 2);
+}
+
+TEST_F(ProductStoreTest, DeleteWhoseDatabaseChangeFailsMovesTheFilesBack) {
+  saveProduct("p-1");
+  importPng("p-1", "first.png");
+  importPng("p-1", "second.png");
+  auto before = filesBelow(root());
+  ASSERT_EQ(before.size(), 4u);
+  exec("PRAGMA query_only = ON");  // SQLite itself refuses every write from here on
+
+  auto deleted = store().Delete("p-1");
+  ASSERT_FALSE(deleted.ok());
+  EXPECT_EQ(deleted.error().message, "delete product: attempt to write a readonly database");
+  EXPECT_EQ(filesBelow(root()), before);
+  exec("PRAGMA query_only = OFF");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 2);
+}
+
+// A crash after the database change but before the staged files were removed: only
+// ".deleting-" files remain, no index row names them, and the store works on.
+TEST_F(ProductStoreTest, CrashAfterTheDatabaseChangeLeavesOnlyUnreadStagedFiles) {
+  saveProduct("p-1");
+  auto gone = importPng("p-1", "gone.png");
+  auto kept = importPng("p-1", "kept.png");
+  {
+    StagedDeletion staging;
+    ASSERT_TRUE(staging.stage(gone.managedPath, {"%w", "%w"}).ok());
+    ASSERT_TRUE(staging.stage(thumbnailPathFor(gone.managedPath), {"%w", "%w"}).ok());
+    exec("DELETE FROM product_assets WHERE id = '" + gone.id + "'");
+    // The process dies here: neither discard() nor restore() runs.
+  }
+  closeStore();
+  reopen();
+
+  auto files = filesBelow(root());
+  int staged = 0;
+  for (const auto& f : files) staged += f.find(".deleting-") != std::string::npos;
+  EXPECT_EQ(staged, 2);
+  auto listed = store().List();
+  ASSERT_TRUE(listed.ok());
+  for (const auto& p : listed.value()) {
+    for (const auto& a : *p.assets) EXPECT_EQ(a.managedPath.find(".deleting-"), std::string::npos);
+  }
+  EXPECT_EQ(store().ReadAssetData(gone.id).error().message, "product asset not found");
+  EXPECT_TRUE(store().ReadAssetData(kept.id).ok());
+  EXPECT_TRUE(store().Delete("p-1").ok());
+  EXPECT_FALSE(fs::exists(root() / "p-1"));
+}
+
+TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {
+  testing::TempFolder temp;
+  std::ofstream(temp.path() / "file") << "x";
+  struct Case {
+    fs::path database, root;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {temp.path() / "file" / "products.db", temp.path() / "assets",
+       "create product database directory: mkdir "},
+      {temp.path() / "db" / "products.db", temp.path() / "file" / "产品素材库",
+       "create product asset directory: mkdir "},
+      {temp.path() / "products-as-folder", temp.path() / "assets", "open product database: "},
+  };
+  fs::create_directories(temp.path() / "products-as-folder");
+  for (const auto& c : cases) {
+    auto opened = ProductStore::newProductStore(c.database, c.root);
+    ASSERT_FALSE(opened.ok()) << c.prefix;
+    EXPECT_EQ(opened.error().message.rfind(c.prefix, 0), 0u) << opened.error().message;
+  }
+}
+
+TEST_F(ProductStoreTest, DefaultStoreLivesInTheTenantDirectory) {
+  testing::IsolatedUserFolders folders;
+  auto opened = ProductStore::openDefault("tarnwick");
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  fs::path tenant = folders.config() / "TarnwickBox";
+  EXPECT_TRUE(fs::exists(tenant / "products.db"));
+  EXPECT_TRUE(fs::is_directory(tenant / "产品素材库"));
+  EXPECT_EQ(opened.value()->roots().legacy(), tenant / "product-assets");
+}
+
+}  // namespace
+}  // namespace tb

@@ -1,0 +1,94 @@
+#pragma once
+// Image files for tests: real encoded JPEG and PNG files, a small GIF, and header-only files
+// that claim a size without carrying the pixels.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace tb::testing {
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pixel (x, y) of the test pattern: red follows x, green follows y, blue is fixed.
+inline std::vector<unsigned char> patternPixels(int width, int height) {
+  std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &pixels[(std::size_t(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(x * 255 / std::max(1, width - 1));
+      p[1] = static_cast<unsigned char>(y * 255 / std::max(1, height - 1));
+      p[2] = 90;
+    }
+  }
+  return pixels;
+}
+
+inline void writeJpeg(const std::filesystem::path& path, int width, int height, int quality = 90) {
+  auto pixels = patternPixels(width, height);
+  stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), quality);
+}
+
+inline void writePng(const std::filesystem::path& path, int width, int height) {
+  auto pixels = patternPixels(width, height);
+  stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
+}
+
+// A 2 × 1 GIF (one frame, two-colour palette).
+inline std::string tinyGif() {
+  return std::string(
+      "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+      "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
+      35);
+}
+
+// Start of a baseline JPEG up to its frame header: enough for a size query, no pixels.
+inline std::string jpegHeaderOnly(int width, int height) {
+  std::string out("\xFF\xD8\xFF\xC0\x00\x0B\x08", 7);
+  for (int v : {height, width}) {
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v & 0xFF));
+  }
+  out += std::string("\x01\x01\x11\x00", 4);
+  return out;
+}
+
+// A PNG signature and IHDR chunk (8-bit RGB), nothing after.
+inline std::string pngHeaderOnly(int width, int height) {
+  std::string out("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
+  for (std::uint32_t v : {std::uint32_t(width), std::uint32_t(height)}) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  }
+  out += std::string("\x08\x02\x00\x00\x00", 5);
+  out += std::string("\x00\x00\x00\x00", 4);  // CRC, not checked by a size query
+  return out;
+}
+
+// RIFF/WEBP container with a lossy frame header; no decoder we use reads it.
+inline std::string tinyWebp() {
+  return std::string(
+      "RIFF\x1A\x00\x00\x00WEBPVP8 "
+      "\x0E\x00\x00\x00\x30\x01\x00\x9D\x01\x2A\x02\x00\x01\x00\x00\x00\x00\x00",
+      34);
+}
+
+}  // namespace tb::testing
