@@ -26,3 +26,9 @@ if(BENCH_X11_FOUND)
 else()
   message(STATUS "libx11-dev/libxext-dev missing: the first_paint benchmark is left out")
 endif()
+
+# The document store against the same SQL through the bare sqlite3 library.
+add_executable(document_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/document_store_bench.cc)
+target_link_libraries(document_store_bench PRIVATE tarnwick_core)
+set_target_properties(document_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks document_store_bench)

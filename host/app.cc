@@ -52,6 +52,7 @@ void App::bindOperations(OperationTable& table) {
   table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
   table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
+  bindDocumentOperations(table);
 }
 
 }  // namespace tb

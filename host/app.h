@@ -5,6 +5,8 @@
 // is written once by startup() and only read afterwards.
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,20 @@ class App {
   LaunchContext GetLaunchContext() const { return launchContext_; }
   void Quit();
 
+  // Documents: the store operations, and starting document windows as new processes of the
+  // executable that `locateExecutable` names (the running one unless replaced).
+  Result<std::vector<DocumentRecord>> ListDocuments();
+  Result<DocumentRecord> GetDocument(const std::string& id, std::int64_t version);
+  Result<std::vector<DocumentRecord>> ListDocumentVersions(const std::string& id);
+  Result<DocumentRecord> SaveDocument(const DocumentRecord& record);
+  Status DeleteDocumentDraft(const std::string& id);
+  Status OpenDocumentTool(const std::string& toolId);
+  Status OpenDocumentRecord(const std::string& id);
+  Status OpenDocumentDerivative(const std::string& sourceId, const std::string& targetToolId,
+                                const std::string& relationType);
+  using ExecutableLocator = std::function<Result<std::filesystem::path>()>;
+  void setExecutableLocator(ExecutableLocator locate) { locateExecutable_ = std::move(locate); }
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
   Result<ProductStore*> productDatabase();
@@ -51,6 +67,9 @@ class App {
 
  private:
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
+  void bindDocumentOperations(OperationTable& table);
+  Result<DocumentRecord> latestDocument(const std::string& id);
+  Status startWindow(const Arguments& args, std::string_view failureFormat);
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
@@ -60,6 +79,7 @@ class App {
   StoreSlot<DocumentStore> documents_;
   StoreSlot<OrderStore> orders_;
   std::string updateHealth_;
+  ExecutableLocator locateExecutable_;
 };
 
 }  // namespace tb
