@@ -2,13 +2,14 @@
 // over 10,000 documents of 3 versions each, each next to the same SQL run bare through the
 // sqlite3 library, on a database file in a fresh temporary folder.
 //
-//   document_store_bench [saves=2000] [list-runs=30]
+//   document_store_bench [saves=500] [list-runs=30]
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -79,15 +80,20 @@ Figures figures(std::vector<double> micros) {
   return {at(0.5), at(0.99)};
 }
 
-std::vector<double> timeEach(int runs, const std::function<void(int)>& work) {
-  std::vector<double> micros;
-  for (int i = 0; i < runs; ++i) {
+// Wall-clock and processor time of each run, in microseconds. The processor time shows the
+// work itself when other programs share the machine's cores.
+struct Samples {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+
+  void measure(const std::function<void()>& work) {
+    std::clock_t cpuStart = std::clock();
     auto start = Clock::now();
-    work(i);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    work();
+    wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    cpu.push_back(double(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC);
   }
-  return micros;
-}
+};
 
 void must(bool ok, const char* what) {
   if (!ok) {
@@ -174,31 +180,34 @@ struct Setup {
   ~Setup() { sqlite3_close(bare); }
 };
 
-void printRow(const char* what, Figures store, Figures bare) {
-  std::printf(
-      "%-34s store median %8.1f us  p99 %8.1f us | bare SQL median %8.1f us  p99 %8.1f us | ratio "
-      "%.2f\n",
-      what, store.median, store.p99, bare.median, bare.p99, store.median / bare.median);
+void printRow(const char* what, const Samples& store, const Samples& bare) {
+  Figures storeWall = figures(store.wall), bareWall = figures(bare.wall);
+  std::printf("%-32s store: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", what,
+              storeWall.median, storeWall.p99, figures(store.cpu).median);
+  std::printf("%-32s bare SQL: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", "",
+              bareWall.median, bareWall.p99, figures(bare.cpu).median);
+  std::printf("%-32s ratio store/bare: median %.2f, p99 %.2f, cpu median %.2f\n", "",
+              storeWall.median / bareWall.median, storeWall.p99 / bareWall.p99,
+              figures(store.cpu).median / figures(bare.cpu).median);
 }
 
 void benchNewDrafts(const fs::path& root, int saves) {
   Setup setup(root, "new-drafts");
   DocumentRecord draft = sampleRecord("草稿", 1);
   // Interleaved so both see the same file growth and disk state.
-  std::vector<double> store, bare;
+  Samples store, bare;
   for (int i = 0; i < saves; ++i) {
-    store.push_back(timeEach(
-        1, [&](int) { must(setup.store->Save(draft, tb::nowUtc()).ok(), "save draft"); })[0]);
-    bare.push_back(timeEach(1, [&](int) {
+    store.measure([&] { must(setup.store->Save(draft, tb::nowUtc()).ok(), "save draft"); });
+    bare.measure([&] {
       DocumentRecord r = draft;
       r.id = tb::newUuid();
       r.version = 1;
       r.createdAt = r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
       bareLatest(setup.bare, r.id);
       bareWrite(setup.bare, tb::document_sql::kInsertFirst, r, nullptr);
-    })[0]);
+    });
   }
-  printRow("SaveDocument, new draft", figures(store), figures(bare));
+  printRow("SaveDocument, new draft", store, bare);
 }
 
 void benchFinalisedResaves(const fs::path& root, int saves) {
@@ -206,22 +215,22 @@ void benchFinalisedResaves(const fs::path& root, int saves) {
   auto first = setup.store->Save(sampleRecord("已定稿", 2), tb::nowUtc());
   must(first.ok(), "first finalised save");
   DocumentRecord current = *first;
-  std::vector<double> store, bare;
+  Samples store, bare;
   for (int i = 0; i < saves; ++i) {
-    store.push_back(timeEach(1, [&](int) {
+    store.measure([&] {
       auto saved = setup.store->Save(current, tb::nowUtc());
       must(saved.ok() && saved->version == 1, "finalised re-save");
       current = std::move(saved).value();
-    })[0]);
-    bare.push_back(timeEach(1, [&](int) {
+    });
+    bare.measure([&] {
       DocumentRecord r = current;
       r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
       bareLatest(setup.bare, r.id);
       bareWrite(setup.bare, tb::document_sql::kOverwrite, r, &current);
       current = r;
-    })[0]);
+    });
   }
-  printRow("SaveDocument, finalised re-save", figures(store), figures(bare));
+  printRow("SaveDocument, finalised re-save", store, bare);
 }
 
 void fillForList(sqlite3* db) {
@@ -248,39 +257,41 @@ void fillForList(sqlite3* db) {
 void benchList(const fs::path& root, int runs) {
   Setup setup(root, "list");
   fillForList(setup.bare);
-  std::size_t rows = 0;
-  std::vector<double> store, bare, json;
+  Samples store, bare, json;
   for (int i = 0; i < runs; ++i) {
-    store.push_back(timeEach(1, [&](int) {
+    store.measure([&] {
       auto listed = setup.store->List();
       must(listed.ok() && listed->size() == kListDocuments, "list");
-      rows = listed->size();
-    })[0]);
-    bare.push_back(timeEach(1, [&](int) {
-      sqlite3_stmt* stmt = prepare(setup.bare, tb::document_sql::kList);
+    });
+    bare.measure([&] {
+      sqlite3_stmt* stmt = prepare(setup.bare, tb::document_sql::kListLatest);
       must(stepAll(stmt) == kListDocuments, "bare list");
       sqlite3_finalize(stmt);
-    })[0]);
+    });
   }
   auto listed = setup.store->List();
-  json = timeEach(runs, [&](int) {
-    tb::Json array = tb::Json::array();
-    for (const auto& record : *listed) array.push_back(tb::toJson(record));
-    must(!tb::encodeJson(array).empty(), "encode");
-  });
+  std::size_t bytes = 0;
+  for (int i = 0; i < runs; ++i) {
+    json.measure([&] {
+      tb::Json array = tb::Json::array();
+      for (const auto& record : *listed) array.push_back(tb::toJson(record));
+      bytes = tb::encodeJson(array).size();
+    });
+  }
   char label[80];
-  std::snprintf(label, sizeof label, "ListDocuments, %zu of %d rows", rows,
-                kListDocuments * kVersionsEach);
-  printRow(label, figures(store), figures(bare));
-  Figures encoded = figures(json);
-  std::printf("%-34s median %8.1f us  p99 %8.1f us (the bound operation's JSON on top of List)\n",
-              "  JSON of that list", encoded.median, encoded.p99);
+  std::snprintf(label, sizeof label, "ListDocuments, %d x %d versions", kListDocuments,
+                kVersionsEach);
+  printRow(label, store, bare);
+  Figures encoded = figures(json.wall);
+  std::printf(
+      "%-32s JSON of that list (%zu bytes): median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n",
+      "", bytes, encoded.median, encoded.p99, figures(json.cpu).median);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int saves = argc > 1 ? std::atoi(argv[1]) : 2000;
+  int saves = argc > 1 ? std::atoi(argv[1]) : 500;
   int listRuns = argc > 2 ? std::atoi(argv[2]) : 30;
   std::string pattern = (fs::temp_directory_path() / "document-store-bench-XXXXXX").string();
   must(mkdtemp(pattern.data()) != nullptr, "temporary folder");

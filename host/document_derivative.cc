@@ -16,10 +16,10 @@ struct Conversion {
 };
 
 constexpr std::array<Conversion, 4> kConversions = {{
-    {"quotation", {"proforma-invoice", "sales-contract"}, 2},
-    {"proforma-invoice", {"commercial-invoice", "packing-list"}, 2},
-    {"sales-contract", {"commercial-invoice", "packing-list"}, 2},
-    {"commercial-invoice", {"packing-list", ""}, 1},
+    {kQuotationTool, {kProformaInvoiceTool, kSalesContractTool}, 2},
+    {kProformaInvoiceTool, {kCommercialInvoiceTool, kPackingListTool}, 2},
+    {kSalesContractTool, {kCommercialInvoiceTool, kPackingListTool}, 2},
+    {kCommercialInvoiceTool, {kPackingListTool, {}}, 1},
 }};
 
 }  // namespace

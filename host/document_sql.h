@@ -28,11 +28,13 @@ inline constexpr std::string_view kExact =
 inline constexpr std::string_view kVersions =
     "SELECT " TB_DOCUMENT_COLUMNS " FROM document_versions WHERE id = ?1 ORDER BY version DESC";
 
-inline constexpr std::string_view kList =
-    "SELECT " TB_DOCUMENT_COLUMNS
-    " FROM document_versions AS d WHERE version = "
-    "(SELECT MAX(version) FROM document_versions WHERE id = d.id) "
-    "ORDER BY updated_at DESC, id ASC";
+// The latest version of every document, in no particular order: the key index finds each
+// latest (id, version) without reading the rows, and only those rows are read. Sorting is
+// left to the caller, so SQLite never has to sort whole rows with their payloads.
+inline constexpr std::string_view kListLatest =
+    "SELECT " TB_DOCUMENT_COLUMNS_OF("d")
+    " FROM (SELECT id, MAX(version) AS version FROM document_versions GROUP BY id) AS latest "
+    "JOIN document_versions AS d ON d.id = latest.id AND d.version = latest.version";
 
 inline constexpr std::string_view kInsertFirst =
     "INSERT INTO document_versions (" TB_DOCUMENT_COLUMNS

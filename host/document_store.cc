@@ -1,5 +1,6 @@
 #include "document_store.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -64,6 +65,23 @@ Result<std::optional<DocumentRecord>> queryOne(Result<SqliteStatement> statement
   return std::optional<DocumentRecord>(std::move(rows->front()));
 }
 
+// Newest updatedAt first as text, then by id: the byte order of SQLite's own text comparison.
+// An index is sorted, so the large records are moved once rather than at every swap.
+std::vector<DocumentRecord> newestFirst(std::vector<DocumentRecord> records) {
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&records](std::size_t a, std::size_t b) {
+    const DocumentRecord& x = records[a];
+    const DocumentRecord& y = records[b];
+    if (x.updatedAt != y.updatedAt) return x.updatedAt > y.updatedAt;
+    return x.id < y.id;
+  });
+  std::vector<DocumentRecord> sorted;
+  sorted.reserve(records.size());
+  for (std::size_t i : order) sorted.push_back(std::move(records[i]));
+  return sorted;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem::path& path) {
@@ -99,9 +117,11 @@ Result<std::optional<DocumentRecord>> DocumentStore::latest(std::string_view id,
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::List() {
-  auto statement = SqliteStatement::prepare(db_.handle(), document_sql::kList);
+  auto statement = SqliteStatement::prepare(db_.handle(), document_sql::kListLatest);
   if (!statement.ok()) return errorf("list documents: %w", statement.error());
-  return readDocumentRows(*statement, "list documents: %w", "scan document: %w");
+  auto records = readDocumentRows(*statement, "list documents: %w", "scan document: %w");
+  if (!records.ok()) return records;
+  return newestFirst(std::move(records).value());
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::Versions(std::string_view id) {
