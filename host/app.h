@@ -57,6 +57,7 @@ class App {
   Status OpenDocumentDerivative(const std::string& sourceId, const std::string& targetToolId,
                                 const std::string& relationType);
   using ExecutableLocator = std::function<Result<std::filesystem::path>()>;
+  // Set before operations run; not synchronised with them.
   void setExecutableLocator(ExecutableLocator locate) { locateExecutable_ = std::move(locate); }
 
   // Lazy store opening: the open store, or the (cached) opening error.
