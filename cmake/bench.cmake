@@ -32,3 +32,8 @@ add_executable(product_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/pr
 target_link_libraries(product_store_bench PRIVATE tarnwick_core)
 set_target_properties(product_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(benchmarks product_store_bench)
+# The document store against the same SQL through the bare sqlite3 library.
+add_executable(document_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/document_store_bench.cc)
+target_link_libraries(document_store_bench PRIVATE tarnwick_core)
+set_target_properties(document_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks document_store_bench)

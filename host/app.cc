@@ -75,6 +75,7 @@ void App::bindOperations(OperationTable& table) {
                 }));
   bindCustomerOperations(table);
   bindProductOperations(table);
+  bindDocumentOperations(table);
 }
 
 }  // namespace tb

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,20 @@ class App {
   Status OpenProductAssetFolder(const std::string& productId);
   // The program that opens asset files and folders ("gio open" unless replaced).
   void setDesktopOpener(DesktopOpener opener) { desktopOpener_ = std::move(opener); }
+  // Documents: the store operations, and starting document windows as new processes of the
+  // executable that `locateExecutable` names (the running one unless replaced).
+  Result<std::vector<DocumentRecord>> ListDocuments();
+  Result<DocumentRecord> GetDocument(const std::string& id, std::int64_t version);
+  Result<std::vector<DocumentRecord>> ListDocumentVersions(const std::string& id);
+  Result<DocumentRecord> SaveDocument(const DocumentRecord& record);
+  Status DeleteDocumentDraft(const std::string& id);
+  Status OpenDocumentTool(const std::string& toolId);
+  Status OpenDocumentRecord(const std::string& id);
+  Status OpenDocumentDerivative(const std::string& sourceId, const std::string& targetToolId,
+                                const std::string& relationType);
+  using ExecutableLocator = std::function<Result<std::filesystem::path>()>;
+  // Set before operations run; not synchronised with them.
+  void setExecutableLocator(ExecutableLocator locate) { locateExecutable_ = std::move(locate); }
 
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
@@ -105,6 +121,9 @@ class App {
     bool dragging = false;
     std::int64_t pointerX = 0, pointerY = 0, windowStartX = 0, windowStartY = 0;
   };
+  void bindDocumentOperations(OperationTable& table);
+  Result<DocumentRecord> latestDocument(const std::string& id);
+  Status startWindow(const Arguments& args, std::string_view failureFormat);
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
@@ -121,6 +140,7 @@ class App {
   std::mutex dragMu_;
   DragState drag_;
   DesktopOpener desktopOpener_;
+  ExecutableLocator locateExecutable_;
 };
 
 // The import dialog of an asset kind: title "选择产品素材", one filter chosen by the kind.

@@ -92,7 +92,7 @@ Status CustomerStore::seedDemoCustomers() {
   if (!row.ok()) return errorf("read customer demo seed version: %w", row.error());
   std::int64_t version = 0;
   if (row.value()) {
-    auto parsed = parseSeedVersion(read->text(0));
+    auto parsed = parseSeedVersion(read->columnText(0));
     if (!parsed.ok()) return errorf("read customer demo seed version: %w", parsed.error());
     version = parsed.value();
   }
@@ -130,7 +130,7 @@ Result<std::vector<CustomerRecord>> CustomerStore::List() {
     auto row = query->step();
     if (!row.ok()) return errorf("iterate customers: %w", row.error());
     if (!row.value()) return customers;
-    auto customer = decodeCustomer(query->text(0));
+    auto customer = decodeCustomer(query->columnText(0));
     if (!customer.ok()) return errorf("decode customer: %w", customer.error());
     customers.push_back(std::move(customer).value());
   }
@@ -142,7 +142,7 @@ Result<std::optional<CustomerRecord>> CustomerStore::find(const std::string& id)
   auto row = query->step();
   if (!row.ok()) return errorf("find customer: %w", row.error());
   if (!row.value()) return std::optional<CustomerRecord>();
-  auto customer = decodeCustomer(query->text(0));
+  auto customer = decodeCustomer(query->columnText(0));
   if (!customer.ok()) return errorf("decode customer: %w", customer.error());
   return std::optional<CustomerRecord>(std::move(customer).value());
 }

@@ -1,25 +1,65 @@
 #pragma once
-// The document store: "documents.db" in the tenant data directory.
-// Thread safety: safe for concurrent use once opened.
+// The document store: every trade document as numbered versions in "documents.db".
+// A finalised version is never changed in place by a different payload or status: such a
+// save opens the next version. Saves of an existing document carry the version and updatedAt
+// they last read (the concurrency token); a save based on an outdated version is refused, also
+// when the newer version was written by another process on the same file.
+// Thread safety: safe for concurrent use; Save is serialised within the process.
+// Save waits up to kSaveLockWait for another process that holds the database's lock; reads
+// and DeleteDraft do not wait and fail with "database is locked" in that case.
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
+#include "document_record.h"
 #include "sqlite_database.h"
 #include "support/result.h"
+#include "support/timestamps.h"
 
 namespace tb {
 
+inline constexpr std::chrono::milliseconds kSaveLockWait{1000};
+
+inline constexpr std::string_view kDocumentConflictMessage =
+    "document was updated in another window; reopen it before saving";
+
 class DocumentStore {
  public:
-  // Opens the store of the tenant's data directory, creating the directory when missing.
+  // Creates the directory (0755), opens the file, creates the table when missing and adds the
+  // provenance columns to a table written before they existed.
+  static Result<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& path);
+  // The store of the tenant's data directory.
   static Result<std::unique_ptr<DocumentStore>> openDefault(std::string_view tenantCode);
+
+  // Validates and stores `record` at time `now`; returns the record as stored (id, version,
+  // status, provenance and both timestamps filled in). A failed save writes nothing.
+  Result<DocumentRecord> Save(DocumentRecord record, SystemTime now);
+  // The latest version of every document, newest updatedAt first, then by id.
+  Result<std::vector<DocumentRecord>> List();
+  // Every version of one document, newest first; empty when the id is unknown.
+  Result<std::vector<DocumentRecord>> Versions(std::string_view id);
+  // Version <= 0 means the latest. nullopt when there is no such version.
+  Result<std::optional<DocumentRecord>> Get(std::string_view id, std::int64_t version);
+  // Deletes the latest version when it is a draft; an unknown id is not an error.
+  Status DeleteDraft(std::string_view id);
+  void Close();
 
   SqliteDatabase& database() { return db_; }
 
  private:
   explicit DocumentStore(SqliteDatabase db) : db_(std::move(db)) {}
+  static Result<std::unique_ptr<DocumentStore>> prepare(Result<SqliteDatabase> db);
+  Result<std::optional<DocumentRecord>> latest(std::string_view id,
+                                               std::chrono::milliseconds lockWait = {});
+  Result<DocumentRecord> saveExisting(DocumentRecord record, const DocumentRecord& stored,
+                                      SystemTime now);
+
   SqliteDatabase db_;
+  std::mutex saveMu_;
 };
 
 }  // namespace tb

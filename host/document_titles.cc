@@ -12,11 +12,11 @@ struct ToolTitle {
 };
 
 constexpr std::array<ToolTitle, 6> kTools = {{
-    {"quotation", "报价单 Quotation"},
-    {"proforma-invoice", "形式发票 Proforma Invoice"},
-    {"sales-contract", "销售合同 Sales Contract"},
-    {"commercial-invoice", "商业发票 Commercial Invoice"},
-    {"packing-list", "装箱单 Packing List"},
+    {kQuotationTool, "报价单 Quotation"},
+    {kProformaInvoiceTool, "形式发票 Proforma Invoice"},
+    {kSalesContractTool, "销售合同 Sales Contract"},
+    {kCommercialInvoiceTool, "商业发票 Commercial Invoice"},
+    {kPackingListTool, "装箱单 Packing List"},
     {kMarginGuardTool, "防亏报价助手 Margin Guard"},
 }};
 

@@ -7,6 +7,12 @@
 
 namespace tb {
 
+inline constexpr std::string_view kQuotationTool = "quotation";
+inline constexpr std::string_view kProformaInvoiceTool = "proforma-invoice";
+inline constexpr std::string_view kSalesContractTool = "sales-contract";
+inline constexpr std::string_view kCommercialInvoiceTool = "commercial-invoice";
+inline constexpr std::string_view kPackingListTool = "packing-list";
+// A calculator window: a known tool whose results are never stored as documents.
 inline constexpr std::string_view kMarginGuardTool = "margin-guard";
 
 // Exact, case-sensitive.

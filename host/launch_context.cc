@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "clean_path.h"
+#include "document_derivative.h"
 #include "document_titles.h"
 #include "support/errors.h"
 #include "text_trim.h"
@@ -67,7 +68,7 @@ std::string DocumentSourceFromArgs(const Arguments& args) {
 Result<std::string> DocumentRelationFromArgs(const Arguments& args) {
   auto relation = firstFlagValue(args, kRelationFlag);
   if (!relation) return std::string();
-  if (*relation != "duplicate" && *relation != "conversion") {
+  if (!isDocumentRelation(*relation)) {
     return errorf("unknown document relation %q", *relation);
   }
   return *relation;

@@ -30,17 +30,17 @@ constexpr int kBusyTimeoutMs = 5000;
 
 OrderRecord readOrder(const SqliteStatement& row) {
   OrderRecord o;
-  o.id = row.text(0);
-  o.orderNumber = row.text(1);
-  o.status = row.text(2);
-  o.amount = row.real(3);
-  o.currency = row.text(4);
-  o.customerId = row.text(5);
-  o.customerName = row.text(6);
-  o.customerSnapshot = row.text(7);
-  o.payload = row.text(8);
-  o.createdAt = row.text(9);
-  o.updatedAt = row.text(10);
+  o.id = row.columnText(0);
+  o.orderNumber = row.columnText(1);
+  o.status = row.columnText(2);
+  o.amount = row.columnDouble(3);
+  o.currency = row.columnText(4);
+  o.customerId = row.columnText(5);
+  o.customerName = row.columnText(6);
+  o.customerSnapshot = row.columnText(7);
+  o.payload = row.columnText(8);
+  o.createdAt = row.columnText(9);
+  o.updatedAt = row.columnText(10);
   return o;
 }
 
@@ -59,7 +59,7 @@ Status upsert(sqlite3* db, const OrderRecord& o) {
           "updated_at = excluded.updated_at");
   if (!statement.ok()) return statement.error();
   Status bound = statement->bindTexts(1, {o.id, o.orderNumber, o.status});
-  if (bound.ok()) bound = statement->bindReal(4, o.amount);
+  if (bound.ok()) bound = statement->bind(4, o.amount);
   if (bound.ok()) {
     bound = statement->bindTexts(5, {o.currency, o.customerId, o.customerName, o.customerSnapshot,
                                      o.payload, o.createdAt, o.updatedAt});

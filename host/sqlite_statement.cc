@@ -1,5 +1,9 @@
 #include "sqlite_statement.h"
 
+#include <algorithm>
+#include <thread>
+#include <utility>
+
 #include "sqlite_database.h"
 
 namespace tb {
@@ -15,59 +19,104 @@ Result<SqliteStatement> SqliteStatement::prepare(sqlite3* db, std::string_view s
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_) {
-  other.stmt_ = nullptr;
+    : db_(other.db_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      lockWait_(other.lockWait_),
+      midway_(other.midway_),
+      lastLocked_(other.lastLocked_) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    db_ = other.db_;
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    lockWait_ = other.lockWait_;
+    midway_ = other.midway_;
+    lastLocked_ = other.lastLocked_;
+  }
+  return *this;
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
-Status SqliteStatement::bindText(int index, std::string_view value) {
-  int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                             SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) return sqliteError(db_, rc);
-  return okStatus();
+Status SqliteStatement::checked(int resultCode) const {
+  if (resultCode == SQLITE_OK) return okStatus();
+  return sqliteError(db_, resultCode);
 }
 
-Status SqliteStatement::bindReal(int index, double value) {
-  int rc = sqlite3_bind_double(stmt_, index, value);
-  if (rc != SQLITE_OK) return sqliteError(db_, rc);
-  return okStatus();
+Status SqliteStatement::bind(int index, std::string_view text) {
+  return checked(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT));
+}
+
+Status SqliteStatement::bind(int index, std::int64_t value) {
+  return checked(sqlite3_bind_int64(stmt_, index, value));
+}
+
+Status SqliteStatement::bind(int index, double value) {
+  return checked(sqlite3_bind_double(stmt_, index, value));
 }
 
 Status SqliteStatement::bindTexts(int firstIndex, std::initializer_list<std::string_view> texts) {
   int index = firstIndex;
   for (std::string_view text : texts) {
-    if (auto bound = bindText(index++, text); !bound.ok()) return bound;
+    if (auto bound = bind(index++, text); !bound.ok()) return bound;
   }
   return okStatus();
 }
 
 Result<bool> SqliteStatement::step() {
-  int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  return sqliteError(db_, rc);
+  const auto deadline = std::chrono::steady_clock::now() + lockWait_;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+      midway_ = true;
+      return true;
+    }
+    if (rc == SQLITE_DONE) {
+      midway_ = false;
+      return false;
+    }
+    Error error = sqliteError(db_, rc);
+    // A failed step leaves the statement needing a reset before it can run again.
+    sqlite3_reset(stmt_);
+    bool locked = (rc & 0xff) == SQLITE_BUSY;
+    lastLocked_ = locked;
+    if (!locked || midway_ || std::chrono::steady_clock::now() + pause > deadline) {
+      midway_ = false;
+      return error;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  }
 }
 
 Status SqliteStatement::run() {
   for (;;) {
     auto row = step();
     if (!row.ok()) return row.error();
-    if (!row.value()) return okStatus();
+    if (!*row) return okStatus();
   }
 }
 
-std::string SqliteStatement::text(int column) const {
-  const unsigned char* data = sqlite3_column_text(stmt_, column);
-  if (data == nullptr) return {};
-  return std::string(reinterpret_cast<const char*>(data),
-                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+std::int64_t SqliteStatement::changes() const { return sqlite3_changes64(db_); }
+
+int SqliteStatement::columnType(int column) const { return sqlite3_column_type(stmt_, column); }
+
+std::string SqliteStatement::columnText(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  int size = sqlite3_column_bytes(stmt_, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
-double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
-
-std::int64_t SqliteStatement::integer(int column) const {
+std::int64_t SqliteStatement::columnInt(int column) const {
   return sqlite3_column_int64(stmt_, column);
+}
+
+double SqliteStatement::columnDouble(int column) const {
+  return sqlite3_column_double(stmt_, column);
 }
 
 Result<SqliteStatement> prepareWithTexts(sqlite3* db, std::string_view sql,

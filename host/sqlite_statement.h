@@ -1,11 +1,11 @@
 #pragma once
-// One prepared SQLite statement with bound text and number parameters. Values are always
-// bound, never spliced into the SQL text.
-// Thread safety: one statement belongs to one thread at a time; the caller serialises use
-// of the connection where statements must not interleave.
+// One prepared SQLite statement: bind by position (1-based), step, read columns (0-based).
+// Thread safety: one statement is used by one thread at a time; the connection it belongs to
+// must outlive it.
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,35 +17,50 @@ namespace tb {
 
 class SqliteStatement {
  public:
-  // Prepares `sql` on `db`; errors carry SQLite's text.
+  // Errors carry SQLite's own text (sqliteError).
   static Result<SqliteStatement> prepare(sqlite3* db, std::string_view sql);
 
   SqliteStatement(SqliteStatement&& other) noexcept;
-  SqliteStatement& operator=(SqliteStatement&&) = delete;
+  SqliteStatement& operator=(SqliteStatement&& other) noexcept;
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
   ~SqliteStatement();
 
-  // Parameters are numbered from 1. Binding copies the value.
-  Status bindText(int index, std::string_view value);
-  Status bindReal(int index, double value);
+  // The text is copied by SQLite, so temporaries may be bound.
+  Status bind(int index, std::string_view text);
+  Status bind(int index, std::int64_t value);
+  Status bind(int index, double value);
   // Binds `texts` to the parameters firstIndex, firstIndex + 1, ...
   Status bindTexts(int firstIndex, std::initializer_list<std::string_view> texts);
 
-  // Advances to the next row: true when a row is ready, false when the statement is done.
-  Result<bool> step();
-  // Runs a statement that returns no rows.
-  Status run();
+  // How long step() keeps trying, from the statement's first step, while another connection
+  // holds a lock that keeps it from running ("database is locked"). A statement that failed
+  // that way changed nothing, so running it again is safe. Default: no waiting.
+  void waitForLocks(std::chrono::milliseconds budget) { lockWait_ = budget; }
 
-  // Columns of the current row, numbered from 0. NULL reads as empty text / 0.
-  std::string text(int column) const;
-  double real(int column) const;
-  std::int64_t integer(int column) const;
+  // True while a row is available, false once the statement is done.
+  Result<bool> step();
+  // Runs a statement that returns no rows to its end.
+  Status run();
+  // Whether the last failed step failed because another connection held the lock.
+  bool lastStepLocked() const { return lastLocked_; }
+  // Rows changed by the last completed INSERT, UPDATE or DELETE of the connection.
+  std::int64_t changes() const;
+
+  int columnType(int column) const;
+  std::string columnText(int column) const;
+  std::int64_t columnInt(int column) const;
+  double columnDouble(int column) const;
 
  private:
   SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Status checked(int resultCode) const;
+
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  std::chrono::milliseconds lockWait_{0};
+  bool midway_ = false;  // rows were returned since the statement started
+  bool lastLocked_ = false;
 };
 
 // Prepares `sql` and binds `texts` to its parameters 1, 2, ... in order.

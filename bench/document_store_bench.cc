@@ -1,0 +1,312 @@
+// Document store figures: SaveDocument (a new draft; a finalised re-save) and ListDocuments
+// over 10,000 documents of 3 versions each, each next to the same SQL run bare through the
+// sqlite3 library, on a database file in a fresh temporary folder.
+//
+//   document_store_bench [saves=500] [list-runs=30]
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document_sql.h"
+#include "document_store.h"
+#include "support/json.h"
+#include "support/timestamps.h"
+#include "support/uuid.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using tb::DocumentRecord;
+
+constexpr int kListDocuments = 10000;
+constexpr int kVersionsEach = 3;
+
+// A payload of the size the editor writes for a ten-line quotation.
+std::string samplePayload(int seed) {
+  tb::Json items = tb::Json::array();
+  for (int i = 0; i < 10; ++i) {
+    items.push_back({{"id", "item-" + std::to_string(i)},
+                     {"nameZh", "不锈钢保温杯 500ml"},
+                     {"nameEn", "Stainless steel vacuum flask 500ml"},
+                     {"model", "VF-" + std::to_string(seed)},
+                     {"quantity", 1000 + i},
+                     {"unitPrice", 3.25 + i},
+                     {"unit", "pcs"},
+                     {"cartons", 20},
+                     {"grossWeight", 12.5},
+                     {"netWeight", 11.0},
+                     {"cbm", 0.048}});
+  }
+  tb::Json payload = {{"number", "QT-20260601-" + std::to_string(seed)},
+                      {"buyer", {{"company", "Acme Trading LLC"}, {"address", "Dubai, UAE"}}},
+                      {"currency", "USD"},
+                      {"items", items},
+                      {"remarks", "Delivery within 30 days after deposit."}};
+  return tb::encodeJson(payload);
+}
+
+DocumentRecord sampleRecord(const std::string& status, int seed) {
+  DocumentRecord record;
+  record.toolId = "quotation";
+  record.documentNumber = "QT-20260601-" + std::to_string(seed);
+  record.customerId = "customer-" + std::to_string(seed % 97);
+  record.customerName = "Acme Trading LLC";
+  record.currency = "USD";
+  record.amount = 32500.75;
+  record.status = status;
+  record.payload = samplePayload(seed);
+  return record;
+}
+
+struct Figures {
+  double median = 0;
+  double p99 = 0;
+};
+
+Figures figures(std::vector<double> micros) {
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) {
+    return micros[std::min(micros.size() - 1, std::size_t(q * micros.size()))];
+  };
+  return {at(0.5), at(0.99)};
+}
+
+// Wall-clock and processor time of each run, in microseconds. The processor time shows the
+// work itself when other programs share the machine's cores.
+struct Samples {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+
+  void measure(const std::function<void()>& work) {
+    std::clock_t cpuStart = std::clock();
+    auto start = Clock::now();
+    work();
+    wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    cpu.push_back(double(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC);
+  }
+};
+
+void must(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "benchmark step failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// ---- The same statements through the bare library -------------------------------------
+
+sqlite3_stmt* prepare(sqlite3* db, std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  must(sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt, nullptr) == SQLITE_OK, "prepare");
+  return stmt;
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+  sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void bindRecord(sqlite3_stmt* stmt, const DocumentRecord& r) {
+  bindText(stmt, 1, r.id);
+  sqlite3_bind_int64(stmt, 2, r.version);
+  const std::string* texts[] = {&r.toolId, &r.documentNumber, &r.customerId, &r.customerName,
+                                &r.currency};
+  for (int i = 0; i < 5; ++i) bindText(stmt, 3 + i, *texts[i]);
+  sqlite3_bind_double(stmt, 8, r.amount);
+  const std::string* rest[] = {&r.status,  &r.sourceDocumentId, &r.relationType,
+                               &r.payload, &r.createdAt,        &r.updatedAt};
+  for (int i = 0; i < 6; ++i) bindText(stmt, 9 + i, *rest[i]);
+}
+
+// Reads every column of every row, as the store does.
+int stepAll(sqlite3_stmt* stmt) {
+  int rows = 0;
+  std::size_t bytes = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 14; ++c) {
+      if (c == 1)
+        bytes += std::size_t(sqlite3_column_int64(stmt, c));
+      else if (c == 7)
+        bytes += std::size_t(sqlite3_column_double(stmt, c));
+      else
+        bytes +=
+            std::size_t(sqlite3_column_bytes(stmt, c)) + (sqlite3_column_text(stmt, c) != nullptr);
+    }
+    ++rows;
+  }
+  return bytes > 0 ? rows : -1;
+}
+
+void bareLatest(sqlite3* db, const std::string& id) {
+  sqlite3_stmt* stmt = prepare(db, tb::document_sql::kLatest);
+  bindText(stmt, 1, id);
+  stepAll(stmt);
+  sqlite3_finalize(stmt);
+}
+
+void bareWrite(sqlite3* db, std::string_view sql, const DocumentRecord& r,
+               const DocumentRecord* read) {
+  sqlite3_stmt* stmt = prepare(db, sql);
+  bindRecord(stmt, r);
+  if (read != nullptr) {
+    bindText(stmt, 15, read->updatedAt);
+    sqlite3_bind_int64(stmt, 16, read->version);
+  }
+  must(sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db) == 1, "bare write");
+  sqlite3_finalize(stmt);
+}
+
+// ---- Scenarios --------------------------------------------------------------------------
+
+struct Setup {
+  fs::path folder;
+  std::unique_ptr<tb::DocumentStore> store;
+  sqlite3* bare = nullptr;  // a second connection on the same file
+
+  explicit Setup(const fs::path& root, const char* name) : folder(root / name) {
+    auto opened = tb::DocumentStore::open(folder / "documents.db");
+    must(opened.ok(), "open store");
+    store = std::move(opened).value();
+    must(sqlite3_open((folder / "documents.db").c_str(), &bare) == SQLITE_OK, "open bare");
+  }
+  ~Setup() { sqlite3_close(bare); }
+};
+
+void printRow(const char* what, const Samples& store, const Samples& bare) {
+  Figures storeWall = figures(store.wall), bareWall = figures(bare.wall);
+  std::printf("%-32s store: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", what,
+              storeWall.median, storeWall.p99, figures(store.cpu).median);
+  std::printf("%-32s bare SQL: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", "",
+              bareWall.median, bareWall.p99, figures(bare.cpu).median);
+  std::printf("%-32s ratio store/bare: median %.2f, p99 %.2f, cpu median %.2f\n", "",
+              storeWall.median / bareWall.median, storeWall.p99 / bareWall.p99,
+              figures(store.cpu).median / figures(bare.cpu).median);
+}
+
+void benchNewDrafts(const fs::path& root, int saves) {
+  Setup setup(root, "new-drafts");
+  DocumentRecord draft = sampleRecord("草稿", 1);
+  // Interleaved so both see the same file growth and disk state.
+  Samples store, bare;
+  for (int i = 0; i < saves; ++i) {
+    store.measure([&] { must(setup.store->Save(draft, tb::nowUtc()).ok(), "save draft"); });
+    bare.measure([&] {
+      DocumentRecord r = draft;
+      r.id = tb::newUuid();
+      r.version = 1;
+      r.createdAt = r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
+      bareLatest(setup.bare, r.id);
+      bareWrite(setup.bare, tb::document_sql::kInsertFirst, r, nullptr);
+    });
+  }
+  printRow("SaveDocument, new draft", store, bare);
+}
+
+void benchFinalisedResaves(const fs::path& root, int saves) {
+  Setup setup(root, "finalised-resaves");
+  auto first = setup.store->Save(sampleRecord("已定稿", 2), tb::nowUtc());
+  must(first.ok(), "first finalised save");
+  DocumentRecord current = *first;
+  Samples store, bare;
+  for (int i = 0; i < saves; ++i) {
+    store.measure([&] {
+      auto saved = setup.store->Save(current, tb::nowUtc());
+      must(saved.ok() && saved->version == 1, "finalised re-save");
+      current = std::move(saved).value();
+    });
+    bare.measure([&] {
+      DocumentRecord r = current;
+      r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
+      bareLatest(setup.bare, r.id);
+      bareWrite(setup.bare, tb::document_sql::kOverwrite, r, &current);
+      current = r;
+    });
+  }
+  printRow("SaveDocument, finalised re-save", store, bare);
+}
+
+void fillForList(sqlite3* db) {
+  must(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+  sqlite3_stmt* stmt = prepare(db, tb::document_sql::kInsertFirst);
+  auto base = tb::nowUtc();
+  for (int d = 0; d < kListDocuments; ++d) {
+    DocumentRecord r = sampleRecord("已定稿", d);
+    r.id = tb::newUuid();
+    r.createdAt = tb::formatRfc3339Nano(base);
+    for (int v = 1; v <= kVersionsEach; ++v) {
+      r.version = v;
+      r.status = v == kVersionsEach ? "草稿" : "已定稿";
+      r.updatedAt = tb::formatRfc3339Nano(base + std::chrono::milliseconds(d * 10 + v));
+      bindRecord(stmt, r);
+      must(sqlite3_step(stmt) == SQLITE_DONE, "fill");
+      sqlite3_reset(stmt);
+    }
+  }
+  sqlite3_finalize(stmt);
+  must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+}
+
+void benchList(const fs::path& root, int runs) {
+  Setup setup(root, "list");
+  fillForList(setup.bare);
+  Samples store, bare, json;
+  for (int i = 0; i < runs; ++i) {
+    store.measure([&] {
+      auto listed = setup.store->List();
+      must(listed.ok() && listed->size() == kListDocuments, "list");
+    });
+    bare.measure([&] {
+      sqlite3_stmt* stmt = prepare(setup.bare, tb::document_sql::kListLatest);
+      must(stepAll(stmt) == kListDocuments, "bare list");
+      sqlite3_finalize(stmt);
+    });
+  }
+  auto listed = setup.store->List();
+  std::size_t bytes = 0;
+  for (int i = 0; i < runs; ++i) {
+    json.measure([&] {
+      tb::Json array = tb::Json::array();
+      for (const auto& record : *listed) array.push_back(tb::toJson(record));
+      bytes = tb::encodeJson(array).size();
+    });
+  }
+  char label[80];
+  std::snprintf(label, sizeof label, "ListDocuments, %d x %d versions", kListDocuments,
+                kVersionsEach);
+  printRow(label, store, bare);
+  Figures encoded = figures(json.wall);
+  std::printf(
+      "%-32s JSON of that list (%zu bytes): median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n",
+      "", bytes, encoded.median, encoded.p99, figures(json.cpu).median);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int saves = argc > 1 ? std::atoi(argv[1]) : 500;
+  int listRuns = argc > 2 ? std::atoi(argv[2]) : 30;
+  std::string pattern = (fs::temp_directory_path() / "document-store-bench-XXXXXX").string();
+  must(mkdtemp(pattern.data()) != nullptr, "temporary folder");
+  fs::path root = pattern;
+  std::printf("document store benchmark (%s, SQLite %s), database files under %s\n",
+#ifdef NDEBUG
+              "optimised build",
+#else
+              "debug build",
+#endif
+              sqlite3_libversion(), root.c_str());
+  benchNewDrafts(root, saves);
+  benchFinalisedResaves(root, saves);
+  benchList(root, listRuns);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}

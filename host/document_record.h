@@ -1,0 +1,43 @@
+#pragma once
+// DocumentRecord: one stored version of a trade document, and its JSON as it crosses the
+// bound operations. Thread safety: plain values and pure functions.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/json.h"
+
+namespace tb {
+
+inline constexpr std::string_view kDraftStatus = "草稿";
+inline constexpr std::string_view kFinalisedStatus = "已定稿";
+inline constexpr std::string_view kVoidedStatus = "已作废";
+
+// Fields in the order of the table's columns.
+struct DocumentRecord {
+  std::string id;
+  std::int64_t version = 0;
+  std::string toolId;
+  std::string documentNumber;
+  std::string customerId;
+  std::string customerName;
+  std::string currency;
+  double amount = 0;
+  std::string status;
+  std::string sourceDocumentId;  // "sourceDocumentId", left out of JSON when empty
+  std::string relationType;      // "relationType", left out of JSON when empty
+  std::string payload;           // JSON text, opaque to the host
+  std::string createdAt;
+  std::string updatedAt;
+};
+
+bool isDocumentStatus(std::string_view status);
+
+Json toJson(const DocumentRecord& record);
+
+// Reads a record sent by the interface: unknown keys ignored, absent or null fields left at
+// their defaults; false when the value is not an object or a field has the wrong JSON type.
+bool decodeArgument(const Json& in, DocumentRecord& out);
+
+}  // namespace tb

@@ -1,0 +1,87 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "process_start.h"
+#include "support/errors.h"
+
+extern char** environ;
+
+namespace tb {
+
+namespace {
+
+// posix_spawn's attributes and file actions, released on every path.
+struct SpawnSettings {
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  SpawnSettings() {
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+};
+
+int configure(SpawnSettings& settings) {
+  // A window of its own: not stopped by signals meant for the caller's terminal, and no
+  // signal disposition or mask of this process (serve mode ignores SIGPIPE) carried over.
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  int rc = posix_spawnattr_setflags(
+      &settings.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (rc == 0) rc = posix_spawnattr_setsigdefault(&settings.attributes, &all);
+  if (rc == 0) rc = posix_spawnattr_setsigmask(&settings.attributes, &none);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    int flags = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+    if (rc == 0)
+      rc = posix_spawn_file_actions_addopen(&settings.actions, fd, "/dev/null", flags, 0);
+  }
+  return rc;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> runningExecutablePath() {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return errorf("readlink /proc/self/exe: %s", systemErrorText(ec.value()));
+  return path;
+}
+
+Status startDetachedProcess(const std::filesystem::path& executable,
+                            const std::vector<std::string>& args) {
+  std::vector<std::string> argv{executable.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+
+  SpawnSettings settings;
+  int rc = configure(settings);
+  pid_t pid = -1;
+  if (rc == 0) {
+    rc = posix_spawn(&pid, argv[0].c_str(), &settings.actions, &settings.attributes,
+                     pointers.data(), environ);
+  }
+  if (rc != 0) return errorf("%s: %s", executable.string(), systemErrorText(rc));
+  // The caller never waits; this thread only collects the exit status when the child ends.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+  }).detach();
+  return okStatus();
+}
+
+}  // namespace tb
