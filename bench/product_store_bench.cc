@@ -18,7 +18,7 @@
 
 #include "image_thumbnail.h"
 #include "product_store.h"
-#include "sql_statement.h"
+#include "sqlite_statement.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -88,25 +88,18 @@ void seedLibrary(tb::ProductStore& store, int products, int assetsPerProduct) {
     record.salesPitch = std::string(200, 'x');
     record.questions = std::vector<tb::ProductQuestion>{{"q", "可以定制吗？", "可以。"}};
     record.createdAt = record.updatedAt = "2026-07-20T08:00:00Z";
-    auto product = tb::SqlStatement::prepare(db, "INSERT INTO products VALUES (?, ?, ?, ?)");
-    product->bind(1, record.id)
-        .bind(2, tb::encodeJson(tb::toJson(record)))
-        .bind(3, record.createdAt);
-    if (auto done = product->bind(4, record.updatedAt).run(); !done.ok())
+    if (auto done = tb::run(tb::prepareWithTexts(db, "INSERT INTO products VALUES (?, ?, ?, ?)",
+                                                 {record.id, tb::encodeJson(tb::toJson(record)),
+                                                  record.createdAt, record.updatedAt}));
+        !done.ok())
       fail("insert product", done.error());
     for (int a = 0; a < assetsPerProduct; ++a) {
-      auto asset = tb::SqlStatement::prepare(
-          db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
       std::string id = record.id + "-asset-" + std::to_string(a);
-      asset->bind(1, id)
-          .bind(2, record.id)
-          .bind(3, "real-photo")
-          .bind(4, "photo.jpg")
-          .bind(5, "image/jpeg");
-      asset->bind(6, std::int64_t{123456})
-          .bind(7, "/managed/" + id + ".jpg")
-          .bind(8, "2026-07-20T08:00:00Z");
-      if (auto done = asset->run(); !done.ok()) fail("insert asset", done.error());
+      auto asset = tb::prepareWithTexts(
+          db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, 123456, ?, ?)",
+          {id, record.id, "real-photo", "photo.jpg", "image/jpeg", "/managed/" + id + ".jpg",
+           "2026-07-20T08:00:00Z"});
+      if (auto done = tb::run(std::move(asset)); !done.ok()) fail("insert asset", done.error());
     }
   }
   if (auto committed = store.database().exec("COMMIT"); !committed.ok())

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "product_demo_seed.h"
-#include "sql_statement.h"
+#include "sqlite_statement.h"
 #include "support/errors.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
@@ -61,25 +61,23 @@ Status inTransaction(SqliteDatabase& db, std::string_view beginMessage,
 }
 
 Status insertDemoProduct(sqlite3* db, const ProductRecord& product) {
-  auto statement = SqlStatement::prepare(
-      db,
-      "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)");
-  if (!statement.ok()) return errorf("seed demo product: %w", statement.error());
-  statement->bind(1, product.id).bind(2, encodeJson(toJson(product)));
-  statement->bind(3, product.createdAt).bind(4, product.updatedAt);
-  if (auto done = statement->run(); !done.ok())
+  if (auto done = run(prepareWithTexts(
+          db, "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
+          {product.id, encodeJson(toJson(product)), product.createdAt, product.updatedAt}));
+      !done.ok()) {
     return errorf("seed demo product: %w", done.error());
+  }
   return {};
 }
 
 Result<std::int64_t> readSeedVersion(sqlite3* db) {
-  auto statement = SqlStatement::prepare(
+  auto statement = SqliteStatement::prepare(
       db, "SELECT value FROM product_metadata WHERE key = 'demo_seed_version'");
   if (!statement.ok()) return errorf("read product demo seed version: %w", statement.error());
   auto row = statement->step();
   if (!row.ok()) return errorf("read product demo seed version: %w", row.error());
   if (!row.value()) return std::int64_t{0};
-  std::string text = statement->text(0);
+  std::string text = statement->columnText(0);
   char* end = nullptr;
   long long version = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0') {
@@ -146,14 +144,13 @@ Status ProductStore::seedDemoProducts() {
     for (const auto& product : demoProducts()) {
       if (auto inserted = insertDemoProduct(db_.handle(), product); !inserted.ok()) return inserted;
     }
-    auto statement = SqlStatement::prepare(
-        db_.handle(),
-        "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!statement.ok()) return errorf("save product demo seed version: %w", statement.error());
-    statement->bind(1, std::to_string(productDemoSeedVersion));
-    if (auto saved = statement->run(); !saved.ok())
+    if (auto saved = run(prepareWithTexts(db_.handle(),
+                                          "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
+                                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                          {std::to_string(productDemoSeedVersion)}));
+        !saved.ok()) {
       return errorf("save product demo seed version: %w", saved.error());
+    }
     return {};
   });
 }
@@ -166,17 +163,19 @@ void ProductStore::Close() {
 Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whereAndOrder,
                                                             const std::string* parameter) {
   auto statement =
-      SqlStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
+      SqliteStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
   if (!statement.ok()) return statement.error();
-  if (parameter != nullptr) statement->bind(1, *parameter);
+  if (parameter != nullptr) {
+    if (auto bound = statement->bind(1, *parameter); !bound.ok()) return bound.error();
+  }
   std::vector<ProductAsset> out;
   for (;;) {
     auto row = statement->step();
     if (!row.ok()) return row.error();
     if (!row.value()) return out;
-    const SqlStatement& r = statement.value();
-    out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.integer(5), r.text(6),
-                   r.text(7)});
+    const SqliteStatement& r = statement.value();
+    out.push_back({r.columnText(0), r.columnText(1), r.columnText(2), r.columnText(3), r.columnText(4),
+                   r.columnInt(5), r.columnText(6), r.columnText(7)});
   }
 }
 
@@ -186,7 +185,7 @@ Result<std::vector<ProductAsset>> ProductStore::assetsOf(const std::string& prod
 
 Result<std::vector<ProductRecord>> ProductStore::List() {
   std::lock_guard<std::mutex> lock(mu_);
-  auto statement = SqlStatement::prepare(
+  auto statement = SqliteStatement::prepare(
       db_.handle(), "SELECT payload FROM products ORDER BY updated_at DESC, id ASC");
   if (!statement.ok()) return errorf("list products: %w", statement.error());
   std::vector<ProductRecord> products;
@@ -194,7 +193,7 @@ Result<std::vector<ProductRecord>> ProductStore::List() {
     auto row = statement->step();
     if (!row.ok()) return errorf("list products: %w", row.error());
     if (!row.value()) break;
-    auto product = decodeProduct(statement->text(0));
+    auto product = decodeProduct(statement->columnText(0));
     if (!product.ok()) return errorf("decode product: %w", product.error());
     products.push_back(std::move(product).value());
   }
@@ -225,13 +224,14 @@ Result<ProductRecord> ProductStore::Save(ProductRecord r) {
   auto assets = assetsOf(r.id);
   if (!assets.ok()) return errorf("load product assets: %w", assets.error());
   r.assets = std::move(assets).value();
-  auto statement = SqlStatement::prepare(
-      db_.handle(),
-      "INSERT INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT(id) DO UPDATE SET payload = excluded.payload, updated_at = excluded.updated_at");
-  if (!statement.ok()) return errorf("save product: %w", statement.error());
-  statement->bind(1, r.id).bind(2, encodeJson(toJson(r))).bind(3, r.createdAt).bind(4, r.updatedAt);
-  if (auto saved = statement->run(); !saved.ok()) return errorf("save product: %w", saved.error());
+  if (auto saved = run(prepareWithTexts(
+          db_.handle(),
+          "INSERT INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT(id) DO UPDATE SET payload = excluded.payload, updated_at = excluded.updated_at",
+          {r.id, encodeJson(toJson(r)), r.createdAt, r.updatedAt}));
+      !saved.ok()) {
+    return errorf("save product: %w", saved.error());
+  }
   return r;
 }
 
@@ -255,8 +255,7 @@ Status ProductStore::Delete(const std::string& productId) {
   for (const auto& asset : assets.value()) {
     if (auto staged = stageAssetFiles(asset, staging, messages); !staged.ok()) return staged;
   }
-  auto statement = SqlStatement::prepare(db_.handle(), "DELETE FROM products WHERE id = ?");
-  Status deleted = statement.ok() ? statement->bind(1, productId).run() : Status(statement.error());
+  Status deleted = run(prepareWithTexts(db_.handle(), "DELETE FROM products WHERE id = ?", {productId}));
   if (!deleted.ok()) {
     staging.restore();
     return errorf("delete product: %w", deleted.error());

@@ -6,7 +6,7 @@
 #include "image_thumbnail.h"
 #include "media_type.h"
 #include "product_store.h"
-#include "sql_statement.h"
+#include "sqlite_statement.h"
 #include "support/base64.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -43,24 +43,14 @@ Result<ImportSource> checkImportSource(const std::string& path) {
 bool isImage(const std::string& mimeType) { return mimeType.rfind("image/", 0) == 0; }
 
 Status insertAsset(sqlite3* db, const ProductAsset& asset) {
-  auto statement = SqlStatement::prepare(db,
-                                         "INSERT INTO product_assets (id, product_id, kind, name, "
-                                         "mime_type, size, managed_path, created_at) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  auto statement = prepareWithTexts(db,
+                                    "INSERT INTO product_assets (id, product_id, kind, name, "
+                                    "mime_type, managed_path, created_at, size) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                    {asset.id, asset.productId, asset.kind, asset.name, asset.mimeType,
+                                     asset.managedPath, asset.createdAt});
   if (!statement.ok()) return statement.error();
-  statement->bind(1, asset.id).bind(2, asset.productId).bind(3, asset.kind).bind(4, asset.name);
-  statement->bind(5, asset.mimeType)
-      .bind(6, asset.size)
-      .bind(7, asset.managedPath)
-      .bind(8, asset.createdAt);
-  return statement->run();
-}
-
-Status runWithText(sqlite3* db, std::string_view sql, const std::vector<std::string>& values) {
-  auto statement = SqlStatement::prepare(db, sql);
-  if (!statement.ok()) return statement.error();
-  for (std::size_t i = 0; i < values.size(); ++i)
-    statement->bind(static_cast<int>(i + 1), values[i]);
+  if (auto bound = statement->bind(8, asset.size); !bound.ok()) return bound;
   return statement->run();
 }
 
@@ -94,12 +84,11 @@ Result<ProductAsset> ProductStore::managedAsset(const std::string& assetId) {
 }
 
 Status ProductStore::productExists(const std::string& productId) {
-  auto statement =
-      SqlStatement::prepare(db_.handle(), "SELECT COUNT(*) FROM products WHERE id = ?");
+  auto statement = prepareWithTexts(db_.handle(), "SELECT COUNT(*) FROM products WHERE id = ?", {productId});
   if (!statement.ok()) return statement.error();
-  auto row = statement->bind(1, productId).step();
+  auto row = statement->step();
   if (!row.ok()) return row.error();
-  if (!row.value() || statement->integer(0) == 0) return Error{"product not found"};
+  if (!row.value() || statement->columnInt(0) == 0) return Error{"product not found"};
   return {};
 }
 
@@ -174,7 +163,7 @@ Status ProductStore::DeleteAsset(const std::string& productId, const std::string
     return staged;
   }
   if (auto removed =
-          runWithText(db_.handle(), "DELETE FROM product_assets WHERE id = ?", {assetId});
+          run(prepareWithTexts(db_.handle(), "DELETE FROM product_assets WHERE id = ?", {assetId}));
       !removed.ok()) {
     staging.restore();
     return errorf("delete asset index: %w", removed.error());
@@ -282,8 +271,8 @@ Status ProductStore::migrateLegacyAsset(const ProductAsset& asset) {
     return errorf("migrate legacy asset: %w", copied.error());
   }
   if (auto indexed =
-          runWithText(db_.handle(), "UPDATE product_assets SET managed_path = ? WHERE id = ?",
-                      {target.string(), asset.id});
+          run(prepareWithTexts(db_.handle(), "UPDATE product_assets SET managed_path = ? WHERE id = ?",
+                      {target.string(), asset.id}));
       !indexed.ok()) {
     removeFiles({target});
     return errorf("index migrated asset: %w", indexed.error());

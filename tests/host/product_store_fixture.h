@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "product_store.h"
-#include "sql_statement.h"
+#include "sqlite_statement.h"
 #include "test_folders.h"
 
 namespace tb::testing {
@@ -63,24 +63,21 @@ class ProductStoreFixture : public ::testing::Test {
   }
 
   std::int64_t count(const std::string& sql) {
-    auto statement = SqlStatement::prepare(store().database().handle(), sql);
+    auto statement = SqliteStatement::prepare(store().database().handle(), sql);
     EXPECT_TRUE(statement.ok());
     if (!statement.ok()) return -1;
     auto row = statement->step();
-    return row.ok() && row.value() ? statement->integer(0) : -1;
+    return row.ok() && row.value() ? statement->columnInt(0) : -1;
   }
 
   void insertAssetRow(const std::string& id, const std::string& productId,
                       const std::string& managedPath, const std::string& mimeType = "image/jpeg",
                       const std::string& kind = "real-photo") {
-    auto statement =
-        SqlStatement::prepare(store().database().handle(),
-                              "INSERT INTO product_assets (id, product_id, kind, name, mime_type, "
-                              "size, managed_path, created_at) "
-                              "VALUES (?, ?, ?, 'photo.jpg', ?, 1, ?, '2026-01-01T00:00:00Z')");
-    ASSERT_TRUE(statement.ok());
-    statement->bind(1, id).bind(2, productId).bind(3, kind).bind(4, mimeType).bind(5, managedPath);
-    auto done = statement->run();
+    auto done = run(prepareWithTexts(store().database().handle(),
+                                     "INSERT INTO product_assets (id, product_id, kind, name, mime_type, "
+                                     "size, managed_path, created_at) "
+                                     "VALUES (?, ?, ?, 'photo.jpg', ?, 1, ?, '2026-01-01T00:00:00Z')",
+                                     {id, productId, kind, mimeType, managedPath}));
     ASSERT_TRUE(done.ok()) << done.error().message;
   }
 
