@@ -7,7 +7,9 @@
 namespace tb {
 
 App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
-    : brand_(std::move(brand)), launchContext_(launchContextForTool(launchValues)) {}
+    : brand_(std::move(brand)),
+      deepSeek_(DeepSeekSettings::fromEnvironment()),
+      launchContext_(launchContextForTool(launchValues)) {}
 
 std::string App::GetAppVersion() const { return std::string(compiledAppVersion()); }
 
@@ -52,6 +54,7 @@ void App::bindOperations(OperationTable& table) {
   table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
   table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
+  bindAiOperations(table);
 }
 
 }  // namespace tb

@@ -10,6 +10,7 @@
 
 #include "brand.h"
 #include "customer_store.h"
+#include "deepseek.h"
 #include "document_store.h"
 #include "framework/framework.h"
 #include "launch_context.h"
@@ -43,6 +44,11 @@ class App {
   LaunchContext GetLaunchContext() const { return launchContext_; }
   void Quit();
 
+  // AI extraction (app_ai.cc): one request to the chat endpoint each; see deepseek.h.
+  Result<RecognitionResult> RecognizeDocument(const std::string& toolId, const std::string& text);
+  Result<CustomerRecognitionResult> RecognizeCustomer(const std::string& mode,
+                                                      const std::string& text);
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
   Result<ProductStore*> productDatabase();
@@ -51,9 +57,11 @@ class App {
 
  private:
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
+  void bindAiOperations(OperationTable& table);
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
+  DeepSeekService deepSeek_;
   LaunchContext launchContext_;
   StoreSlot<CustomerStore> customers_;
   StoreSlot<ProductStore> products_;
