@@ -22,10 +22,11 @@ bool hasKind(const Json& value, ValueKind kind) {
 // `object` reduced to the keys of `keys` whose values have the key's kind.
 Json keepTyped(const Json& object, std::span<const KeySpec> keys) {
   Json out = Json::object();
-  for (const auto& [key, value] : object.items()) {
+  for (const auto& member : object.items()) {
+    const std::string& key = member.key();
     auto spec = std::find_if(keys.begin(), keys.end(),
                              [&key](const KeySpec& k) { return k.name == key; });
-    if (spec != keys.end() && hasKind(value, spec->kind)) out[key] = value;
+    if (spec != keys.end() && hasKind(member.value(), spec->kind)) out[key] = member.value();
   }
   return out;
 }
