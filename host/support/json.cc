@@ -1,6 +1,7 @@
 #include "support/json.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "support/real_text.h"
 #include "support/utf8.h"
@@ -163,19 +164,38 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   const std::optional<Error>& error() const { return error_; }
 
  private:
+  using Members = Json::object_t::Container;
+
+  // A container being filled. For objects, where each key sits, and which entries a later
+  // repetition of their key has superseded: the library's own key look-up is linear, which
+  // makes objects with many keys quadratic to build.
+  struct OpenContainer {
+    Json* value;
+    std::unordered_map<std::string, std::size_t> positions;
+    std::vector<bool> superseded;
+    std::size_t supersededCount = 0;
+  };
+
   Json* insert(Json value) {
     if (open_.empty()) {
       root_ = std::move(value);
       return &root_;
     }
-    Json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.push_back(std::move(value));
-      return &parent.back();
+    OpenContainer& parent = open_.back();
+    if (parent.value->is_array()) {
+      parent.value->push_back(std::move(value));
+      return &parent.value->back();
     }
-    auto& members = parent.get_ref<Json::object_t&>();
-    members.erase(key_);
-    return &members.emplace(key_, std::move(value)).first->second;
+    Members& members = parent.value->get_ref<Json::object_t&>();
+    auto [position, added] = parent.positions.try_emplace(key_, members.size());
+    if (!added) {
+      parent.superseded[position->second] = true;
+      ++parent.supersededCount;
+      position->second = members.size();
+    }
+    members.emplace_back(key_, std::move(value));
+    parent.superseded.push_back(false);
+    return &members.back().second;
   }
   bool place(Json value) {
     insert(std::move(value));
@@ -187,19 +207,31 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
       error_ = Error{"exceeded max depth"};
       return false;
     }
-    open_.push_back(insert(std::move(container)));
+    Json* value = insert(std::move(container));
+    open_.push_back(OpenContainer{value, {}, {}, 0});
     return true;
   }
   bool close() {
+    OpenContainer& container = open_.back();
+    if (container.supersededCount > 0) dropSuperseded(container);
     open_.pop_back();
     return true;
+  }
+  static void dropSuperseded(OpenContainer& container) {
+    Members& members = container.value->get_ref<Json::object_t&>();
+    Members kept;
+    kept.reserve(members.size() - container.supersededCount);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (!container.superseded[i]) kept.emplace_back(members[i].first, std::move(members[i].second));
+    }
+    members = std::move(kept);
   }
 
   static constexpr std::size_t kMaxDepth = 10000;
 
   bool literals_;
   Json root_;
-  std::vector<Json*> open_;  // containers being filled, innermost last
+  std::vector<OpenContainer> open_;  // innermost last
   std::string key_;
   std::optional<Error> error_;
 };
