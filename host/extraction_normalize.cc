@@ -73,6 +73,21 @@ Json* member(Json& object, std::string_view key) {
   return found == object.end() ? nullptr : &found.value();
 }
 
+// The value under `key` becomes parse(its number text); without a text, or when parse
+// gives nothing, the key is removed.
+template <class Parse>
+void replaceNumberText(Json& object, std::string_view key, Parse parse) {
+  Json* value = member(object, key);
+  if (value == nullptr) return;
+  std::optional<std::string> text = numberText(*value);
+  std::optional<Json> replacement = text ? parse(std::move(*text)) : std::nullopt;
+  if (replacement) {
+    *value = std::move(*replacement);
+  } else {
+    object.erase(object.find(key));
+  }
+}
+
 bool isBlank(std::string_view text) { return trimSpace(text).empty(); }
 
 // One element of a concerns list as a concern object, or nullopt when it is dropped.
@@ -145,39 +160,25 @@ void normalizeStringValue(Json& object, std::string_view key) {
 }
 
 void normalizeNumberValue(Json& object, std::string_view key) {
-  Json* value = member(object, key);
-  if (value == nullptr) return;
-  std::optional<std::string> text = numberText(*value);
-  std::optional<double> number;
-  if (text) {
-    std::erase(*text, ',');
+  replaceNumberText(object, key, [](std::string text) -> std::optional<Json> {
+    std::erase(text, ',');
     re2::StringPiece match;
-    if (numberPattern().Match(*text, 0, text->size(), RE2::UNANCHORED, &match, 1)) {
-      number = parseDecimal(std::string_view(match.data(), match.size()));
+    if (!numberPattern().Match(text, 0, text.size(), RE2::UNANCHORED, &match, 1)) {
+      return std::nullopt;
     }
-  }
-  if (number) {
-    *value = *number;
-  } else {
-    object.erase(object.find(key));
-  }
+    std::optional<double> number = parseDecimal(std::string_view(match.data(), match.size()));
+    return number ? std::optional<Json>(*number) : std::nullopt;
+  });
 }
 
 void normalizeIntegerValue(Json& object, std::string_view key) {
-  Json* value = member(object, key);
-  if (value == nullptr) return;
-  std::optional<std::string> text = numberText(*value);
-  std::optional<double> number;
-  if (text) {
-    std::string_view rest = *text;
+  replaceNumberText(object, key, [](std::string text) -> std::optional<Json> {
+    std::string_view rest = text;
     if (rest.ends_with('%')) rest.remove_suffix(1);
-    number = parseDecimal(trimSpace(rest));
-  }
-  if (number && !std::isnan(*number)) {
-    *value = truncateToInteger(*number);
-  } else {
-    object.erase(object.find(key));
-  }
+    std::optional<double> number = parseDecimal(trimSpace(rest));
+    if (!number || std::isnan(*number)) return std::nullopt;
+    return Json(truncateToInteger(*number));
+  });
 }
 
 void normalizeConcernsValue(Json& object, std::string_view key) {

@@ -29,39 +29,37 @@ TEST(RemoveCodeFenceTest, UnwrapsLowerCaseJsonFencesOnly) {
   }
 }
 
-// One key normalised on {"v": <value>}: the object as encoded afterwards.
-std::string normalizedValue(void (*normalize)(Json&, std::string_view), const std::string& value) {
-  auto parsed = parseJsonStrict("{\"v\":" + value + "}", JsonNumbers::literals);
-  EXPECT_TRUE(parsed.ok()) << value;
-  Json object = std::move(parsed).value();
-  normalize(object, "v");
-  resolveJsonNumberLiterals(object);
-  return encodeJson(object);
+// A JSON value and the object {"v": value} as encoded after normalising key "v".
+struct ValueCase {
+  const char* value;
+  const char* expected;
+};
+
+template <std::size_t N>
+void expectNormalized(void (*normalize)(Json&, std::string_view), const ValueCase (&cases)[N]) {
+  for (const ValueCase& c : cases) {
+    auto parsed = parseJsonStrict(std::string("{\"v\":") + c.value + "}", JsonNumbers::literals);
+    ASSERT_TRUE(parsed.ok()) << c.value;
+    Json object = std::move(parsed).value();
+    normalize(object, "v");
+    resolveJsonNumberLiterals(object);
+    EXPECT_EQ(encodeJson(object), c.expected) << c.value;
+  }
 }
 
 TEST(ValueNormalizersTest, StringKeepsTextAndTheLiteralOfANumber) {
-  struct Case {
-    const char* value;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {R"("PI-1")", R"({"v":"PI-1"})"},       {"2024001", R"({"v":"2024001"})"},
       {"1.50", R"({"v":"1.50"})"},            {"-0", R"({"v":"-0"})"},
       {"1E5", R"({"v":"1E5"})"},              {"12345678901234567890123", R"({"v":"12345678901234567890123"})"},
       {"true", "{}"},                         {"null", "{}"},
       {"{}", "{}"},                           {"[\"a\"]", "{}"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(normalizedValue(normalizeStringValue, c.value), c.expected) << c.value;
-  }
+  expectNormalized(normalizeStringValue, cases);
 }
 
 TEST(ValueNormalizersTest, NumberTakesTheFirstNumberOfTheText) {
-  struct Case {
-    const char* value;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {R"("USD 12,500.50")", R"({"v":12500.5})"},
       {R"("3%")", R"({"v":3})"},
       {R"("-4.5 kg")", R"({"v":-4.5})"},
@@ -77,17 +75,11 @@ TEST(ValueNormalizersTest, NumberTakesTheFirstNumberOfTheText) {
       {"[1]", "{}"},
       {"null", "{}"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(normalizedValue(normalizeNumberValue, c.value), c.expected) << c.value;
-  }
+  expectNormalized(normalizeNumberValue, cases);
 }
 
 TEST(ValueNormalizersTest, IntegerTruncatesAPlainNumberWithOptionalPercent) {
-  struct Case {
-    const char* value;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {R"("80%")", R"({"v":80})"},       {"80.9", R"({"v":80})"},
       {"-80.9", R"({"v":-80})"},         {R"(" 75 ")", R"({"v":75})"},
       {R"("75 %")", R"({"v":75})"},      {R"("about 80")", "{}"},
@@ -96,17 +88,11 @@ TEST(ValueNormalizersTest, IntegerTruncatesAPlainNumberWithOptionalPercent) {
       {R"("nan")", "{}"},                {R"("1e30")", R"({"v":9223372036854775807})"},
       {"true", "{}"},                    {"{\"a\":1}", "{}"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(normalizedValue(normalizeIntegerValue, c.value), c.expected) << c.value;
-  }
+  expectNormalized(normalizeIntegerValue, cases);
 }
 
 TEST(ValueNormalizersTest, ConcernsBecomeAListOfLabelledObjects) {
-  struct Case {
-    const char* value;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {R"("price too high")", R"({"v":[{"label":"price too high","status":"待确认"}]})"},
       {R"("   ")", R"({"v":[]})"},
       {R"({"label":"交期","status":"已确认"})", R"({"v":[{"label":"交期","status":"已确认"}]})"},
@@ -118,9 +104,7 @@ TEST(ValueNormalizersTest, ConcernsBecomeAListOfLabelledObjects) {
       {"12", "{}"},
       {"true", "{}"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(normalizedValue(normalizeConcernsValue, c.value), c.expected) << c.value;
-  }
+  expectNormalized(normalizeConcernsValue, cases);
 }
 
 TEST(NormalizeDocumentJsonTest, NormalisesKnownKeysAndLeavesTheRest) {
