@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libre2-dev libsodium-dev libstb-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium
 )
 # Node and npm may come with the machine image rather than from Debian: keep those.
