@@ -146,6 +146,7 @@ TEST(DeepSeekClientTest, RefusesBeforeSendingAnything) {
 }
 
 TEST(DeepSeekClientTest, BadEndpointsFailWithoutReachingAnyone) {
+  testing::NoProxy noProxy;
   struct Case {
     const char* endpoint;
     const char* errorPrefix;

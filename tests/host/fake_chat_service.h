@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include "support/json.h"
+#include "test_folders.h"
 
 namespace tb::testing {
 
@@ -24,6 +25,20 @@ inline std::string chatAnswer(const std::string& content) {
                        {{"index", 0},
                         {"message", Json::object({{"role", "assistant"}, {"content", content}})}})})}}));
 }
+
+// Clears the proxy settings while it lives, so that a client talks to 127.0.0.1 directly.
+class NoProxy {
+ public:
+  NoProxy() {
+    for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                              "all_proxy", "ALL_PROXY"}) {
+      environment_.unset(proxy);
+    }
+  }
+
+ private:
+  ScopedEnvironment environment_;
+};
 
 // Plays the AI service on 127.0.0.1: each path answers in its own way, and the last
 // request is kept for inspection.
@@ -102,6 +117,7 @@ class FakeChatService {
     releasedChanged_.wait_for(lock, 20s, [this] { return released_; });
   }
 
+  NoProxy noProxy_;
   httplib::Server server_;
   int port_ = -1;
   std::thread thread_;
