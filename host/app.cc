@@ -8,7 +8,9 @@
 namespace tb {
 
 App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
-    : brand_(std::move(brand)), launchContext_(launchContextForTool(launchValues)) {}
+    : brand_(std::move(brand)),
+      deepSeek_(DeepSeekSettings::fromEnvironment()),
+      launchContext_(launchContextForTool(launchValues)) {}
 
 std::string App::GetAppVersion() const { return std::string(compiledAppVersion()); }
 
@@ -76,6 +78,7 @@ void App::bindOperations(OperationTable& table) {
   bindCustomerOperations(table);
   bindProductOperations(table);
   bindDocumentOperations(table);
+  bindAiOperations(table);
 }
 
 }  // namespace tb

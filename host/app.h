@@ -18,6 +18,7 @@
 #include "customer_store.h"
 #include "exchange_rates.h"
 #include "desktop_open.h"
+#include "deepseek.h"
 #include "document_store.h"
 #include "framework/framework.h"
 #include "launch_context.h"
@@ -94,6 +95,10 @@ class App {
   using ExecutableLocator = std::function<Result<std::filesystem::path>()>;
   // Set before operations run; not synchronised with them.
   void setExecutableLocator(ExecutableLocator locate) { locateExecutable_ = std::move(locate); }
+  // AI extraction (app_ai.cc): one request to the chat endpoint each; see deepseek.h.
+  Result<RecognitionResult> RecognizeDocument(const std::string& toolId, const std::string& text);
+  Result<CustomerRecognitionResult> RecognizeCustomer(const std::string& mode,
+                                                      const std::string& text);
 
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
@@ -124,9 +129,11 @@ class App {
   void bindDocumentOperations(OperationTable& table);
   Result<DocumentRecord> latestDocument(const std::string& id);
   Status startWindow(const Arguments& args, std::string_view failureFormat);
+  void bindAiOperations(OperationTable& table);
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
+  DeepSeekService deepSeek_;
   LaunchContext launchContext_;
   StoreSlot<CustomerStore> customers_;
   StoreSlot<ProductStore> products_;

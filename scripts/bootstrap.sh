@@ -10,6 +10,7 @@ packages=(
   libre2-dev libsodium-dev libstb-dev libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth x11-utils xdotool openbox imagemagick webkit2gtk-driver chromium
   python3-gi gir1.2-gtk-3.0
+  clang libclang-rt-14-dev
 )
 # Node and npm may come with the machine image rather than from Debian: keep those.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

@@ -1,6 +1,7 @@
 #include "support/json.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "support/real_text.h"
 #include "support/utf8.h"
@@ -125,13 +126,25 @@ std::string withoutExceptionPrefix(const std::string& what) {
 
 // Builds the value like the default parser, except that a repeated object key drops the
 // earlier entry so the later value sits at the later position.
+// In `literals` mode numbers are placed as literals: the library hands floats over with
+// their text; integers are written in canonical form except "-0", which is the only literal
+// the library reports as a signed zero (a plain "0" arrives as unsigned).
 class StrictBuilder : public nlohmann::json_sax<Json> {
  public:
+  explicit StrictBuilder(JsonNumbers numbers) : literals_(numbers == JsonNumbers::literals) {}
+
   bool null() override { return place(Json(nullptr)); }
   bool boolean(bool v) override { return place(Json(v)); }
-  bool number_integer(number_integer_t v) override { return place(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return place(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return place(Json(v)); }
+  bool number_integer(number_integer_t v) override {
+    if (!literals_) return place(Json(v));
+    return place(makeJsonNumberLiteral(v == 0 ? std::string("-0") : std::to_string(v)));
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    return place(literals_ ? makeJsonNumberLiteral(std::to_string(v)) : Json(v));
+  }
+  bool number_float(number_float_t v, const string_t& text) override {
+    return place(literals_ ? makeJsonNumberLiteral(text) : Json(v));
+  }
   bool string(string_t& v) override { return place(Json(std::move(v))); }
   bool binary(binary_t& v) override { return place(Json::binary(std::move(v))); }
   bool start_object(std::size_t) override { return open(Json::object()); }
@@ -151,19 +164,38 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
   const std::optional<Error>& error() const { return error_; }
 
  private:
+  using Members = Json::object_t::Container;
+
+  // A container being filled. For objects, where each key sits, and which entries a later
+  // repetition of their key has superseded: the library's own key look-up is linear, which
+  // makes objects with many keys quadratic to build.
+  struct OpenContainer {
+    Json* value;
+    std::unordered_map<std::string, std::size_t> positions;
+    std::vector<bool> superseded;
+    std::size_t supersededCount = 0;
+  };
+
   Json* insert(Json value) {
     if (open_.empty()) {
       root_ = std::move(value);
       return &root_;
     }
-    Json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.push_back(std::move(value));
-      return &parent.back();
+    OpenContainer& parent = open_.back();
+    if (parent.value->is_array()) {
+      parent.value->push_back(std::move(value));
+      return &parent.value->back();
     }
-    auto& members = parent.get_ref<Json::object_t&>();
-    members.erase(key_);
-    return &members.emplace(key_, std::move(value)).first->second;
+    Members& members = parent.value->get_ref<Json::object_t&>();
+    auto [position, added] = parent.positions.try_emplace(key_, members.size());
+    if (!added) {
+      parent.superseded[position->second] = true;
+      ++parent.supersededCount;
+      position->second = members.size();
+    }
+    members.emplace_back(key_, std::move(value));
+    parent.superseded.push_back(false);
+    return &members.back().second;
   }
   bool place(Json value) {
     insert(std::move(value));
@@ -175,18 +207,31 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
       error_ = Error{"exceeded max depth"};
       return false;
     }
-    open_.push_back(insert(std::move(container)));
+    Json* value = insert(std::move(container));
+    open_.push_back(OpenContainer{value, {}, {}, 0});
     return true;
   }
   bool close() {
+    OpenContainer& container = open_.back();
+    if (container.supersededCount > 0) dropSuperseded(container);
     open_.pop_back();
     return true;
+  }
+  static void dropSuperseded(OpenContainer& container) {
+    Members& members = container.value->get_ref<Json::object_t&>();
+    Members kept;
+    kept.reserve(members.size() - container.supersededCount);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (!container.superseded[i]) kept.emplace_back(members[i].first, std::move(members[i].second));
+    }
+    members = std::move(kept);
   }
 
   static constexpr std::size_t kMaxDepth = 10000;
 
+  bool literals_;
   Json root_;
-  std::vector<Json*> open_;  // containers being filled, innermost last
+  std::vector<OpenContainer> open_;  // innermost last
   std::string key_;
   std::optional<Error> error_;
 };
@@ -230,8 +275,37 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text) {
-  StrictBuilder builder;
+Json makeJsonNumberLiteral(std::string_view literal) {
+  return Json::binary(Json::binary_t::container_type(literal.begin(), literal.end()),
+                      kJsonNumberLiteralSubtype);
+}
+
+bool isJsonNumberLiteral(const Json& value) {
+  if (!value.is_binary()) return false;
+  const Json::binary_t& bytes = value.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == kJsonNumberLiteralSubtype;
+}
+
+std::string jsonNumberLiteral(const Json& value) {
+  if (!isJsonNumberLiteral(value)) return {};
+  const Json::binary_t& bytes = value.get_binary();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void resolveJsonNumberLiterals(Json& value) {
+  if (isJsonNumberLiteral(value)) {
+    // The literal came from the parser, so it reads back; anything else becomes null.
+    auto number = parseJsonStrict(jsonNumberLiteral(value));
+    value = number.ok() ? std::move(number).value() : Json(nullptr);
+    return;
+  }
+  if (value.is_structured()) {
+    for (Json& item : value) resolveJsonNumberLiterals(item);
+  }
+}
+
+Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text, JsonNumbers numbers) {
+  StrictBuilder builder(numbers);
   bool ok =
       Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                       /*strict=*/false);
@@ -243,14 +317,14 @@ Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text) {
   return ParsedJsonPrefix{std::move(builder.root()), endOfValue(text, start)};
 }
 
-Result<JsonDocument> parseJsonDocument(std::string_view text) {
-  auto first = parseJsonPrefix(text);
+Result<JsonDocument> parseJsonDocument(std::string_view text, JsonNumbers numbers) {
+  auto first = parseJsonPrefix(text, numbers);
   if (!first.ok()) return first.error();
   JsonDocument document;
   document.value = std::move(first->value);
   std::string_view rest = text.substr(first->end);
   if (skipSpace(rest, 0) == rest.size()) return document;
-  auto second = parseJsonPrefix(rest);
+  auto second = parseJsonPrefix(rest, numbers);
   if (second.ok()) {
     document.trailing = JsonTrailing::value;
   } else {
@@ -260,8 +334,8 @@ Result<JsonDocument> parseJsonDocument(std::string_view text) {
   return document;
 }
 
-Result<Json> parseJsonStrict(std::string_view text) {
-  auto document = parseJsonDocument(text);
+Result<Json> parseJsonStrict(std::string_view text, JsonNumbers numbers) {
+  auto document = parseJsonDocument(text, numbers);
   if (!document.ok()) return document.error();
   switch (document->trailing) {
     case JsonTrailing::none: return std::move(document->value);

@@ -11,6 +11,7 @@
 // differs only in letter case; the later key wins.
 // Thread safety: pure functions.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,24 @@ Json listToJson(const OptionalList<T>& list, F toJsonFn) {
   return array;
 }
 
+// How the reader keeps numbers. `values`: as the library's numbers. `literals`: each number
+// as the exact text written in the input, held as a number literal (below), for readers that
+// must see "1.50" or "-0" as written before deciding what the value means.
+enum class JsonNumbers { values, literals };
+
+// A number literal is a binary value with subtype kJsonNumberLiteralSubtype carrying the
+// literal's bytes. JSON text never yields a binary value, so a literal cannot be mistaken
+// for a string or a number; encodeJson writes any binary value as null, so literals must be
+// resolved (resolveJsonNumberLiterals) before encoding.
+inline constexpr std::uint8_t kJsonNumberLiteralSubtype = 0x4e;
+Json makeJsonNumberLiteral(std::string_view literal);
+bool isJsonNumberLiteral(const Json& value);
+// The literal's text; empty when `value` is not a number literal.
+std::string jsonNumberLiteral(const Json& value);
+// Replaces every number literal inside `value` by the library number it denotes (as the
+// `values` mode would have read it).
+void resolveJsonNumberLiterals(Json& value);
+
 // Parses exactly one JSON value from the start of `text` (leading white space allowed).
 // Nesting deeper than 10000 arrays or objects fails with "exceeded max depth".
 // On success also reports where the value ended.
@@ -46,7 +65,8 @@ struct ParsedJsonPrefix {
   Json value;
   std::size_t end = 0;  // offset just past the value
 };
-Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text);
+Result<ParsedJsonPrefix> parseJsonPrefix(std::string_view text,
+                                         JsonNumbers numbers = JsonNumbers::values);
 
 // What follows the first value of a document.
 enum class JsonTrailing {
@@ -63,11 +83,12 @@ struct JsonDocument {
 
 // Parses the first value; the error is the parse error of that value. The caller decides
 // how to treat trailing content.
-Result<JsonDocument> parseJsonDocument(std::string_view text);
+Result<JsonDocument> parseJsonDocument(std::string_view text,
+                                       JsonNumbers numbers = JsonNumbers::values);
 
 // Convenience: one value and nothing but white space after it. Errors:
 // "<cause>", "trailing JSON value", "trailing data: <cause>".
-Result<Json> parseJsonStrict(std::string_view text);
+Result<Json> parseJsonStrict(std::string_view text, JsonNumbers numbers = JsonNumbers::values);
 
 // The value stored under `name` in `object`, matched exactly or case-insensitively
 // (ASCII and simple Unicode case folding); the later key wins. nullptr when absent or when
