@@ -19,14 +19,42 @@ void initializeCurlOnce() {
 struct Transfer {
   const HttpRequest* request;
   HttpReply* reply;
+  CURL* handle = nullptr;
   std::size_t received = 0;
   bool sinkRefused = false;
+  bool asked = false;     // acceptBody was called
+  bool declined = false;  // acceptBody said no
 };
+
+void readAnswerHead(CURL* handle, HttpReply& reply) {
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+    reply.contentLength = length;
+  }
+  char* location = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    reply.redirectUrl = location;
+  }
+}
+
+// False when the caller does not want this answer's body.
+bool bodyWanted(Transfer& transfer) {
+  if (!transfer.asked) {
+    transfer.asked = true;
+    readAnswerHead(transfer.handle, *transfer.reply);
+    const HttpReply& reply = *transfer.reply;
+    transfer.declined = transfer.request->acceptBody &&
+                        !transfer.request->acceptBody(reply.status, reply.contentLength);
+  }
+  return !transfer.declined;
+}
 
 size_t receive(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const HttpRequest& request = *transfer->request;
   const std::size_t bytes = size * count;
+  if (!bodyWanted(*transfer)) return 0;
   std::size_t room = bytes;
   if (request.maxBodyBytes > 0) room = std::min(bytes, request.maxBodyBytes - transfer->received);
   transfer->received += room;
@@ -100,7 +128,7 @@ HttpReply httpRequest(const HttpRequest& request) {
   if (!curl || !headers) return notBuilt(Error{"out of memory"});
 
   HttpReply reply;
-  Transfer transfer{&request, &reply};
+  Transfer transfer{&request, &reply, curl.get()};
   char detail[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -120,6 +148,13 @@ HttpReply httpRequest(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+  HeaderList connectTo(nullptr, curl_slist_free_all);
+  for (const std::string& entry : request.connectTo) {
+    connectTo.reset(curl_slist_append(connectTo.release(), entry.c_str()));
+    if (!connectTo) return notBuilt(Error{"out of memory"});
+  }
+  if (connectTo) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -128,8 +163,10 @@ HttpReply httpRequest(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
 
   const CURLcode code = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
-  if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && reply.truncated && !transfer.sinkRefused)) {
+  reply.redirectUrl.clear();
+  readAnswerHead(h, reply);
+  const bool endedByUs = reply.truncated || transfer.declined;
+  if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && endedByUs && !transfer.sinkRefused)) {
     return reply;
   }
   reply.stage = reply.status == 0 ? HttpReply::Stage::send : HttpReply::Stage::read;
