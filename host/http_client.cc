@@ -20,6 +20,8 @@ struct Transfer {
   const HttpRequest* request;
   HttpReply* reply;
   CURL* handle = nullptr;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  bool headerTimedOut = false;
   std::size_t received = 0;
   bool sinkRefused = false;
   bool asked = false;     // acceptBody was called
@@ -71,8 +73,19 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
   return 0;  // enough read: ends the transfer, which is then not a failure
 }
 
+// An answer whose head has not arrived in time ends like a cancelled one.
+bool headerOverdue(Transfer& transfer) {
+  const auto limit = transfer.request->headerTimeout;
+  if (limit.count() <= 0 || std::chrono::steady_clock::now() - transfer.started < limit) return false;
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  transfer.headerTimedOut = status == 0;
+  return transfer.headerTimedOut;
+}
+
 int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->request->stop.stop_requested() ? 1 : 0;
+  auto* transfer = static_cast<Transfer*>(user);
+  return transfer->request->stop.stop_requested() || headerOverdue(*transfer) ? 1 : 0;
 }
 
 // The one place libcurl's result codes become our messages.
@@ -170,7 +183,13 @@ HttpReply httpRequest(const HttpRequest& request) {
     return reply;
   }
   reply.stage = reply.status == 0 ? HttpReply::Stage::send : HttpReply::Stage::read;
-  reply.error = transfer.sinkRefused ? Error{"writing the answer failed"} : curlError(code, detail);
+  if (transfer.sinkRefused) {
+    reply.error = Error{"writing the answer failed"};
+  } else if (transfer.headerTimedOut) {
+    reply.error = Error{"no answer within " + std::to_string(request.headerTimeout.count()) + " ms"};
+  } else {
+    reply.error = curlError(code, detail);
+  }
   return reply;
 }
 

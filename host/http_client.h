@@ -33,6 +33,8 @@ struct HttpRequest {
   std::string caBundle;
   // Time to set up the connection, TLS handshake included; 0 = libcurl's default.
   std::chrono::milliseconds connectTimeout{0};
+  // Time from the start until the answer's status and headers are in; 0 = none.
+  std::chrono::milliseconds headerTimeout{0};
   // Called once, before the first body byte, with the status and the announced length (-1 when
   // none); returning false drops the body and the exchange still counts as done. Not called
   // for an answer without a body.

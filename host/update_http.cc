@@ -34,6 +34,7 @@ HttpReply updateGet(const UpdateHttpClient& client, HttpRequest request) {
   request.caBundle = client.caBundle;
   request.connectTo = client.connectTo;
   request.connectTimeout = client.connectTimeout;
+  request.headerTimeout = client.headerTimeout;
   auto accept = std::move(request.acceptBody);
   request.acceptBody = [&accept](long status, std::int64_t length) {
     if (isRedirect(status)) return false;

@@ -17,6 +17,7 @@ struct UpdateHttpClient {
   std::vector<std::string> allowedHosts;
   std::chrono::milliseconds timeout{0};  // the whole exchange, redirects included
   std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
+  std::chrono::milliseconds headerTimeout{std::chrono::seconds(15)};
   // Test-only: an own certificate authority and loopback routing (see HttpRequest).
   std::string caBundle;
   std::vector<std::string> connectTo;
