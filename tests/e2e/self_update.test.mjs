@@ -4,7 +4,10 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import {
+  chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, statSync, writeFileSync,
+} from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -23,9 +26,42 @@ async function until(check, what, timeout = 20000) {
   }
 }
 
+// The per-user folders of the isolated driver, for programs started without it.
+function folderEnv(root, display) {
+  const folder = (name) => path.join(root, name);
+  return {
+    ...process.env, DISPLAY: display.name, NO_AT_BRIDGE: '1', HOME: folder('home'),
+    XDG_CONFIG_HOME: folder('config'), XDG_CACHE_HOME: folder('cache'), XDG_DATA_HOME: folder('data'),
+    TMPDIR: folder('tmp'), XDG_RUNTIME_DIR: folder('runtime'), TARNWICK_FX_BASE_URL: 'http://127.0.0.1:9',
+  };
+}
+
+// Ids of the running processes whose program file is `file`.
+function processesOf(file) {
+  const ids = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) === file) ids.push(Number(entry));
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return ids;
+}
+
+function exitOf(child) {
+  return new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+}
+
+// -1 when a window went away while the tree was read.
 async function mainWindowCount(display) {
-  const { stdout } = await onDisplay(display, 'xwininfo', '-root', '-tree');
-  return stdout.split('\n').filter((line) => line.includes('"塔文盒子"')).length;
+  try {
+    const { stdout } = await onDisplay(display, 'xwininfo', '-root', '-tree');
+    return stdout.split('\n').filter((line) => line.includes('"塔文盒子"')).length;
+  } catch {
+    return -1;
+  }
 }
 
 describe('self-update in the window', () => {
@@ -58,14 +94,8 @@ describe('self-update in the window', () => {
     const first = await openProgram(env.driver, program);
     // The driver runs one session at a time: the second window is a plain process with the
     // same per-user folders.
-    const folder = (name) => path.join(env.root, name);
-    const second = spawn(program, [], {
-      stdio: 'ignore',
-      env: { ...process.env, DISPLAY: display.name, NO_AT_BRIDGE: '1', HOME: folder('home'),
-             XDG_CONFIG_HOME: folder('config'), XDG_CACHE_HOME: folder('cache'), XDG_DATA_HOME: folder('data'),
-             TMPDIR: folder('tmp'), XDG_RUNTIME_DIR: folder('runtime'), TARNWICK_FX_BASE_URL: 'http://127.0.0.1:9' },
-    });
-    const secondExit = new Promise((resolve) => second.on('exit', (code) => resolve(code)));
+    const second = spawn(program, [], { stdio: 'ignore', env: folderEnv(env.root, display) });
+    const secondExit = exitOf(second);
     await until(async () => (await mainWindowCount(display)) === 2, 'two main windows');
     // What ApplyUpdate does once the helper runs: signal the per-user shut-down event.
     mkdirSync(path.join(env.root, 'runtime'), { recursive: true, mode: 0o700 });
@@ -76,5 +106,37 @@ describe('self-update in the window', () => {
     assert.equal(saved.expandedBounds.Width, 1600);
     assert.equal(saved.expandedBounds.Height, 840);
     await first.close();
+  });
+
+  it('the helper installs a new version whose window reports health, and keeps no backup', async () => {
+    const install = path.join(env.root, 'install');
+    mkdirSync(install, { recursive: true });
+    const target = path.join(install, 'tarnwick-box');
+    const staged = path.join(install, '.tarnwick-box-update-e2e');
+    copyFileSync(program, target);
+    copyFileSync(program, staged);
+    chmodSync(target, 0o700);
+    chmodSync(staged, 0o700);
+    const bytes = readFileSync(staged);
+    const health = path.join(env.root, 'tmp', 'tarnwick-box-updater-helper', 'updated.healthy');
+    // The starter has already ended: the helper goes straight to replacing.
+    const starter = spawn('true');
+    await exitOf(starter);
+    const helper = spawn(program, [
+      '--tarnwick-apply-update', `--target=${target}`, `--staged=${staged}`, `--health=${health}`,
+      `--size=${bytes.length}`, `--sha256=${createHash('sha256').update(bytes).digest('hex')}`,
+      `--pid=${starter.pid}`,
+    ], { stdio: ['ignore', 'ignore', 'pipe'], env: folderEnv(env.root, display) });
+    let errors = '';
+    helper.stderr.on('data', (chunk) => { errors += chunk; });
+    assert.equal(await exitOf(helper), 0);
+    assert.equal(errors, '');
+    assert.equal(readFileSync(health, 'utf8'), 'ok');
+    assert.ok(!existsSync(`${target}.previous`));
+    assert.ok(!existsSync(staged));
+    const running = processesOf(target);
+    assert.equal(running.length, 1);
+    await until(async () => (await mainWindowCount(display)) === 1, 'the new version\'s window');
+    process.kill(running[0], 'SIGKILL');
   });
 });
