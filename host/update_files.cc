@@ -5,7 +5,6 @@
 
 #include "support/crypto.h"
 #include "support/errors.h"
-#include "text_trim.h"
 #include "update_process.h"
 #include "support/utf8.h"
 

@@ -3,8 +3,7 @@
 // lower-case hexadecimal. Thread safety: pure functions; a Sha256 object belongs to one
 // thread at a time.
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
