@@ -15,3 +15,10 @@ target_link_libraries(extract_ttc_face PRIVATE tarnwick_tool_support)
 
 add_executable(pack_assets ${CMAKE_SOURCE_DIR}/tools/pack_assets.cc)
 target_link_libraries(pack_assets PRIVATE tarnwick_tool_support)
+
+# Release tool: signs update manifests with a private key read from a file (never built into
+# anything else).
+add_executable(sign_update_manifest ${CMAKE_SOURCE_DIR}/tools/sign_update_manifest.cc
+  ${CMAKE_SOURCE_DIR}/tools/file_io.cc)
+target_include_directories(sign_update_manifest PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(sign_update_manifest PRIVATE tarnwick_core)

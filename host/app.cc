@@ -10,13 +10,17 @@ namespace tb {
 App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
     : brand_(std::move(brand)),
       deepSeek_(DeepSeekSettings::fromEnvironment()),
-      launchContext_(launchContextForTool(launchValues)) {}
+      launchContext_(launchContextForTool(launchValues)),
+      updates_(newDefaultUpdateService(brand_)) {}
+
+App::~App() { closeUpdateWatcher(); }
 
 std::string App::GetAppVersion() const { return std::string(compiledAppVersion()); }
 
 void App::startup(framework::Context* context) {
   ctx_.store(context, std::memory_order_release);
   if (windowState_ && context) (void)windowState_->Expand(context);
+  startUpdateWatcher();
 }
 
 bool App::beforeClose(framework::Context*) {
@@ -27,6 +31,7 @@ bool App::beforeClose(framework::Context*) {
 void App::shutdown(framework::Context*) {
   lifetime_.request_stop();
   saveExpandedBounds();
+  closeUpdateWatcher();
   // Fixed order, every lock kept until all four stores are closed; released in reverse.
   std::lock_guard<std::mutex> customerLock(customers_.mutex());
   std::lock_guard<std::mutex> productLock(products_.mutex());
@@ -70,6 +75,7 @@ void App::bindOperations(OperationTable& table) {
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
   table.add("GetExchangeRates", false, bindArguments<>([this] { return GetExchangeRates(); }));
   bindWindowOperations(table);
+  bindUpdateOperations(table);
   table.add("SaveExportFile", true,
             bindArguments<std::string, std::string, std::string>(
                 [this](const std::string& name, const std::string& mimeType, const std::string& data) {

@@ -27,6 +27,8 @@
 #include "product_records.h"
 #include "product_store.h"
 #include "store_slot.h"
+#include "update_process.h"
+#include "updater.h"
 #include "support/result.h"
 #include "window_state_manager.h"
 
@@ -36,6 +38,7 @@ class App {
  public:
   // launchValues = [tool id, record id, source id, relation]; missing entries count as empty.
   App(const std::vector<std::string>& launchValues, BrandConfig brand);
+  ~App();
 
   void setUpdateHealth(std::string path) { updateHealth_ = std::move(path); }
   // The main window's saved-bounds manager; set before start-up, never for document windows.
@@ -100,6 +103,16 @@ class App {
   Result<CustomerRecognitionResult> RecognizeCustomer(const std::string& mode,
                                                       const std::string& text);
 
+  // Self-update (the service decides; these add the window's part).
+  Result<UpdateCheckResult> CheckForUpdates();
+  Result<UpdateReadyResult> DownloadUpdate();
+  Status ApplyUpdate();
+  // Writes "ok" into the health file of a freshly updated program once the customer and
+  // product stores opened; does nothing without a health path.
+  Status MarkUpdateHealthy();
+  // Replaces the compiled update service (tests).
+  void setUpdateService(std::unique_ptr<UpdateService> service) { updates_ = std::move(service); }
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<CustomerStore*> customerDatabase();
   Result<ProductStore*> productDatabase();
@@ -117,6 +130,10 @@ class App {
 
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
   void bindWindowOperations(OperationTable& table);
+  void bindUpdateOperations(OperationTable& table);
+  // Watches the update shut-down event: save the bounds and quit when it is signalled.
+  void startUpdateWatcher();
+  void closeUpdateWatcher();
   // Saves the expanded bounds when there is a manager and a window; errors are dropped.
   void saveExpandedBounds();
   Status placeWithoutManager(framework::Context& context, std::string_view mode, ScreenBounds area,
@@ -142,6 +159,8 @@ class App {
   std::string updateHealth_;
   std::unique_ptr<WindowStateManager> windowState_;
   std::unique_ptr<ExchangeRateService> exchangeRates_ = newDefaultExchangeRateService();
+  std::unique_ptr<UpdateService> updates_;
+  WatcherClose updateExitClose_ = [] {};
   // Stopped when the program shuts down: network calls still running end at once.
   std::stop_source lifetime_;
   std::mutex dragMu_;

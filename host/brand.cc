@@ -50,10 +50,6 @@ bool matchesCode(std::string_view text, std::size_t maxLength, std::string_view 
   });
 }
 
-bool matchesUpdateChannelPattern(std::string_view channel) {
-  return matchesCode(channel, 64, "._-");
-}
-
 // "/brand-assets/" + a letter or digit + [A-Za-z0-9._-]* + ".png", ".webp" or ".jpg".
 bool matchesLogoPathPattern(std::string_view path) {
   constexpr std::string_view kFolder = "/brand-assets/";
@@ -71,17 +67,6 @@ bool matchesLogoPathPattern(std::string_view path) {
 }
 
 // ---- Validation helpers ---------------------------------------------------------------
-
-// Code points; each byte of invalid UTF-8 counts as one.
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    char32_t c = 0;
-    std::size_t length = decodeUtf8(text, i, c);
-    i += length == 0 ? 1 : length;
-  }
-  return count;
-}
 
 bool isCleanDisplayText(std::string_view text) {
   return !text.empty() && trimSpace(text).size() == text.size();
@@ -185,6 +170,10 @@ Result<BrandConfig> brandFromManifestObject(const Json& manifest) {
 
 bool matchesTenantCodePattern(std::string_view code) { return matchesCode(code, 63, "-"); }
 
+bool matchesUpdateChannelPattern(std::string_view channel) {
+  return matchesCode(channel, 64, "._-");
+}
+
 BrandConfig defaultBrand() {
   BrandConfig brand;
   brand.tenantCode = std::string(kDefaultTenantCode);
@@ -238,9 +227,9 @@ Status validateBrandConfig(const BrandConfig& brand) {
   for (const auto& [key, value] : displayTexts) {
     if (!isCleanDisplayText(*value)) return errorf("invalid brand %s", key);
   }
-  if (characterCount(brand.nameZh) > kMaxNameLength ||
-      characterCount(brand.nameEn) > kMaxNameLength ||
-      characterCount(brand.shortMark) > kMaxShortMarkLength) {
+  if (codePointCount(brand.nameZh) > kMaxNameLength ||
+      codePointCount(brand.nameEn) > kMaxNameLength ||
+      codePointCount(brand.shortMark) > kMaxShortMarkLength) {
     return Error{"brand display text is too long"};
   }
   if (!isValidLogoPath(brand.logoUrl)) return Error{"invalid brand logo path"};

@@ -31,6 +31,8 @@ Json toJson(const BrandConfig& brand);  // keys in declared order
 
 // Whole-text match of ^[a-z0-9][a-z0-9-]{0,62}$.
 bool matchesTenantCodePattern(std::string_view code);
+// Whole-text match of ^[a-z0-9][a-z0-9._-]{0,63}$.
+bool matchesUpdateChannelPattern(std::string_view channel);
 
 Result<BrandConfig> loadBrandConfig(std::string_view manifest);
 Status validateBrandConfig(const BrandConfig& brand);

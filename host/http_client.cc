@@ -19,14 +19,44 @@ void initializeCurlOnce() {
 struct Transfer {
   const HttpRequest* request;
   HttpReply* reply;
+  CURL* handle = nullptr;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  bool headerTimedOut = false;
   std::size_t received = 0;
   bool sinkRefused = false;
+  bool asked = false;     // acceptBody was called
+  bool declined = false;  // acceptBody said no
 };
+
+void readAnswerHead(CURL* handle, HttpReply& reply) {
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+    reply.contentLength = length;
+  }
+  char* location = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    reply.redirectUrl = location;
+  }
+}
+
+// False when the caller does not want this answer's body.
+bool bodyWanted(Transfer& transfer) {
+  if (!transfer.asked) {
+    transfer.asked = true;
+    readAnswerHead(transfer.handle, *transfer.reply);
+    const HttpReply& reply = *transfer.reply;
+    transfer.declined = transfer.request->acceptBody &&
+                        !transfer.request->acceptBody(reply.status, reply.contentLength);
+  }
+  return !transfer.declined;
+}
 
 size_t receive(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const HttpRequest& request = *transfer->request;
   const std::size_t bytes = size * count;
+  if (!bodyWanted(*transfer)) return 0;
   std::size_t room = bytes;
   if (request.maxBodyBytes > 0) room = std::min(bytes, request.maxBodyBytes - transfer->received);
   transfer->received += room;
@@ -43,8 +73,19 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
   return 0;  // enough read: ends the transfer, which is then not a failure
 }
 
+// An answer whose head has not arrived in time ends like a cancelled one.
+bool headerOverdue(Transfer& transfer) {
+  const auto limit = transfer.request->headerTimeout;
+  if (limit.count() <= 0 || std::chrono::steady_clock::now() - transfer.started < limit) return false;
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  transfer.headerTimedOut = status == 0;
+  return transfer.headerTimedOut;
+}
+
 int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->request->stop.stop_requested() ? 1 : 0;
+  auto* transfer = static_cast<Transfer*>(user);
+  return transfer->request->stop.stop_requested() || headerOverdue(*transfer) ? 1 : 0;
 }
 
 // The one place libcurl's result codes become our messages.
@@ -100,7 +141,7 @@ HttpReply httpRequest(const HttpRequest& request) {
   if (!curl || !headers) return notBuilt(Error{"out of memory"});
 
   HttpReply reply;
-  Transfer transfer{&request, &reply};
+  Transfer transfer{&request, &reply, curl.get()};
   char detail[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -120,6 +161,13 @@ HttpReply httpRequest(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+  HeaderList connectTo(nullptr, curl_slist_free_all);
+  for (const std::string& entry : request.connectTo) {
+    connectTo.reset(curl_slist_append(connectTo.release(), entry.c_str()));
+    if (!connectTo) return notBuilt(Error{"out of memory"});
+  }
+  if (connectTo) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connectTo.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receive);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -128,12 +176,20 @@ HttpReply httpRequest(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
 
   const CURLcode code = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
-  if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && reply.truncated && !transfer.sinkRefused)) {
+  reply.redirectUrl.clear();
+  readAnswerHead(h, reply);
+  const bool endedByUs = reply.truncated || transfer.declined;
+  if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && endedByUs && !transfer.sinkRefused)) {
     return reply;
   }
   reply.stage = reply.status == 0 ? HttpReply::Stage::send : HttpReply::Stage::read;
-  reply.error = transfer.sinkRefused ? Error{"writing the answer failed"} : curlError(code, detail);
+  if (transfer.sinkRefused) {
+    reply.error = Error{"writing the answer failed"};
+  } else if (transfer.headerTimedOut) {
+    reply.error = Error{"no answer within " + std::to_string(request.headerTimeout.count()) + " ms"};
+  } else {
+    reply.error = curlError(code, detail);
+  }
   return reply;
 }
 

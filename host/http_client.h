@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -30,6 +31,17 @@ struct HttpRequest {
   std::stop_token stop;  // a stop request ends the exchange as a failure
   // Trusted certificates in PEM instead of the system's (tests with their own authority).
   std::string caBundle;
+  // Time to set up the connection, TLS handshake included; 0 = libcurl's default.
+  std::chrono::milliseconds connectTimeout{0};
+  // Time from the start until the answer's status and headers are in; 0 = none.
+  std::chrono::milliseconds headerTimeout{0};
+  // Called once, before the first body byte, with the status and the announced length (-1 when
+  // none); returning false drops the body and the exchange still counts as done. Not called
+  // for an answer without a body.
+  std::function<bool(long status, std::int64_t contentLength)> acceptBody;
+  // "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT" entries (libcurl's CONNECT_TO): the address
+  // and its certificate name stay, only the socket goes elsewhere. For tests only.
+  std::vector<std::string> connectTo;
 };
 
 struct HttpReply {
@@ -44,6 +56,8 @@ struct HttpReply {
   long status = 0;
   std::string body;        // at most maxBodyBytes; empty with a sink
   bool truncated = false;  // the server had more to say than was kept
+  std::string redirectUrl;  // absolute target of a redirect answer, empty otherwise
+  std::int64_t contentLength = -1;  // announced body length; -1 when none
 };
 
 HttpReply httpRequest(const HttpRequest& request);

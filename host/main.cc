@@ -10,6 +10,7 @@
 #include "framework/framework.h"
 #include "process_roles.h"
 #include "serve/serve_mode.h"
+#include "update_apply.h"
 #include "user_dirs.h"
 
 namespace {
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   }
   const StartupPlan& plan = std::get<StartupPlan>(planned);
   if (plan.role == StartupPlan::Role::updateHelper) {
-    // The helper's work arrives with the self-update; until then a request is refused.
-    printLine("Update error: update helper is not available in this build");
+    auto request = tb::parseUpdateApplyRequest(args, tb::tempDir().string());
+    tb::Status done = request.ok() ? tb::runUpdateHelper(request->request) : tb::Status(request.error());
+    if (!done.ok()) printLine("Update error: " + done.error().message);
     return 0;
   }
   auto assets = tb::framework::embeddedAssets();

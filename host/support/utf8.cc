@@ -86,4 +86,14 @@ bool equalFold(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::size_t codePointCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    char32_t c = 0;
+    std::size_t length = decodeUtf8(text, i, c);
+    i += length == 0 ? 1 : length;
+  }
+  return count;
+}
+
 }  // namespace tb

@@ -22,5 +22,7 @@ char32_t foldCase(char32_t codePoint);
 
 // Equal after simple case folding; invalid UTF-8 bytes compare as themselves.
 bool equalFold(std::string_view a, std::string_view b);
+// Code points; each byte of invalid UTF-8 counts as one.
+std::size_t codePointCount(std::string_view text);
 
 }  // namespace tb

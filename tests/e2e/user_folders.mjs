@@ -8,6 +8,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
   const root = mkdtempSync(path.join(tmpdir(), prefix));
   for (const dir of ['config', 'cache', 'data', 'tmp', 'home']) mkdirSync(path.join(root, dir));
+  mkdirSync(path.join(root, 'runtime'), { mode: 0o700 });
   return {
     root,
     env: {
@@ -16,6 +17,8 @@ export function isolatedUserFolders(prefix = 'tarnwick-e2e-') {
       XDG_CACHE_HOME: path.join(root, 'cache'),
       XDG_DATA_HOME: path.join(root, 'data'),
       TMPDIR: path.join(root, 'tmp'),
+      // The update shut-down event lives here: no test closes another's windows.
+      XDG_RUNTIME_DIR: path.join(root, 'runtime'),
       // Tests never reach the public rates service: port 9 on loopback refuses at once.
       TARNWICK_FX_BASE_URL: 'http://127.0.0.1:9',
     },

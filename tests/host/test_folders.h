@@ -73,17 +73,20 @@ class ScopedEnvironment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Points the per-user folders (configuration, cache, data, temporary) at a private folder.
+// Points the per-user folders (configuration, cache, data, temporary, runtime) at a private
+// folder.
 class IsolatedUserFolders {
  public:
   IsolatedUserFolders() {
-    for (const char* sub : {"config", "cache", "data", "tmp"}) {
+    for (const char* sub : {"config", "cache", "data", "tmp", "runtime"}) {
       std::filesystem::create_directories(root_.path() / sub);
     }
+    std::filesystem::permissions(root_.path() / "runtime", std::filesystem::perms::owner_all);
     env_.set("XDG_CONFIG_HOME", config().string());
     env_.set("XDG_CACHE_HOME", (root_.path() / "cache").string());
     env_.set("XDG_DATA_HOME", (root_.path() / "data").string());
     env_.set("TMPDIR", tmp().string());
+    env_.set("XDG_RUNTIME_DIR", (root_.path() / "runtime").string());
   }
   std::filesystem::path root() const { return root_.path(); }
   std::filesystem::path config() const { return root_.path() / "config"; }

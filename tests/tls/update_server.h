@@ -1,0 +1,59 @@
+#pragma once
+// A loopback HTTPS update server for tests. Its names are the update hosts themselves
+// ("updates.test", "downloads.test"): libcurl's connect-to routes them to 127.0.0.1, so the
+// host and port rules and the certificate checks run unchanged, against an authority made
+// for this run only.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../host/loopback_server.h"
+#include "../host/test_folders.h"
+#include "../host/update_test_support.h"
+#include "updater.h"
+
+namespace tb::testing {
+
+struct UpdateServer {
+  TempFolder folder;
+  std::filesystem::path key = folder.path() / "key.pem";
+  std::filesystem::path certificate = folder.path() / "cert.pem";
+  std::unique_ptr<LoopbackServer<httplib::SSLServer>> server;
+
+  UpdateServer() {
+    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=updates.test"
+                          " -addext subjectAltName=DNS:updates.test,DNS:downloads.test -keyout " +
+                          key.string() + " -out " + certificate.string() + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::abort();
+    server = std::make_unique<LoopbackServer<httplib::SSLServer>>(certificate.c_str(), key.c_str());
+  }
+  httplib::SSLServer& routes() { return server->routes(); }
+  void start() { server->start("https"); }
+
+  // A service for the default brand whose clients reach this server.
+  tb::UpdateService service(const std::filesystem::path& cacheRoot, std::string version = "0.3.7") {
+    UpdateSettings settings{version, "updates.test", "https://updates.test/stable/latest.json",
+                            "updates.test,downloads.test", publicKeyBase64()};
+    UpdateServiceOptions options = updateServiceOptions(settings, defaultBrand(), cacheRoot);
+    for (UpdateHttpClient* client : {&options.client, &options.downloadClient}) {
+      client->caBundle = readText(certificate);
+      const std::string port = std::to_string(server->port());
+      client->connectTo = {"updates.test:443:127.0.0.1:" + port, "downloads.test:443:127.0.0.1:" + port};
+    }
+    return UpdateService(std::move(options));
+  }
+};
+
+inline void serveText(httplib::SSLServer& routes, const std::string& path, std::string body) {
+  routes.Get(path, [body](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+}
+
+inline void redirect(httplib::SSLServer& routes, const std::string& path, std::string target) {
+  routes.Get(path, [target](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
+}
+
+}  // namespace tb::testing
