@@ -4,6 +4,7 @@
 
 #include "product_demo_seed.h"
 #include "sqlite_statement.h"
+#include "sqlite_transaction.h"
 #include "support/errors.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
@@ -45,20 +46,6 @@ CREATE TABLE IF NOT EXISTS product_metadata (
 constexpr std::string_view assetColumns =
     "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM "
     "product_assets ";
-
-// Runs `body` inside a transaction: committed when it succeeds, rolled back otherwise.
-template <class Body>
-Status inTransaction(SqliteDatabase& db, std::string_view beginMessage,
-                     std::string_view commitMessage, Body body) {
-  if (auto begun = db.exec("BEGIN"); !begun.ok()) return errorf(beginMessage, begun.error());
-  Status status = body();
-  if (status.ok()) {
-    if (auto committed = db.exec("COMMIT"); !committed.ok())
-      status = errorf(commitMessage, committed.error());
-  }
-  if (!status.ok()) (void)db.exec("ROLLBACK");
-  return status;
-}
 
 Status insertDemoProduct(sqlite3* db, const ProductRecord& product) {
   if (auto done = run(prepareWithTexts(
@@ -140,19 +127,22 @@ Status ProductStore::seedDemoProducts() {
   auto version = readSeedVersion(db_.handle());
   if (!version.ok()) return version.error();
   if (version.value() >= productDemoSeedVersion) return {};
-  return inTransaction(db_, "begin product seed: %w", "commit product seed: %w", [&]() -> Status {
-    for (const auto& product : demoProducts()) {
-      if (auto inserted = insertDemoProduct(db_.handle(), product); !inserted.ok()) return inserted;
-    }
-    if (auto saved = run(prepareWithTexts(db_.handle(),
-                                          "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
-                                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                          {std::to_string(productDemoSeedVersion)}));
-        !saved.ok()) {
-      return errorf("save product demo seed version: %w", saved.error());
-    }
-    return {};
-  });
+  auto transaction = SqliteTransaction::begin(db_);
+  if (!transaction.ok()) return errorf("begin product seed: %w", transaction.error());
+  for (const auto& product : demoProducts()) {
+    if (auto inserted = insertDemoProduct(db_.handle(), product); !inserted.ok()) return inserted;
+  }
+  if (auto saved = run(prepareWithTexts(db_.handle(),
+                                        "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
+                                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                        {std::to_string(productDemoSeedVersion)}));
+      !saved.ok()) {
+    return errorf("save product demo seed version: %w", saved.error());
+  }
+  if (auto committed = transaction->commit(); !committed.ok()) {
+    return errorf("commit product seed: %w", committed.error());
+  }
+  return {};
 }
 
 void ProductStore::Close() {

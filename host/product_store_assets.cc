@@ -7,6 +7,7 @@
 #include "media_type.h"
 #include "product_store.h"
 #include "sqlite_statement.h"
+#include "sqlite_transaction.h"
 #include "support/base64.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -108,16 +109,18 @@ Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& p
   }
   std::vector<ProductAsset> imported;
   std::vector<fs::path> written;
-  if (auto begun = db_.exec("BEGIN"); !begun.ok())
-    return errorf("begin product asset import: %w", begun.error());
-  Status status = importInto(directory.value(), productId, kind, sources, imported, written);
-  if (status.ok()) {
-    if (auto committed = db_.exec("COMMIT"); !committed.ok()) {
-      status = errorf("commit product asset import: %w", committed.error());
+  Status status;
+  {
+    auto transaction = SqliteTransaction::begin(db_);
+    if (!transaction.ok()) return errorf("begin product asset import: %w", transaction.error());
+    status = importInto(directory.value(), productId, kind, sources, imported, written);
+    if (status.ok()) {
+      if (auto committed = transaction->commit(); !committed.ok()) {
+        status = errorf("commit product asset import: %w", committed.error());
+      }
     }
-  }
+  }  // rolled back here unless committed, before the copies go
   if (!status.ok()) {
-    (void)db_.exec("ROLLBACK");
     removeFiles(written);
     return status.error();
   }
