@@ -2,16 +2,15 @@
 
 namespace tb {
 
-// The framework offers no cancellation of a bound operation, so a call is bounded by the
-// client's time-out alone.
+// A call ends with the client's time-out, or at once when the program shuts down.
 Result<RecognitionResult> App::RecognizeDocument(const std::string& toolId,
                                                  const std::string& text) {
-  return deepSeek_.recognize(toolId, text);
+  return deepSeek_.recognize(toolId, text, lifetime_.get_token());
 }
 
 Result<CustomerRecognitionResult> App::RecognizeCustomer(const std::string& mode,
                                                          const std::string& text) {
-  return deepSeek_.recognizeCustomer(mode, text);
+  return deepSeek_.recognizeCustomer(mode, text, lifetime_.get_token());
 }
 
 void App::bindAiOperations(OperationTable& table) {
