@@ -34,9 +34,9 @@ Status App::placeWithoutManager(framework::Context& context, std::string_view mo
   WindowSize current = scaleWindowSize({size.width, size.height}, ratio);
   WindowBounds bounds = AdaptiveWindowBounds({position.x, position.y, current.Width, current.Height},
                                              scaleWindowSize(modeSize, ratio), scaledArea);
-  framework::Point target{static_cast<int>(bounds.X), static_cast<int>(bounds.Y)};
-  framework::Size logicalSize{static_cast<int>(modeSize.Width), static_cast<int>(modeSize.Height)};
-  framework::Size logicalMinimum{static_cast<int>(modeMinimum.Width), static_cast<int>(modeMinimum.Height)};
+  framework::Point target{clampToInt(bounds.X), clampToInt(bounds.Y)};
+  framework::Size logicalSize{clampToInt(modeSize.Width), clampToInt(modeSize.Height)};
+  framework::Size logicalMinimum{clampToInt(modeMinimum.Width), clampToInt(modeMinimum.Height)};
   if (mode == kIdleMode) {
     context.setMinSize(logicalMinimum);
     context.setWindowSize(logicalSize);
@@ -69,8 +69,8 @@ void App::MoveWindowDrag(std::int64_t x, std::int64_t y) {
   }
   auto* context = this->context();
   if (!drag.dragging || !context) return;
-  context->setWindowPosition({static_cast<int>(x + drag.windowStartX - drag.pointerX),
-                              static_cast<int>(y + drag.windowStartY - drag.pointerY)});
+  context->setWindowPosition({clampToInt(x + drag.windowStartX - drag.pointerX),
+                              clampToInt(y + drag.windowStartY - drag.pointerY)});
 }
 
 void App::EndWindowDrag() {

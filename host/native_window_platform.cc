@@ -1,7 +1,5 @@
 #include "native_window_platform.h"
 
-#include <limits>
-
 #include "framework/framework.h"
 
 namespace tb {
@@ -10,18 +8,13 @@ namespace {
 
 const Error kNoWindow{"locate main window handle"};
 
-int toInt(std::int64_t value) {
-  constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-  return static_cast<int>(value < lo ? lo : value > hi ? hi : value);
-}
-
-framework::Size toSize(WindowSize size) { return {toInt(size.Width), toInt(size.Height)}; }
+framework::Size toSize(WindowSize size) { return {clampToInt(size.Width), clampToInt(size.Height)}; }
 
 }  // namespace
 
 Status NativeWindowPlatform::ApplyBounds(framework::Context* context, const WindowBounds& bounds) {
   if (!context) return kNoWindow;
-  context->setWindowFrame({toInt(bounds.X), toInt(bounds.Y), toInt(bounds.Width), toInt(bounds.Height)});
+  context->setWindowFrame({clampToInt(bounds.X), clampToInt(bounds.Y), clampToInt(bounds.Width), clampToInt(bounds.Height)});
   return {};
 }
 

@@ -28,6 +28,9 @@ struct DisplayWorkArea {
   bool Primary = false;
 };
 
+// Window system calls take int: values beyond its range are clamped, never wrapped.
+int clampToInt(std::int64_t value);
+
 bool operator==(const WindowBounds& a, const WindowBounds& b);
 bool operator==(const ScreenBounds& a, const ScreenBounds& b);
 bool operator==(const WindowSize& a, const WindowSize& b);

@@ -17,7 +17,14 @@ class FakeWindowContext : public framework::Context {
   framework::Size minSize, maxSize;
   bool onTop = false;
   int quits = 0;
-  std::vector<framework::MonitorWorkArea> monitors{{{0, 0, 1920, 1040}, 1, true}};
+  std::vector<framework::MonitorWorkArea> monitors;  // one 1920 × 1040 primary work area
+
+  FakeWindowContext() {
+    framework::MonitorWorkArea primary;
+    primary.area = {0, 0, 1920, 1040};
+    primary.primary = true;
+    monitors.push_back(primary);
+  }
 
   framework::Point windowPosition() override { return log("windowPosition"), framework::Point{frame.x, frame.y}; }
   void setWindowPosition(framework::Point p) override {

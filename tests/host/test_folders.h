@@ -19,6 +19,11 @@ inline std::string readText(const std::filesystem::path& path) {
   return out.str();
 }
 
+// Writes `text` as the whole content of a file (created or replaced).
+inline void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TempFolder {
  public:

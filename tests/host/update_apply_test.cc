@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::IsolatedUserFolders;
 using testing::readText;
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::writeText;
 
 // A shell program that stands in for a new version.
 fs::path writeScript(const fs::path& path, const std::string& body) {

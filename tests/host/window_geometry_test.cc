@@ -117,7 +117,9 @@ TEST(ClampSavedWindowBounds, RaisesToTheScaledMinimumLimitsToTheAreaAndKeepsItIn
   for (const Case& c : cases) {
     ClampedBounds got = clampSavedWindowBounds(c.saved, {680, 480}, c.areas);
     EXPECT_EQ(got.ok, c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(got.bounds, c.want) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(got.bounds, c.want) << c.name;
+    }
   }
 }
 

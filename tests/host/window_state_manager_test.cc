@@ -148,7 +148,9 @@ TEST(WindowStateManager, FailuresLeaveTheModeUnchanged) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    if (!c.collapse) ASSERT_TRUE(f.manager.Collapse(nullptr).ok());
+    if (!c.collapse) {
+      ASSERT_TRUE(f.manager.Collapse(nullptr).ok());
+    }
     std::string before = f.manager.mode();
     WindowBounds window = f.screen.window;
     f.screen.failing = c.failing;

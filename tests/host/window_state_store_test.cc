@@ -13,11 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readText;
+using testing::writeText;
 using testing::TempFolder;
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
 
 unsigned mode(const fs::path& path) {
   struct stat info {};
