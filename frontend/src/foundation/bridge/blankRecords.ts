@@ -1,5 +1,5 @@
-// Empty records in the shapes the host and the browser storage exchange.
-import type { CustomerRecord, ProductRecord } from "./types";
+// An empty customer record in the shape the host and the browser storage exchange.
+import type { CustomerRecord } from "./types";
 
 export function blankCustomer(id: string): CustomerRecord {
   return {
@@ -41,41 +41,6 @@ export function blankCustomer(id: string): CustomerRecord {
     quotes: [],
     orders: [],
     aiHistory: [],
-    createdAt: "",
-    updatedAt: "",
-  };
-}
-
-export function blankProduct(id: string): ProductRecord {
-  return {
-    id,
-    sku: "",
-    name: "",
-    englishName: "",
-    category: "",
-    material: "",
-    unit: "",
-    hsCode: "",
-    currency: "",
-    referencePrice: 0,
-    moq: 0,
-    supplyLink: "",
-    productLength: 0,
-    productWidth: 0,
-    productHeight: 0,
-    productWeight: 0,
-    packageLength: 0,
-    packageWidth: 0,
-    packageHeight: 0,
-    netWeight: 0,
-    grossWeight: 0,
-    unitsPerCarton: 0,
-    packagingMethod: "",
-    cartonMark: "",
-    salesPitch: "",
-    notes: "",
-    questions: [],
-    assets: [],
     createdAt: "",
     updatedAt: "",
   };
