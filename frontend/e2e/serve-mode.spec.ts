@@ -37,12 +37,6 @@ async function start(page: Page, served: ServedHost): Promise<Brand> {
   return brand;
 }
 
-// Without the operation bound, the bridge takes its browser fallback and a route never fires.
-async function skipUnlessBound(page: Page, operation: string): Promise<void> {
-  const bound = await page.evaluate((name) => name in window.tarnwickHost!, operation);
-  test.skip(!bound, `this host does not offer ${operation} yet`);
-}
-
 function answer(page: Page, served: ServedHost, operation: string, status: number, body: unknown) {
   return page.route(`${served.origin}/api/${operation}`, (route) =>
     route.fulfill({ status, contentType: "application/json", body: JSON.stringify(body) }),
@@ -96,7 +90,6 @@ test.describe("serve mode", () => {
   test("shows the host's error text when an update check fails", async ({ page, served }) => {
     await answer(page, served, "CheckForUpdates", 422, { error: "更新通道暂不可用" });
     await start(page, served);
-    await skipUnlessBound(page, "CheckForUpdates");
     await openSettings(page);
     await page.getByRole("button", { name: "检查更新" }).click();
     await expect(page.getByRole("status").filter({ hasText: "检查更新失败" })).toHaveText(
@@ -115,7 +108,6 @@ test.describe("serve mode", () => {
       releaseNotes: ["修复单据导出"],
     });
     await start(page, served);
-    await skipUnlessBound(page, "CheckForUpdates");
     const dialog = page.getByRole("dialog", { name: "发现新版本 0.5.1" });
     await expect(dialog).toBeVisible();
     await expect(dialog.getByText("必要更新")).toBeVisible();
