@@ -1,6 +1,8 @@
 // Document store figures: SaveDocument (a new draft; a finalised re-save) and ListDocuments
 // over 10,000 documents of 3 versions each, each next to the same SQL run bare through the
-// sqlite3 library, on a database file in a fresh temporary folder.
+// sqlite3 library, on a database file in a fresh temporary folder. The process is set up as
+// the program's main sets it up (allocator). The list is also run bare on a connection with
+// the store's own memory-mapping setting, the fair reference for the store's overhead.
 //
 //   document_store_bench [saves=500] [list-runs=30]
 #include <sqlite3.h>
@@ -17,6 +19,7 @@
 
 #include "document_sql.h"
 #include "document_store.h"
+#include "support/allocator.h"
 #include "support/json.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
@@ -180,15 +183,23 @@ struct Setup {
   ~Setup() { sqlite3_close(bare); }
 };
 
-void printRow(const char* what, const Samples& store, const Samples& bare) {
+void printSamples(const char* what, const char* who, const Samples& samples) {
+  Figures wall = figures(samples.wall);
+  std::printf("%-34s %-22s median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", what, who,
+              wall.median, wall.p99, figures(samples.cpu).median);
+}
+
+void printRatio(const char* who, const Samples& store, const Samples& bare) {
   Figures storeWall = figures(store.wall), bareWall = figures(bare.wall);
-  std::printf("%-32s store: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", what,
-              storeWall.median, storeWall.p99, figures(store.cpu).median);
-  std::printf("%-32s bare SQL: median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n", "",
-              bareWall.median, bareWall.p99, figures(bare.cpu).median);
-  std::printf("%-32s ratio store/bare: median %.2f, p99 %.2f, cpu median %.2f\n", "",
+  std::printf("%-34s %-22s median %.2f, p99 %.2f, cpu median %.2f\n", "", who,
               storeWall.median / bareWall.median, storeWall.p99 / bareWall.p99,
               figures(store.cpu).median / figures(bare.cpu).median);
+}
+
+void printRow(const char* what, const Samples& store, const Samples& bare) {
+  printSamples(what, "store:", store);
+  printSamples("", "bare SQL:", bare);
+  printRatio("ratio store/bare:", store, bare);
 }
 
 void benchNewDrafts(const fs::path& root, int saves) {
@@ -254,21 +265,47 @@ void fillForList(sqlite3* db) {
   must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
 }
 
+// A second bare connection with the memory-mapping size the store's connection uses.
+sqlite3* openMappedLikeStore(const fs::path& file, tb::DocumentStore& store) {
+  sqlite3_stmt* asked = prepare(store.database().handle(), "PRAGMA mmap_size");
+  must(sqlite3_step(asked) == SQLITE_ROW, "read mmap_size");
+  std::string pragma = "PRAGMA mmap_size=" + std::to_string(sqlite3_column_int64(asked, 0));
+  sqlite3_finalize(asked);
+  sqlite3* db = nullptr;
+  must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open mapped");
+  must(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "mmap_size");
+  std::printf("store connection: %s\n", pragma.c_str());
+  return db;
+}
+
+// The whole of List's result, order included, left to SQLite.
+constexpr std::string_view kListOrdered =
+    "SELECT " TB_DOCUMENT_COLUMNS_OF("d")
+    " FROM (SELECT id, MAX(version) AS version FROM document_versions GROUP BY id) AS latest "
+    "JOIN document_versions AS d ON d.id = latest.id AND d.version = latest.version "
+    "ORDER BY d.updated_at DESC, d.id ASC";
+
+void bareList(sqlite3* db, std::string_view sql = tb::document_sql::kListLatest) {
+  sqlite3_stmt* stmt = prepare(db, sql);
+  must(stepAll(stmt) == kListDocuments, "bare list");
+  sqlite3_finalize(stmt);
+}
+
 void benchList(const fs::path& root, int runs) {
   Setup setup(root, "list");
   fillForList(setup.bare);
-  Samples store, bare, json;
+  sqlite3* mapped = openMappedLikeStore(setup.folder / "documents.db", *setup.store);
+  Samples store, bare, bareMapped, bareOrdered, json;
   for (int i = 0; i < runs; ++i) {
     store.measure([&] {
       auto listed = setup.store->List();
       must(listed.ok() && listed->size() == kListDocuments, "list");
     });
-    bare.measure([&] {
-      sqlite3_stmt* stmt = prepare(setup.bare, tb::document_sql::kListLatest);
-      must(stepAll(stmt) == kListDocuments, "bare list");
-      sqlite3_finalize(stmt);
-    });
+    bare.measure([&] { bareList(setup.bare); });
+    bareMapped.measure([&] { bareList(mapped); });
+    bareOrdered.measure([&] { bareList(setup.bare, kListOrdered); });
   }
+  sqlite3_close(mapped);
   auto listed = setup.store->List();
   std::size_t bytes = 0;
   for (int i = 0; i < runs; ++i) {
@@ -282,15 +319,19 @@ void benchList(const fs::path& root, int runs) {
   std::snprintf(label, sizeof label, "ListDocuments, %d x %d versions", kListDocuments,
                 kVersionsEach);
   printRow(label, store, bare);
-  Figures encoded = figures(json.wall);
-  std::printf(
-      "%-32s JSON of that list (%zu bytes): median %9.1f us, p99 %9.1f us, cpu median %9.1f us\n",
-      "", bytes, encoded.median, encoded.p99, figures(json.cpu).median);
+  printSamples("", "bare SQL, store's mmap:", bareMapped);
+  printRatio("ratio to that:", store, bareMapped);
+  printSamples("", "bare SQL, ORDER BY:", bareOrdered);
+  printRatio("ratio to that:", store, bareOrdered);
+  char jsonLabel[64];
+  std::snprintf(jsonLabel, sizeof jsonLabel, "JSON text (%zu bytes):", bytes);
+  printSamples("", jsonLabel, json);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tb::tuneAllocator();
   int saves = argc > 1 ? std::atoi(argv[1]) : 500;
   int listRuns = argc > 2 ? std::atoi(argv[2]) : 30;
   std::string pattern = (fs::temp_directory_path() / "document-store-bench-XXXXXX").string();

@@ -15,6 +15,8 @@ namespace tb {
 
 namespace {
 
+constexpr std::int64_t kMappedBytes = std::int64_t{256} << 20;
+
 constexpr TenantDatabaseMessages kOpenMessages{"create document data directory: %w",
                                                "open document database: %w"};
 
@@ -73,7 +75,7 @@ std::vector<DocumentRecord> newestFirst(std::vector<DocumentRecord> records) {
   std::sort(order.begin(), order.end(), [&records](std::size_t a, std::size_t b) {
     const DocumentRecord& x = records[a];
     const DocumentRecord& y = records[b];
-    if (x.updatedAt != y.updatedAt) return x.updatedAt > y.updatedAt;
+    if (int c = x.updatedAt.compare(y.updatedAt); c != 0) return c > 0;
     return x.id < y.id;
   });
   std::vector<DocumentRecord> sorted;
@@ -104,6 +106,9 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatab
     return errorf("create document table: %w", created.error());
   }
   if (auto migrated = addProvenanceColumns(*db); !migrated.ok()) return migrated.error();
+  // Lists read every latest row; mapped pages spare a read call and a copy per page. A
+  // mapping the system refuses only leaves the store on ordinary reads.
+  (void)db->exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
   return std::unique_ptr<DocumentStore>(new DocumentStore(std::move(db).value()));
 }
 

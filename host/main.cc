@@ -10,6 +10,7 @@
 #include "framework/framework.h"
 #include "process_roles.h"
 #include "serve/serve_mode.h"
+#include "support/allocator.h"
 #include "update_apply.h"
 #include "user_dirs.h"
 
@@ -48,6 +49,7 @@ int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operat
 }  // namespace
 
 int main(int argc, char** argv) {
+  tb::tuneAllocator();
   tb::Arguments args(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto planned = tb::planStartup(args, tb::compiledBrandManifest(), tb::tempDir().string());
   if (auto* failure = std::get_if<tb::StartupFailure>(&planned)) {

@@ -17,6 +17,18 @@ void appendUnicodeEscape(std::string& out, unsigned value) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(value >> shift) & 0xf];
 }
 
+// An ASCII character that JSON text must not carry as it is (or that we keep out of HTML).
+void appendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: appendUnicodeEscape(out, c);
+  }
+}
+
 void appendNumber(std::string& out, const Json& value) {
   if (value.is_number_unsigned()) {
     out += std::to_string(value.get<std::uint64_t>());
@@ -246,32 +258,31 @@ std::string encodeJson(const Json& value) {
 
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = 0;
-    std::size_t length = decodeUtf8(text, i, c);
-    if (length == 0) {
+  // Runs of bytes written as they are go out in one append: lists carry megabytes of payload.
+  std::size_t verbatim = 0;
+  std::size_t i = 0;
+  auto flush = [&] { out.append(text.data() + verbatim, i - verbatim); };
+  while (i < text.size()) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      char32_t c = 0;
+      if (std::size_t length = decodeUtf8(text, i, c); length != 0) {
+        i += length;
+        continue;
+      }
+      flush();
       out += "\xEF\xBF\xBD";  // U+FFFD for each byte that is not valid UTF-8
+    } else if (byte >= 0x20 && byte != '"' && byte != '\\' && byte != '<' && byte != '>' &&
+               byte != '&') {
       ++i;
       continue;
+    } else {
+      flush();
+      appendEscaped(out, byte);
     }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<':
-      case '>':
-      case '&': appendUnicodeEscape(out, c); break;
-      default:
-        if (c < 0x20) {
-          appendUnicodeEscape(out, c);
-        } else {
-          out.append(text.substr(i, length));
-        }
-    }
-    i += length;
+    verbatim = ++i;
   }
+  flush();
   out += '"';
 }
 

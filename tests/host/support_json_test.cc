@@ -30,6 +30,8 @@ TEST(EncodeJsonTest, WritesCompactSafeText) {
        "\"bad\ufffd\ufffdend\""},
       {Json("trunc\xe4\xb8"), "\"trunc\ufffd\ufffd\""},
       {Json("/"), "\"/\""},
+      {Json("<only escapes at both ends&"), R"("\u003conly escapes at both ends\u0026")"},
+      {Json("é\xff\"é\xc3"), "\"é\ufffd\\\"é\ufffd\""},
       {Json(std::int64_t{-42}), "-42"},
       {Json(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
       {Json(8600.0), "8600"},
