@@ -1,20 +1,8 @@
 #include "document_record.h"
 
-#include "operation_table.h"
+#include "json_record_reader.h"
 
 namespace tb {
-
-namespace {
-
-// Absent and null leave `out` as it is.
-template <class T>
-bool decodeField(const Json& object, std::string_view key, T& out) {
-  const Json* value = findField(object, key);
-  if (value == nullptr || value->is_null()) return true;
-  return decodeArgument(*value, out);
-}
-
-}  // namespace
 
 bool isDocumentStatus(std::string_view status) {
   return status == kDraftStatus || status == kFinalisedStatus || status == kVoidedStatus;
@@ -39,23 +27,27 @@ Json toJson(const DocumentRecord& record) {
   return json;
 }
 
+Result<DocumentRecord> documentFromJson(const Json& json) {
+  return readJsonRecord<DocumentRecord>(json, [](JsonRecordReader& r, DocumentRecord& d) {
+    r.text("id", d.id);
+    r.integer("version", d.version);
+    r.text("toolId", d.toolId);
+    r.text("documentNumber", d.documentNumber);
+    r.text("customerId", d.customerId);
+    r.text("customerName", d.customerName);
+    r.text("currency", d.currency);
+    r.real("amount", d.amount);
+    r.text("status", d.status);
+    r.text("sourceDocumentId", d.sourceDocumentId);
+    r.text("relationType", d.relationType);
+    r.text("payload", d.payload);
+    r.text("createdAt", d.createdAt);
+    r.text("updatedAt", d.updatedAt);
+  });
+}
+
 bool decodeArgument(const Json& in, DocumentRecord& out) {
-  if (!in.is_object()) return false;
-  DocumentRecord record;
-  bool ok = decodeField(in, "id", record.id) && decodeField(in, "version", record.version) &&
-            decodeField(in, "toolId", record.toolId) &&
-            decodeField(in, "documentNumber", record.documentNumber) &&
-            decodeField(in, "customerId", record.customerId) &&
-            decodeField(in, "customerName", record.customerName) &&
-            decodeField(in, "currency", record.currency) &&
-            decodeField(in, "amount", record.amount) && decodeField(in, "status", record.status) &&
-            decodeField(in, "sourceDocumentId", record.sourceDocumentId) &&
-            decodeField(in, "relationType", record.relationType) &&
-            decodeField(in, "payload", record.payload) &&
-            decodeField(in, "createdAt", record.createdAt) &&
-            decodeField(in, "updatedAt", record.updatedAt);
-  if (ok) out = std::move(record);
-  return ok;
+  return in.is_object() && decodeRecordArgument(in, out, documentFromJson);
 }
 
 }  // namespace tb

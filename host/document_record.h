@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/json.h"
+#include "support/result.h"
 
 namespace tb {
 
@@ -35,6 +36,10 @@ struct DocumentRecord {
 bool isDocumentStatus(std::string_view status);
 
 Json toJson(const DocumentRecord& record);
+
+// A record from JSON the way every store record is read (JsonRecordReader); null gives the
+// default record.
+Result<DocumentRecord> documentFromJson(const Json& json);
 
 // Reads a record sent by the interface: unknown keys ignored, absent or null fields left at
 // their defaults; false when the value is not an object or a field has the wrong JSON type.

@@ -2,14 +2,20 @@
 
 #include "operation_table.h"
 #include "support/errors.h"
+#include "support/utf8.h"
 
 namespace tb {
 
+JsonRecordReader::JsonRecordReader(const Json& object) {
+  if (!object.is_object()) return;
+  for (const auto& [key, value] : object.items()) fields_[foldedKey(key)] = &value;
+}
+
 const Json* JsonRecordReader::present(std::string_view key) const {
   if (!status_.ok()) return nullptr;
-  const Json* value = findField(object_, key);
-  if (value == nullptr || value->is_null()) return nullptr;
-  return value;
+  auto field = fields_.find(foldedKey(key));
+  if (field == fields_.end() || field->second->is_null()) return nullptr;
+  return field->second;
 }
 
 void JsonRecordReader::typeError(std::string_view key, const Json& value, std::string_view wanted) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a record from a JSON object the way every record of the stores is read: fields
-// matched with findField (case-insensitive, the later key wins), unknown keys ignored, a
+// matched as findField matches them (case-insensitive, the later key wins), unknown keys
+// ignored, a
 // missing key or null leaving the field at its default, a value of the wrong JSON type
 // failing the whole record with "cannot decode <type> into field <key> of type <type>".
 // Thread safety: a reader belongs to one thread.
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "support/json.h"
@@ -18,7 +20,9 @@ namespace tb {
 
 class JsonRecordReader {
  public:
-  explicit JsonRecordReader(const Json& object) : object_(object) {}
+  // `object` must outlive the reader. Its keys are indexed once, so reading a record with
+  // many fields does not compare every key with every field.
+  explicit JsonRecordReader(const Json& object);
 
   void text(std::string_view key, std::string& out);
   void real(std::string_view key, double& out);
@@ -60,7 +64,7 @@ class JsonRecordReader {
   void typeError(std::string_view key, const Json& value, std::string_view wanted);
   void fail(const Error& error);
 
-  const Json& object_;
+  std::unordered_map<std::string, const Json*> fields_;  // folded key -> the last value
   Status status_;
 };
 

@@ -1,139 +1,70 @@
 #include "product_records.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
-#include <unordered_map>
 
+#include "json_record_reader.h"
 #include "operation_table.h"
-#include "support/utf8.h"
 
 namespace tb {
 
 namespace {
 
-// Case-folded form of a key, so that one look-up finds a field whatever the key's letter case.
-std::string foldKey(std::string_view key) {
-  std::string out;
-  for (std::size_t i = 0; i < key.size();) {
-    char32_t c = 0;
-    std::size_t length = decodeUtf8(key, i, c);
-    if (length == 0) {
-      out.push_back(key[i++]);
-      continue;
-    }
-    appendUtf8(out, foldCase(c));
-    i += length;
-  }
-  return out;
+Result<ProductQuestion> questionFromJson(const Json& json) {
+  return readJsonRecord<ProductQuestion>(json, [](JsonRecordReader& r, ProductQuestion& q) {
+    r.text("id", q.id);
+    r.text("question", q.question);
+    r.text("answer", q.answer);
+  });
 }
 
-template <class T>
-bool decodeValue(const Json& in, T& out) {
-  return decodeArgument(in, out);
+Result<ProductAsset> assetFromJson(const Json& json) {
+  return readJsonRecord<ProductAsset>(json, [](JsonRecordReader& r, ProductAsset& a) {
+    r.text("id", a.id);
+    r.text("productId", a.productId);
+    r.text("kind", a.kind);
+    r.text("name", a.name);
+    r.text("mimeType", a.mimeType);
+    r.integer("size", a.size);
+    r.text("managedPath", a.managedPath);
+    r.text("createdAt", a.createdAt);
+  });
 }
 
-template <class Item>
-bool decodeValue(const Json& in, OptionalList<Item>& out) {
-  if (!in.is_array()) return false;
-  std::vector<Item> items;
-  for (const auto& element : in) {
-    Item item;
-    if (!element.is_null() && !decodeArgument(element, item)) return false;
-    items.push_back(std::move(item));
-  }
-  out = std::move(items);
-  return true;
+void readProduct(JsonRecordReader& r, ProductRecord& p) {
+  r.text("id", p.id);
+  r.text("sku", p.sku);
+  r.text("name", p.name);
+  r.text("englishName", p.englishName);
+  r.text("category", p.category);
+  r.text("material", p.material);
+  r.text("unit", p.unit);
+  r.text("hsCode", p.hsCode);
+  r.text("currency", p.currency);
+  r.real("referencePrice", p.referencePrice);
+  r.real("moq", p.moq);
+  r.text("supplyLink", p.supplyLink);
+  r.real("productLength", p.productLength);
+  r.real("productWidth", p.productWidth);
+  r.real("productHeight", p.productHeight);
+  r.real("productWeight", p.productWeight);
+  r.real("packageLength", p.packageLength);
+  r.real("packageWidth", p.packageWidth);
+  r.real("packageHeight", p.packageHeight);
+  r.real("netWeight", p.netWeight);
+  r.real("grossWeight", p.grossWeight);
+  r.real("unitsPerCarton", p.unitsPerCarton);
+  r.text("packagingMethod", p.packagingMethod);
+  r.text("cartonMark", p.cartonMark);
+  r.text("salesPitch", p.salesPitch);
+  r.text("notes", p.notes);
+  r.list("questions", p.questions, questionFromJson);
+  r.list("assets", p.assets, assetFromJson);
+  r.text("createdAt", p.createdAt);
+  r.text("updatedAt", p.updatedAt);
 }
 
-// The JSON fields of a record. Keys match case-insensitively and the later key wins, as with
-// findField, but the object is walked once instead of once per field.
-template <class Record>
-class FieldTable {
- public:
-  using Reader = std::function<bool(const Json&, Record&)>;
-
-  template <class T>
-  FieldTable& add(std::string_view key, T Record::*member) {
-    readers_[foldKey(key)] = [member](const Json& value, Record& record) {
-      if (value.is_null()) {
-        record.*member = T{};
-        return true;
-      }
-      return decodeValue(value, record.*member);
-    };
-    return *this;
-  }
-
-  bool decode(const Json& in, Record& out) const {
-    if (!in.is_object()) return false;
-    out = {};
-    for (const auto& [key, value] : in.items()) {
-      auto reader = readers_.find(foldKey(key));
-      if (reader != readers_.end() && !reader->second(value, out)) return false;
-    }
-    return true;
-  }
-
- private:
-  std::unordered_map<std::string, Reader> readers_;
-};
-
-const FieldTable<ProductQuestion>& questionFields() {
-  static const auto table = FieldTable<ProductQuestion>()
-                                .add("id", &ProductQuestion::id)
-                                .add("question", &ProductQuestion::question)
-                                .add("answer", &ProductQuestion::answer);
-  return table;
-}
-
-const FieldTable<ProductAsset>& assetFields() {
-  static const auto table = FieldTable<ProductAsset>()
-                                .add("id", &ProductAsset::id)
-                                .add("productId", &ProductAsset::productId)
-                                .add("kind", &ProductAsset::kind)
-                                .add("name", &ProductAsset::name)
-                                .add("mimeType", &ProductAsset::mimeType)
-                                .add("size", &ProductAsset::size)
-                                .add("managedPath", &ProductAsset::managedPath)
-                                .add("createdAt", &ProductAsset::createdAt);
-  return table;
-}
-
-const FieldTable<ProductRecord>& productFields() {
-  using R = ProductRecord;
-  static const auto table = FieldTable<R>()
-                                .add("id", &R::id)
-                                .add("sku", &R::sku)
-                                .add("name", &R::name)
-                                .add("englishName", &R::englishName)
-                                .add("category", &R::category)
-                                .add("material", &R::material)
-                                .add("unit", &R::unit)
-                                .add("hsCode", &R::hsCode)
-                                .add("currency", &R::currency)
-                                .add("referencePrice", &R::referencePrice)
-                                .add("moq", &R::moq)
-                                .add("supplyLink", &R::supplyLink)
-                                .add("productLength", &R::productLength)
-                                .add("productWidth", &R::productWidth)
-                                .add("productHeight", &R::productHeight)
-                                .add("productWeight", &R::productWeight)
-                                .add("packageLength", &R::packageLength)
-                                .add("packageWidth", &R::packageWidth)
-                                .add("packageHeight", &R::packageHeight)
-                                .add("netWeight", &R::netWeight)
-                                .add("grossWeight", &R::grossWeight)
-                                .add("unitsPerCarton", &R::unitsPerCarton)
-                                .add("packagingMethod", &R::packagingMethod)
-                                .add("cartonMark", &R::cartonMark)
-                                .add("salesPitch", &R::salesPitch)
-                                .add("notes", &R::notes)
-                                .add("questions", &R::questions)
-                                .add("assets", &R::assets)
-                                .add("createdAt", &R::createdAt)
-                                .add("updatedAt", &R::updatedAt);
-  return table;
+Result<ProductRecord> productFromJson(const Json& json) {
+  return readJsonRecord<ProductRecord>(json, readProduct);
 }
 
 }  // namespace
@@ -217,10 +148,16 @@ Json toJson(const std::vector<ProductAsset>& assets) {
   return out;
 }
 
-bool decodeArgument(const Json& in, ProductQuestion& out) { return questionFields().decode(in, out); }
+bool decodeArgument(const Json& in, ProductQuestion& out) {
+  return in.is_object() && decodeRecordArgument(in, out, questionFromJson);
+}
 
-bool decodeArgument(const Json& in, ProductAsset& out) { return assetFields().decode(in, out); }
+bool decodeArgument(const Json& in, ProductAsset& out) {
+  return in.is_object() && decodeRecordArgument(in, out, assetFromJson);
+}
 
-bool decodeArgument(const Json& in, ProductRecord& out) { return productFields().decode(in, out); }
+bool decodeArgument(const Json& in, ProductRecord& out) {
+  return in.is_object() && decodeRecordArgument(in, out, productFromJson);
+}
 
 }  // namespace tb

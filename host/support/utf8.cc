@@ -86,6 +86,21 @@ bool equalFold(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::string foldedKey(std::string_view key) {
+  std::string out;
+  for (std::size_t i = 0; i < key.size();) {
+    char32_t c = 0;
+    std::size_t length = decodeUtf8(key, i, c);
+    if (length == 0) {
+      out.push_back(key[i++]);
+      continue;
+    }
+    appendUtf8(out, foldCase(c));
+    i += length;
+  }
+  return out;
+}
+
 std::size_t codePointCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) {

@@ -20,6 +20,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // plus KELVIN SIGN → k and LONG S → s. Other code points fold to themselves.
 char32_t foldCase(char32_t codePoint);
 
+// The text with every code point case-folded: two keys are equalFold exactly when their
+// folded forms are equal. Invalid UTF-8 bytes are kept as they are.
+std::string foldedKey(std::string_view key);
+
 // Equal after simple case folding; invalid UTF-8 bytes compare as themselves.
 bool equalFold(std::string_view a, std::string_view b);
 // Code points; each byte of invalid UTF-8 counts as one.
