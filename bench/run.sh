@@ -17,7 +17,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 build=$(cd "$TARNWICK_BUILD_DIR" && pwd)
 export TARNWICK_BUILD_DIR=$build
-for program in tarnwick-box bench/bare_window bench/first_paint; do
+for program in tarnwick-box bench/bare_window bench/first_paint bench/document_store_bench \
+  bench/product_store_bench; do
   if [ ! -x "$build/$program" ]; then
     echo "run.sh: $build/$program is missing: cmake --build $build --target benchmarks" >&2
     exit 2
@@ -38,6 +39,13 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
 bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
+native() {  # the store benchmarks print their own tables
+  local name=$1
+  echo "== $name"
+  if ! "$build/bench/$name"; then failed+=("$name"); fi
+}
+native document_store_bench
+native product_store_bench
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # figure lines: "figure <key> <value> <unit>".
