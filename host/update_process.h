@@ -1,6 +1,6 @@
 #pragma once
 // The operating-system pieces of the self-update (Linux: update_process_linux.cc): the
-// running program, starting and waiting for processes, the atomic file swap, and the
+// process id, starting and waiting for processes, the atomic file swap, and the
 // shut-down event that tells every window of the program to close.
 // Thread safety: every function may be called from any thread.
 
@@ -16,7 +16,6 @@
 
 namespace tb {
 
-Result<std::filesystem::path> currentExecutablePath();
 std::int64_t currentProcessId();
 
 // Starts `program` with `args` (no shell) in `workingDirectory`; not waited for.

@@ -93,13 +93,6 @@ void watchLoop(int inotifyFd, fs::path flag, std::function<void()> reaction, std
 
 }  // namespace
 
-Result<fs::path> currentExecutablePath() {
-  std::error_code ec;
-  fs::path path = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return Error{"readlink /proc/self/exe: " + ec.message()};
-  return path;
-}
-
 std::int64_t currentProcessId() { return ::getpid(); }
 
 Result<std::int64_t> startProcess(const fs::path& program, const std::vector<std::string>& args,

@@ -1,5 +1,6 @@
 #include "updater.h"
 
+#include "process_start.h"
 #include "support/crypto.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -228,7 +229,7 @@ Status UpdateService::Apply() {
     std::lock_guard<std::mutex> lock(mu_);
     if (!manifest_ || staged_.empty()) return Error{"更新尚未下载完成"};
   }
-  Result<fs::path> executable = currentExecutablePath();
+  Result<fs::path> executable = runningExecutablePath();
   if (!executable.ok()) return errorf("定位当前程序失败: %w", executable.error());
   return applyTo(*executable, currentProcessId());
 }
