@@ -15,39 +15,45 @@ constexpr std::array<std::string_view, 14> kColumnNames = {
 constexpr int kVersionColumn = 1;
 constexpr int kAmountColumn = 7;
 
-Status checkColumnTypes(const SqliteStatement& statement) {
-  for (int column = 0; column < static_cast<int>(kColumnNames.size()); ++column) {
-    int type = statement.columnType(column);
-    if (type == SQLITE_NULL) return errorf("column %s is NULL", kColumnNames[column]);
-    if (column == kVersionColumn && type != SQLITE_INTEGER) {
-      return errorf("column %s is not an integer", kColumnNames[column]);
-    }
-    if (column == kAmountColumn && type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
-      return errorf("column %s is not a number", kColumnNames[column]);
-    }
-  }
-  return okStatus();
+// The text columns in column order, and where each goes in the record.
+constexpr std::array<std::pair<int, std::string DocumentRecord::*>, 12> kTextColumns = {{
+    {0, &DocumentRecord::id},
+    {2, &DocumentRecord::toolId},
+    {3, &DocumentRecord::documentNumber},
+    {4, &DocumentRecord::customerId},
+    {5, &DocumentRecord::customerName},
+    {6, &DocumentRecord::currency},
+    {8, &DocumentRecord::status},
+    {9, &DocumentRecord::sourceDocumentId},
+    {10, &DocumentRecord::relationType},
+    {11, &DocumentRecord::payload},
+    {12, &DocumentRecord::createdAt},
+    {13, &DocumentRecord::updatedAt},
+}};
+
+Error columnError(int column, std::string_view problem) {
+  return errorf("column %s %s", kColumnNames[column], problem);
 }
 
 }  // namespace
 
+// Only the two number columns ask for their type; a text column is NULL exactly when SQLite
+// gives no text for it, so lists of thousands of rows make no extra call per text column.
 Result<DocumentRecord> readDocumentRow(const SqliteStatement& statement) {
-  if (auto checked = checkColumnTypes(statement); !checked.ok()) return checked.error();
   DocumentRecord record;
-  record.id = statement.columnText(0);
-  record.version = statement.columnInt(1);
-  record.toolId = statement.columnText(2);
-  record.documentNumber = statement.columnText(3);
-  record.customerId = statement.columnText(4);
-  record.customerName = statement.columnText(5);
-  record.currency = statement.columnText(6);
-  record.amount = statement.columnDouble(7);
-  record.status = statement.columnText(8);
-  record.sourceDocumentId = statement.columnText(9);
-  record.relationType = statement.columnText(10);
-  record.payload = statement.columnText(11);
-  record.createdAt = statement.columnText(12);
-  record.updatedAt = statement.columnText(13);
+  for (auto [column, field] : kTextColumns) {
+    if (!statement.readText(column, record.*field)) return columnError(column, "is NULL");
+  }
+  int versionType = statement.columnType(kVersionColumn);
+  if (versionType == SQLITE_NULL) return columnError(kVersionColumn, "is NULL");
+  if (versionType != SQLITE_INTEGER) return columnError(kVersionColumn, "is not an integer");
+  int amountType = statement.columnType(kAmountColumn);
+  if (amountType == SQLITE_NULL) return columnError(kAmountColumn, "is NULL");
+  if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) {
+    return columnError(kAmountColumn, "is not a number");
+  }
+  record.version = statement.columnInt(kVersionColumn);
+  record.amount = statement.columnDouble(kAmountColumn);
   return record;
 }
 

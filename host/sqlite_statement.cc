@@ -111,6 +111,14 @@ std::string SqliteStatement::columnText(int column) const {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
+bool SqliteStatement::readText(int column, std::string& out) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  if (text == nullptr) return false;
+  out.assign(reinterpret_cast<const char*>(text),
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return true;
+}
+
 std::int64_t SqliteStatement::columnInt(int column) const {
   return sqlite3_column_int64(stmt_, column);
 }

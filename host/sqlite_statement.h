@@ -49,6 +49,8 @@ class SqliteStatement {
 
   int columnType(int column) const;
   std::string columnText(int column) const;
+  // The column as text into `out`; false (and `out` untouched) when the column is NULL.
+  bool readText(int column, std::string& out) const;
   std::int64_t columnInt(int column) const;
   double columnDouble(int column) const;
 

@@ -473,6 +473,49 @@ TEST_F(DocumentStoreTest, UnreadableRowsFailWithTheReadersMessage) {
   EXPECT_EQ(saveError(record, kMorning), "find document: " + cause);
 }
 
+// A table of the right name and columns written by something that did not enforce NOT NULL
+// or column types: every odd value reaches the row reader.
+TEST(DocumentStoreRows, EachUnreadableColumnIsNamed) {
+  struct Case {
+    const char* values;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"'d', 1, NULL, '', '', '', 'USD', 1, '草稿', '', '', '{}', 't', 't'",
+       "column tool_id is NULL"},
+      {"'d', NULL, 'quotation', '', '', '', 'USD', 1, '草稿', '', '', '{}', 't', 't'",
+       "column version is NULL"},
+      {"'d', 1.5, 'quotation', '', '', '', 'USD', 1, '草稿', '', '', '{}', 't', 't'",
+       "column version is not an integer"},
+      {"'d', 1, 'quotation', '', '', '', 'USD', NULL, '草稿', '', '', '{}', 't', 't'",
+       "column amount is NULL"},
+      {"'d', 1, 'quotation', '', '', '', 'USD', 'many', '草稿', '', '', '{}', 't', 't'",
+       "column amount is not a number"},
+      {"'d', 1, 'quotation', '', '', '', 'USD', 1, '草稿', '', '', NULL, 't', 't'",
+       "column payload is NULL"},
+      {"'d', 1, 'quotation', '', '', '', 'USD', 1, '草稿', '', '', '{}', 't', NULL",
+       "column updated_at is NULL"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    fs::path file = folder.path() / "documents.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "CREATE TABLE document_versions (id, version, tool_id, document_number, customer_id, "
+        "customer_name, currency, amount, status, source_document_id, relation_type, payload, "
+        "created_at, updated_at); INSERT INTO document_versions VALUES (" +
+        std::string(c.values) + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.values;
+    sqlite3_close(db);
+    auto store = DocumentStore::open(file);
+    ASSERT_TRUE(store.ok()) << store.error().message;
+    auto read = (*store)->Versions("d");
+    ASSERT_FALSE(read.ok()) << c.values;
+    EXPECT_EQ(read.error().message, std::string("scan document version: ") + c.cause);
+  }
+}
+
 // A table written before documents recorded where they came from.
 void writeOldTable(const fs::path& file) {
   sqlite3* db = nullptr;
