@@ -50,19 +50,19 @@ void App::Quit() {
   context->quit();
 }
 
-Result<CustomerStore*> App::customerDatabase() {
+Result<StoreLease<CustomerStore>> App::customerDatabase() {
   return customers_.get([this] { return CustomerStore::openDefault(brand_.tenantCode); });
 }
 
-Result<ProductStore*> App::productDatabase() {
+Result<StoreLease<ProductStore>> App::productDatabase() {
   return products_.get([this] { return ProductStore::openDefault(brand_.tenantCode); });
 }
 
-Result<DocumentStore*> App::documentDatabase() {
+Result<StoreLease<DocumentStore>> App::documentDatabase() {
   return documents_.get([this] { return DocumentStore::openDefault(brand_.tenantCode); });
 }
 
-Result<OrderStore*> App::orderDatabase() {
+Result<StoreLease<OrderStore>> App::orderDatabase() {
   return orders_.get([this] { return OrderStore::openDefault(brand_.tenantCode); });
 }
 

@@ -114,10 +114,10 @@ class App {
   void setUpdateService(std::unique_ptr<UpdateService> service) { updates_ = std::move(service); }
 
   // Lazy store opening: the open store, or the (cached) opening error.
-  Result<CustomerStore*> customerDatabase();
-  Result<ProductStore*> productDatabase();
-  Result<DocumentStore*> documentDatabase();
-  Result<OrderStore*> orderDatabase();
+  Result<StoreLease<CustomerStore>> customerDatabase();
+  Result<StoreLease<ProductStore>> productDatabase();
+  Result<StoreLease<DocumentStore>> documentDatabase();
+  Result<StoreLease<OrderStore>> orderDatabase();
 
   // Customer book and orders (app_customers.cc). Binds the order to the customer with this
   // exact id, found through the customer list: "customer not found" before the order is

@@ -18,7 +18,7 @@ Json recordsJson(const std::vector<Record>& records) {
 
 // The store's result as JSON, or the opening error / the operation's error unchanged.
 template <class Store, class Operation>
-Result<Json> forward(Result<Store*> store, Operation operation) {
+Result<Json> forward(Result<StoreLease<Store>> store, Operation operation) {
   if (!store.ok()) return store.error();
   auto result = operation(*store.value());
   if (!result.ok()) return result.error();
@@ -30,7 +30,7 @@ Result<Json> forward(Result<Store*> store, Operation operation) {
 }
 
 template <class Store, class Operation>
-Status forwardStatus(Result<Store*> store, Operation operation) {
+Status forwardStatus(Result<StoreLease<Store>> store, Operation operation) {
   if (!store.ok()) return store.error();
   return operation(*store.value());
 }

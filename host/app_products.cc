@@ -10,7 +10,7 @@ namespace {
 
 // Runs `fn` on the product store, or returns the store's opening error.
 template <class F>
-auto onStore(Result<ProductStore*> store, F fn) -> decltype(fn(*store.value())) {
+auto onStore(Result<StoreLease<ProductStore>> store, F fn) -> decltype(fn(*store.value())) {
   if (!store.ok()) return store.error();
   return fn(*store.value());
 }

@@ -22,10 +22,10 @@ Status App::ApplyUpdate() {
 
 Status App::MarkUpdateHealthy() {
   if (updateHealth_.empty()) return okStatus();
-  if (Result<CustomerStore*> customers = customerDatabase(); !customers.ok()) {
+  if (Result<StoreLease<CustomerStore>> customers = customerDatabase(); !customers.ok()) {
     return errorf("open customer database after update: %w", customers.error());
   }
-  if (Result<ProductStore*> products = productDatabase(); !products.ok()) {
+  if (Result<StoreLease<ProductStore>> products = productDatabase(); !products.ok()) {
     return errorf("open product database after update: %w", products.error());
   }
   const fs::path health = updateHealth_;

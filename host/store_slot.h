@@ -1,6 +1,9 @@
 #pragma once
 // A lazily opened store: opened on first use, once per process, behind its own lock. A failed
 // opening is remembered and returned by every later use; it is never retried.
+// Each use holds a lease on the store: closing the slot (at shut-down) while an operation is
+// still running on another thread leaves that operation its store, which closes when the last
+// lease ends.
 // Thread safety: all methods are safe from any thread.
 
 #include <functional>
@@ -13,14 +16,17 @@
 namespace tb {
 
 template <class Store>
+using StoreLease = std::shared_ptr<Store>;
+
+template <class Store>
 class StoreSlot {
  public:
   using Opener = std::function<Result<std::unique_ptr<Store>>()>;
 
   // The open store, opening it with `open` when the slot is still empty.
-  Result<Store*> get(const Opener& open) {
+  Result<StoreLease<Store>> get(const Opener& open) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (store_) return store_.get();
+    if (store_) return store_;
     if (error_) return *error_;
     auto opened = open();
     if (!opened.ok()) {
@@ -28,12 +34,13 @@ class StoreSlot {
       return opened.error();
     }
     store_ = std::move(opened).value();
-    return store_.get();
+    return store_;
   }
 
   std::mutex& mutex() { return mu_; }
 
-  // Closes and forgets an open store; a cached opening error stays. The caller holds mutex().
+  // Forgets an open store, which closes now or when its last lease ends; a cached opening
+  // error stays. The caller holds mutex().
   void closeLocked() { store_.reset(); }
 
   bool isOpen() {
@@ -43,7 +50,7 @@ class StoreSlot {
 
  private:
   std::mutex mu_;
-  std::unique_ptr<Store> store_;
+  StoreLease<Store> store_;
   std::optional<Error> error_;
 };
 

@@ -28,7 +28,7 @@ TEST(StoreSlotTest, OpensOnceAcrossThreadsAndCachesTheError) {
   std::vector<std::thread> threads;
   std::atomic<int*> seen[8];
   for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&, i] { seen[i] = slot.get(opener).value(); });
+    threads.emplace_back([&, i] { seen[i] = slot.get(opener).value().get(); });
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(opens.load(), 1);
@@ -43,6 +43,28 @@ TEST(StoreSlotTest, OpensOnceAcrossThreadsAndCachesTheError) {
   EXPECT_EQ(failing.get(broken).error().message, "open thing: broken 1");
   EXPECT_EQ(failing.get(opener).error().message, "open thing: broken 1");
   EXPECT_EQ(attempts, 1);
+}
+
+// An operation still running on another thread when the program shuts down keeps its store
+// until it is done; the store closes when that operation lets go.
+TEST(StoreSlotTest, ClosingLeavesARunningOperationItsStore) {
+  struct Store {
+    std::atomic<bool>* closed;
+    ~Store() { *closed = true; }
+  };
+  std::atomic<bool> closed{false};
+  StoreSlot<Store> slot;
+  auto opener = [&]() -> Result<std::unique_ptr<Store>> { return std::make_unique<Store>(&closed); };
+  auto lease = slot.get(opener);
+  ASSERT_TRUE(lease.ok());
+  {
+    std::lock_guard<std::mutex> lock(slot.mutex());
+    slot.closeLocked();
+  }
+  EXPECT_FALSE(slot.isOpen());
+  EXPECT_FALSE(closed) << "closed under a running operation";
+  lease = Error{"operation finished"};
+  EXPECT_TRUE(closed);
 }
 
 App plainApp() { return App({}, defaultBrand()); }
