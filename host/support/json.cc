@@ -19,12 +19,13 @@ void appendUnicodeEscape(std::string& out, unsigned value) {
 
 // An ASCII character that JSON text must not carry as it is (or that we keep out of HTML).
 void appendEscaped(std::string& out, unsigned char c) {
+  using namespace std::string_view_literals;
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
+    case '"': out += "\\\""sv; return;
+    case '\\': out += "\\\\"sv; return;
+    case '\n': out += "\\n"sv; return;
+    case '\r': out += "\\r"sv; return;
+    case '\t': out += "\\t"sv; return;
     default: appendUnicodeEscape(out, c);
   }
 }
@@ -71,6 +72,24 @@ void appendValue(std::string& out, const Json& value) {
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: appendNumber(out, value); return;
     default: out += "null"; return;  // null, binary, discarded
+  }
+}
+
+// The length of the value's text when nothing needs escaping; numbers count as their widest.
+std::size_t unescapedSize(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      std::size_t size = 2;
+      for (const auto& [key, item] : value.items()) size += key.size() + 4 + unescapedSize(item);
+      return size;
+    }
+    case Json::value_t::array: {
+      std::size_t size = 2;
+      for (const auto& item : value) size += 1 + unescapedSize(item);
+      return size;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
+    default: return 24;
   }
 }
 
@@ -252,6 +271,10 @@ class StrictBuilder : public nlohmann::json_sax<Json> {
 
 std::string encodeJson(const Json& value) {
   std::string out;
+  // Sized once up front: growing a text of many megabytes by doubling copies it again and
+  // again, each time into fresh memory.
+  std::size_t estimate = unescapedSize(value);
+  out.reserve(estimate + estimate / 8);
   appendValue(out, value);
   return out;
 }
