@@ -75,7 +75,8 @@ void appendValue(std::string& out, const Json& value) {
   }
 }
 
-// The length of the value's text when nothing needs escaping; numbers count as their widest.
+// About the length of the value's text: exact for strings that need no escaping, a typical
+// width for numbers and literals.
 std::size_t unescapedSize(const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: {
@@ -89,7 +90,7 @@ std::size_t unescapedSize(const Json& value) {
       return size;
     }
     case Json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
-    default: return 24;
+    default: return 8;
   }
 }
 
