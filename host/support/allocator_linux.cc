@@ -1,4 +1,4 @@
-// glibc malloc. Windows' heap keeps freed blocks of this size without being told to.
+// glibc malloc (a Windows backend decides for its own heap).
 //
 // glibc adapts its thresholds only after a large block was freed, and returns the free top of
 // the heap as soon as it exceeds 128 KiB until then. The values below are the ones its own
