@@ -7,35 +7,6 @@
 #include "support/timestamps.h"
 
 namespace tb {
-namespace {
-
-template <class Record>
-Json recordsJson(const std::vector<Record>& records) {
-  Json array = Json::array();
-  for (const auto& record : records) array.push_back(toJson(record));
-  return array;
-}
-
-// The store's result as JSON, or the opening error / the operation's error unchanged.
-template <class Store, class Operation>
-Result<Json> forward(Result<StoreLease<Store>> store, Operation operation) {
-  if (!store.ok()) return store.error();
-  auto result = operation(*store.value());
-  if (!result.ok()) return result.error();
-  if constexpr (requires { recordsJson(result.value()); }) {
-    return recordsJson(result.value());
-  } else {
-    return toJson(result.value());
-  }
-}
-
-template <class Store, class Operation>
-Status forwardStatus(Result<StoreLease<Store>> store, Operation operation) {
-  if (!store.ok()) return store.error();
-  return operation(*store.value());
-}
-
-}  // namespace
 
 Result<OrderRecord> App::BindOrderCustomer(const std::string& orderId,
                                            const std::string& customerId) {
@@ -59,14 +30,14 @@ Result<OrderRecord> App::BindOrderCustomer(const std::string& orderId,
 void App::bindCustomerOperations(OperationTable& table) {
   using Record = const CustomerRecord&;
   table.add("ListOrders", false, bindArguments<>([this] {
-              return forward(orderDatabase(), [](OrderStore& s) { return s.List(); });
+              return onStore(orderDatabase(), [](OrderStore& s) { return s.List(); });
             }));
   table.add(
       "ListOrdersByCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-        return forward(orderDatabase(), [&](OrderStore& s) { return s.ListByCustomerID(id); });
+        return onStore(orderDatabase(), [&](OrderStore& s) { return s.ListByCustomerID(id); });
       }));
   table.add("SaveOrder", false, bindArguments<OrderRecord>([this](const OrderRecord& order) {
-              return forward(orderDatabase(),
+              return onStore(orderDatabase(),
                              [&](OrderStore& s) { return s.Save(order, nowUtc()); });
             }));
   table.add("BindOrderCustomer", false,
@@ -75,30 +46,30 @@ void App::bindCustomerOperations(OperationTable& table) {
                   return BindOrderCustomer(order, customer);
                 }));
   table.add("UnbindOrderCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-              return forward(orderDatabase(),
+              return onStore(orderDatabase(),
                              [&](OrderStore& s) { return s.UnbindCustomer(id, nowUtc()); });
             }));
   table.add("ListCustomers", false, bindArguments<>([this] {
-              return forward(customerDatabase(), [](CustomerStore& s) { return s.List(); });
+              return onStore(customerDatabase(), [](CustomerStore& s) { return s.List(); });
             }));
   table.add("SaveCustomerContact", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(),
+              return onStore(customerDatabase(),
                              [&](CustomerStore& s) { return s.SaveContact(r); });
             }));
   table.add("SaveCustomerAIRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(),
+              return onStore(customerDatabase(),
                              [&](CustomerStore& s) { return s.SaveAIRecord(r); });
             }));
   table.add("SaveCustomerWorkflowRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(),
+              return onStore(customerDatabase(),
                              [&](CustomerStore& s) { return s.SaveWorkflowRecord(r); });
             }));
   table.add("SaveCustomerQuoteRecord", false, bindArguments<CustomerRecord>([this](Record r) {
-              return forward(customerDatabase(),
+              return onStore(customerDatabase(),
                              [&](CustomerStore& s) { return s.SaveQuoteRecord(r); });
             }));
   table.add("DeleteCustomer", false, bindArguments<std::string>([this](const std::string& id) {
-              return forwardStatus(customerDatabase(),
+              return onStore(customerDatabase(),
                                    [&](CustomerStore& s) { return s.Delete(id); });
             }));
 }

@@ -13,23 +13,10 @@ namespace {
 
 constexpr std::string_view kRecordNotFound = "document record not found";
 
-Json recordsToJson(const std::vector<DocumentRecord>& records) {
-  Json array = Json::array();
-  for (const DocumentRecord& record : records) array.push_back(toJson(record));
-  return array;
-}
-
-Result<Json> listResult(Result<std::vector<DocumentRecord>> records) {
-  if (!records.ok()) return records.error();
-  return recordsToJson(*records);
-}
-
 }  // namespace
 
 Result<std::vector<DocumentRecord>> App::ListDocuments() {
-  auto store = documentDatabase();
-  if (!store.ok()) return store.error();
-  return (*store)->List();
+  return onStore(documentDatabase(), [&](DocumentStore& store) { return store.List(); });
 }
 
 Result<DocumentRecord> App::GetDocument(const std::string& id, std::int64_t version) {
@@ -42,21 +29,15 @@ Result<DocumentRecord> App::GetDocument(const std::string& id, std::int64_t vers
 }
 
 Result<std::vector<DocumentRecord>> App::ListDocumentVersions(const std::string& id) {
-  auto store = documentDatabase();
-  if (!store.ok()) return store.error();
-  return (*store)->Versions(id);
+  return onStore(documentDatabase(), [&](DocumentStore& store) { return store.Versions(id); });
 }
 
 Result<DocumentRecord> App::SaveDocument(const DocumentRecord& record) {
-  auto store = documentDatabase();
-  if (!store.ok()) return store.error();
-  return (*store)->Save(record, nowUtc());
+  return onStore(documentDatabase(), [&](DocumentStore& store) { return store.Save(record, nowUtc()); });
 }
 
 Status App::DeleteDocumentDraft(const std::string& id) {
-  auto store = documentDatabase();
-  if (!store.ok()) return store.error();
-  return (*store)->DeleteDraft(id);
+  return onStore(documentDatabase(), [&](DocumentStore& store) { return store.DeleteDraft(id); });
 }
 
 Status App::OpenDocumentTool(const std::string& toolId) {
@@ -108,7 +89,7 @@ void App::bindDocumentOperations(OperationTable& table) {
                   return OpenDocumentDerivative(source, target, relation);
                 }));
   table.add("ListDocuments", false,
-            bindArguments<>([this] { return listResult(ListDocuments()); }));
+            bindArguments<>([this] { return ListDocuments(); }));
   table.add(
       "GetDocument", false,
       bindArguments<std::string, std::int64_t>([this](const std::string& id, std::int64_t version) {
@@ -116,7 +97,7 @@ void App::bindDocumentOperations(OperationTable& table) {
       }));
   table.add("ListDocumentVersions", false,
             bindArguments<std::string>(
-                [this](const std::string& id) { return listResult(ListDocumentVersions(id)); }));
+                [this](const std::string& id) { return ListDocumentVersions(id); }));
   table.add("SaveDocument", false,
             bindArguments<DocumentRecord>(
                 [this](const DocumentRecord& record) { return SaveDocument(record); }));

@@ -6,17 +6,6 @@
 
 namespace tb {
 
-namespace {
-
-// Runs `fn` on the product store, or returns the store's opening error.
-template <class F>
-auto onStore(Result<StoreLease<ProductStore>> store, F fn) -> decltype(fn(*store.value())) {
-  if (!store.ok()) return store.error();
-  return fn(*store.value());
-}
-
-}  // namespace
-
 framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind) {
   framework::FileFilter filter{"所有文件", "*.*"};
   if (kind == "video") {

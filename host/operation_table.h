@@ -69,7 +69,8 @@ bool decodeArgument(const Json& in, std::vector<std::string>& out);
 // ---- Result encoding -------------------------------------------------------------------
 inline std::string encodeResult(const Json& value) { return encodeJson(value); }
 inline std::string encodeResult(const std::string& value) { return encodeJson(Json(value)); }
-// Records add: std::string encodeResult(const MyRecord&) or Json toJson(const MyRecord&).
+// Records add: std::string encodeResult(const MyRecord&) or Json toJson(const MyRecord&); a
+// list of records is then an array of toJson.
 
 namespace detail {
 
@@ -77,6 +78,10 @@ template <class T>
 CallResult encodeOk(const T& value) {
   if constexpr (requires { encodeResult(value); }) {
     return {CallResult::Status::ok, encodeResult(value)};
+  } else if constexpr (requires { toJson(*std::begin(value)); }) {  // a list of records
+    Json array = Json::array();
+    for (const auto& item : value) array.push_back(toJson(item));
+    return {CallResult::Status::ok, encodeJson(array)};
   } else {
     return {CallResult::Status::ok, encodeJson(toJson(value))};
   }

@@ -136,18 +136,6 @@ Json toJson(const ProductRecord& r) {
   return out;
 }
 
-Json toJson(const std::vector<ProductRecord>& records) {
-  Json out = Json::array();
-  for (const auto& record : records) out.push_back(toJson(record));
-  return out;
-}
-
-Json toJson(const std::vector<ProductAsset>& assets) {
-  Json out = Json::array();
-  for (const auto& asset : assets) out.push_back(toJson(asset));
-  return out;
-}
-
 bool decodeArgument(const Json& in, ProductQuestion& out) {
   return in.is_object() && decodeRecordArgument(in, out, questionFromJson);
 }

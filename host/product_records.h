@@ -64,8 +64,6 @@ bool isProductAssetKind(const std::string& kind);
 Json toJson(const ProductQuestion& question);
 Json toJson(const ProductAsset& asset);
 Json toJson(const ProductRecord& record);
-Json toJson(const std::vector<ProductRecord>& records);
-Json toJson(const std::vector<ProductAsset>& assets);
 
 // Lenient about missing keys and nulls (they keep the default), strict about types: a value
 // of the wrong JSON type refuses the whole record. Unknown keys are ignored.

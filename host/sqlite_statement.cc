@@ -105,10 +105,9 @@ std::int64_t SqliteStatement::changes() const { return sqlite3_changes64(db_); }
 int SqliteStatement::columnType(int column) const { return sqlite3_column_type(stmt_, column); }
 
 std::string SqliteStatement::columnText(int column) const {
-  const unsigned char* text = sqlite3_column_text(stmt_, column);
-  int size = sqlite3_column_bytes(stmt_, column);
-  if (text == nullptr) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+  std::string text;
+  readText(column, text);  // NULL reads as empty
+  return text;
 }
 
 bool SqliteStatement::readText(int column, std::string& out) const {

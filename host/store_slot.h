@@ -54,4 +54,12 @@ class StoreSlot {
   std::optional<Error> error_;
 };
 
+// Runs `operation` (Store&) -> Result or Status on the leased store, or returns the store's
+// opening error.
+template <class Store, class F>
+auto onStore(Result<StoreLease<Store>> store, F operation) -> decltype(operation(*store.value())) {
+  if (!store.ok()) return store.error();
+  return operation(*store.value());
+}
+
 }  // namespace tb
