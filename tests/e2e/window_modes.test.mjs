@@ -29,7 +29,7 @@ async function geometryBecomes(display, want) {
 
 // Quit saves the expanded bounds and ends the program; the driver then loses its session.
 async function quit(session) {
-  await session.execute('setTimeout(() => window.tarnwickHost.Quit(), 0); return 1;');
+  await session.execute('setTimeout(() => window.tarnwickHost.Quit(), 0); return 1;').catch(() => {});
   for (let i = 0; i < 50; i++) {
     try {
       await session.execute('return 1');

@@ -352,7 +352,8 @@ describe('hooks', () => {
     const session = await openProbe(['--prevent-close=5', `--hook-log=${log}`]);
     const lines = () => hookLines(log);
     try {
-      await session.execute('tarnwickHost.Quit(); return 1;');
+      // The window may be gone before the driver reads the script's result.
+      await session.execute('tarnwickHost.Quit(); return 1;').catch(() => {});
       await waitUntil(async () => lines().includes('exit'), 'the probe to exit');
       assert.deepEqual(lines().map((l) => l.split(' ')[0]), ['startup', 'shutdown', 'exit']);
     } finally {
@@ -369,7 +370,7 @@ describe('hooks', () => {
       await waitUntil(async () =>
         (await x11('xdotool', ['search', '--onlyvisible', '--name', '^快要关闭$'])).trim(),
       'the dialog');
-      await own.execute('tarnwickHost.Quit(); return 1;');
+      await own.execute('tarnwickHost.Quit(); return 1;').catch(() => {});
       await waitUntil(async () => lines().includes('exit'), 'the probe to exit');
       assert.deepEqual(lines().map((l) => l.split(' ')[0]), ['startup', 'shutdown', 'exit']);
     } finally {
