@@ -144,7 +144,6 @@ class App {
     std::int64_t pointerX = 0, pointerY = 0, windowStartX = 0, windowStartY = 0;
   };
   void bindDocumentOperations(OperationTable& table);
-  Result<DocumentRecord> latestDocument(const std::string& id);
   Status startWindow(const Arguments& args, std::string_view failureFormat);
   void bindAiOperations(OperationTable& table);
 

@@ -46,7 +46,7 @@ Status App::OpenDocumentTool(const std::string& toolId) {
 }
 
 Status App::OpenDocumentRecord(const std::string& id) {
-  auto record = latestDocument(id);
+  auto record = GetDocument(id, 0);
   if (!record.ok()) return record.error();
   return startWindow(documentToolProcessArgs(record->toolId, record->id),
                      "open document record: %w");
@@ -54,7 +54,7 @@ Status App::OpenDocumentRecord(const std::string& id) {
 
 Status App::OpenDocumentDerivative(const std::string& sourceId, const std::string& targetToolId,
                                    const std::string& relationType) {
-  auto source = latestDocument(sourceId);
+  auto source = GetDocument(sourceId, 0);
   if (!source.ok()) return source.error();
   if (auto valid = validateDocumentDerivative(source->toolId, targetToolId, relationType);
       !valid.ok()) {
@@ -63,8 +63,6 @@ Status App::OpenDocumentDerivative(const std::string& sourceId, const std::strin
   return startWindow(documentDerivativeProcessArgs(targetToolId, source->id, relationType),
                      "open document derivative: %w");
 }
-
-Result<DocumentRecord> App::latestDocument(const std::string& id) { return GetDocument(id, 0); }
 
 Status App::startWindow(const Arguments& args, std::string_view failureFormat) {
   auto executable = locateExecutable_ ? locateExecutable_() : runningExecutablePath();

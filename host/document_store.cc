@@ -49,14 +49,6 @@ Status addProvenanceColumns(SqliteDatabase& db) {
   return okStatus();
 }
 
-Result<SqliteStatement> prepareWithId(SqliteDatabase& db, std::string_view sql,
-                                      std::string_view id) {
-  auto statement = SqliteStatement::prepare(db.handle(), sql);
-  if (!statement.ok()) return statement.error();
-  if (auto bound = statement->bind(1, id); !bound.ok()) return bound.error();
-  return statement;
-}
-
 // The one row a query selects, or nullopt; `format` prefixes every failure.
 Result<std::optional<DocumentRecord>> queryOne(Result<SqliteStatement> statement,
                                                std::string_view format) {
@@ -116,7 +108,7 @@ void DocumentStore::Close() { db_.close(); }
 
 Result<std::optional<DocumentRecord>> DocumentStore::latest(std::string_view id,
                                                             std::chrono::milliseconds lockWait) {
-  auto statement = prepareWithId(db_, document_sql::kLatest, id);
+  auto statement = prepareWithTexts(db_.handle(), document_sql::kLatest, {id});
   if (statement.ok()) statement->waitForLocks(lockWait);
   return queryOne(std::move(statement), "find document: %w");
 }
@@ -130,7 +122,7 @@ Result<std::vector<DocumentRecord>> DocumentStore::List() {
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::Versions(std::string_view id) {
-  auto statement = prepareWithId(db_, document_sql::kVersions, id);
+  auto statement = prepareWithTexts(db_.handle(), document_sql::kVersions, {id});
   if (!statement.ok()) return errorf("list document versions: %w", statement.error());
   return readDocumentRows(*statement, "list document versions: %w", "scan document version: %w");
 }
@@ -139,7 +131,7 @@ Result<std::optional<DocumentRecord>> DocumentStore::Get(std::string_view id,
                                                          std::int64_t version) {
   if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
   if (version <= 0) return latest(id);
-  auto statement = prepareWithId(db_, document_sql::kExact, id);
+  auto statement = prepareWithTexts(db_.handle(), document_sql::kExact, {id});
   if (statement.ok()) {
     if (auto bound = statement->bind(2, version); !bound.ok())
       return errorf("get document: %w", bound.error());
@@ -153,7 +145,7 @@ Status DocumentStore::DeleteDraft(std::string_view id) {
   if (!found->has_value()) return okStatus();
   const DocumentRecord& draft = **found;
   if (draft.status != kDraftStatus) return Error{"only draft documents can be deleted"};
-  auto statement = prepareWithId(db_, document_sql::kDeleteDraft, id);
+  auto statement = prepareWithTexts(db_.handle(), document_sql::kDeleteDraft, {id});
   if (!statement.ok()) return errorf("delete document draft: %w", statement.error());
   Status run = statement->bind(2, draft.version);
   if (run.ok()) run = statement->bind(3, kDraftStatus);
