@@ -234,9 +234,13 @@ TEST_F(AppDocumentsTest, StartFailuresNameTheStep) {
   EXPECT_EQ(call("OpenDocumentTool", R"(["quotation"])").body, "locate executable: no /proc");
 }
 
-TEST(AppDocumentsDefaults, TheRunningExecutableIsStartedByDefault) {
+// What the windows start when no locator is set; the default itself is not started here,
+// since this test program would then run again.
+TEST(AppDocumentsDefaults, RunningExecutablePathNamesThisProgramsFile) {
   auto path = runningExecutablePath();
   ASSERT_TRUE(path.ok()) << path.error().message;
+  EXPECT_TRUE(path->is_absolute()) << *path;
+  EXPECT_TRUE(fs::is_regular_file(*path)) << *path;
   EXPECT_TRUE(fs::equivalent(*path, "/proc/self/exe"));
 }
 
