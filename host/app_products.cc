@@ -35,9 +35,9 @@ Result<std::vector<ProductAsset>> App::ImportProductAssets(const std::string& pr
   auto chosen = window->openMultipleFilesDialog(productAssetDialogOptions(kind));
   if (!chosen.ok()) return errorf("open product asset dialog: %w", chosen.error());
   if (chosen->empty()) return std::vector<ProductAsset>{};
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  return store.value()->ImportFiles(productId, kind, chosen.value());
+  return onStore(productDatabase(), [&](ProductStore& store) {
+    return store.ImportFiles(productId, kind, chosen.value());
+  });
 }
 
 Status App::DeleteProductAsset(const std::string& productId, const std::string& assetId) {
@@ -61,9 +61,8 @@ Status App::OpenProductAsset(const std::string& assetId) {
 }
 
 Status App::CopyProductAssets(const std::vector<std::string>& assetIds) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  auto paths = store.value()->ResolveAssetPaths(assetIds);
+  auto paths = onStore(productDatabase(),
+                       [&](ProductStore& store) { return store.ResolveAssetPaths(assetIds); });
   if (!paths.ok()) return paths.error();
   auto* window = context();
   if (window == nullptr) return Error{"desktop window is not ready"};
@@ -71,9 +70,8 @@ Status App::CopyProductAssets(const std::vector<std::string>& assetIds) {
 }
 
 Status App::OpenProductAssetFolder(const std::string& productId) {
-  auto store = productDatabase();
-  if (!store.ok()) return store.error();
-  auto folder = store.value()->ProductAssetFolder(productId);
+  auto folder = onStore(productDatabase(),
+                        [&](ProductStore& store) { return store.ProductAssetFolder(productId); });
   if (!folder.ok()) return folder.error();
   if (auto started = openDetached(desktopOpener_, folder->string()); !started.ok()) {
     return errorf("open product asset: %w", started.error());

@@ -1,9 +1,8 @@
 #include "customer_store.h"
 
-#include <charconv>
-
 #include "customer_demo_seed.h"
 #include "customer_saves.h"
+#include "demo_seed.h"
 #include "sqlite_statement.h"
 #include "sqlite_transaction.h"
 #include "support/errors.h"
@@ -26,11 +25,6 @@ constexpr const char* kCreateTables =
     "created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
-constexpr const char* kSeedVersionKey = "demo_seed_version";
-
-// Another window process may hold the write lock for a moment; wait for it rather than fail.
-constexpr int kBusyTimeoutMs = 5000;
-
 std::string nowText() { return formatRfc3339Nano(nowUtc()); }
 
 std::string encodeCustomer(const CustomerRecord& record) { return encodeJson(toJson(record)); }
@@ -42,15 +36,6 @@ Status requireCompany(const CustomerRecord& record) {
 
 void assignIdWhenEmpty(CustomerRecord& record) {
   if (record.id.empty()) record.id = newUuid();
-}
-
-Result<std::int64_t> parseSeedVersion(const std::string& text) {
-  std::int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    return errorf("parse %q as an integer", text);
-  }
-  return value;
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase
 }
 
 Status CustomerStore::initialize() {
-  sqlite3_busy_timeout(db_.handle(), kBusyTimeoutMs);
+  db_.waitForLocks(kStoreLockWait);
   if (auto created = db_.exec(kCreateTables); !created.ok()) {
     return errorf("create customer table: %w", created.error());
   }
@@ -85,39 +70,16 @@ Status CustomerStore::initialize() {
 }
 
 Status CustomerStore::seedDemoCustomers() {
-  auto read = prepareWithTexts(db_.handle(), "SELECT value FROM customer_metadata WHERE key = ?",
-                               {kSeedVersionKey});
-  if (!read.ok()) return errorf("read customer demo seed version: %w", read.error());
-  auto row = read->step();
-  if (!row.ok()) return errorf("read customer demo seed version: %w", row.error());
-  std::int64_t version = 0;
-  if (row.value()) {
-    auto parsed = parseSeedVersion(read->columnText(0));
-    if (!parsed.ok()) return errorf("read customer demo seed version: %w", parsed.error());
-    version = parsed.value();
-  }
-  if (version >= kCustomerDemoSeedVersion) return okStatus();
-
-  auto transaction = SqliteTransaction::begin(db_);
-  if (!transaction.ok()) return errorf("begin customer seed: %w", transaction.error());
-  for (const CustomerRecord& customer : demoCustomers(nowUtc())) {
-    auto insert = prepareWithTexts(
-        db_.handle(),
-        "INSERT OR IGNORE INTO customers (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
-        {customer.id, encodeCustomer(customer), customer.createdAt, customer.updatedAt});
-    Status inserted = run(std::move(insert));
-    if (!inserted.ok()) return errorf("seed demo customer: %w", inserted.error());
-  }
-  auto mark = prepareWithTexts(db_.handle(),
-                               "INSERT INTO customer_metadata (key, value) VALUES (?, ?) "
-                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               {kSeedVersionKey, std::to_string(kCustomerDemoSeedVersion)});
-  Status marked = run(std::move(mark));
-  if (!marked.ok()) return errorf("save customer demo seed version: %w", marked.error());
-  if (auto committed = transaction->commit(); !committed.ok()) {
-    return errorf("commit customer seed: %w", committed.error());
-  }
-  return okStatus();
+  auto rows = [] {
+    std::vector<DemoSeedRow> out;
+    for (const CustomerRecord& c : demoCustomers(nowUtc()))
+      out.push_back({c.id, encodeCustomer(c), c.createdAt, c.updatedAt});
+    return out;
+  };
+  return seedDemoRows(db_, {"customers", "customer_metadata"}, kCustomerDemoSeedVersion, rows,
+                      {"read customer demo seed version: %w", "begin customer seed: %w",
+                       "seed demo customer: %w", "save customer demo seed version: %w",
+                       "commit customer seed: %w"});
 }
 
 Result<std::vector<CustomerRecord>> CustomerStore::List() {

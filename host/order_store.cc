@@ -25,9 +25,6 @@ constexpr const char* kColumns =
 
 constexpr const char* kListOrder = " ORDER BY updated_at DESC, id ASC";
 
-// Bound writes would otherwise fail at once while another window process writes.
-constexpr int kBusyTimeoutMs = 5000;
-
 OrderRecord readOrder(const SqliteStatement& row) {
   OrderRecord o;
   o.id = row.columnText(0);
@@ -84,7 +81,7 @@ Result<std::unique_ptr<OrderStore>> OrderStore::openDefault(std::string_view ten
 }
 
 Result<std::unique_ptr<OrderStore>> OrderStore::initialized(SqliteDatabase db) {
-  sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+  db.waitForLocks(kStoreLockWait);
   if (auto created = db.exec(kCreateTable); !created.ok()) {
     return errorf("create order table: %w", created.error());
   }
@@ -152,9 +149,9 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
                                  "customer_snapshot = ?, updated_at = ? WHERE id = ?",
                                  {binding.customerId, binding.customerName,
                                   binding.customerSnapshot, binding.updatedAt, orderId});
-  Status updated = run(std::move(update));
+  Status updated = update.ok() ? update->run() : Status(update.error());
   if (!updated.ok()) return errorf(failureMessage, updated.error());
-  if (sqlite3_changes(db_.handle()) == 0) return Error{"order not found"};
+  if (update->changes() == 0) return Error{"order not found"};
   auto stored = get(orderId);
   if (!stored.ok()) return stored.error();
   return stored.value().value_or(OrderRecord{});

@@ -63,11 +63,11 @@ void readProduct(JsonRecordReader& r, ProductRecord& p) {
   r.text("updatedAt", p.updatedAt);
 }
 
+}  // namespace
+
 Result<ProductRecord> productFromJson(const Json& json) {
   return readJsonRecord<ProductRecord>(json, readProduct);
 }
-
-}  // namespace
 
 const std::vector<std::string>& productAssetKinds() {
   static const std::vector<std::string> kinds{"real-photo", "supplier-photo", "packaging-photo",
@@ -134,14 +134,6 @@ Json toJson(const ProductRecord& r) {
   out["createdAt"] = r.createdAt;
   out["updatedAt"] = r.updatedAt;
   return out;
-}
-
-bool decodeArgument(const Json& in, ProductQuestion& out) {
-  return in.is_object() && decodeRecordArgument(in, out, questionFromJson);
-}
-
-bool decodeArgument(const Json& in, ProductAsset& out) {
-  return in.is_object() && decodeRecordArgument(in, out, assetFromJson);
 }
 
 bool decodeArgument(const Json& in, ProductRecord& out) {

@@ -66,9 +66,9 @@ Json toJson(const ProductAsset& asset);
 Json toJson(const ProductRecord& record);
 
 // Lenient about missing keys and nulls (they keep the default), strict about types: a value
-// of the wrong JSON type refuses the whole record. Unknown keys are ignored.
-bool decodeArgument(const Json& in, ProductQuestion& out);
-bool decodeArgument(const Json& in, ProductAsset& out);
+// of the wrong JSON type refuses the whole record, naming the field. Unknown keys are ignored.
+Result<ProductRecord> productFromJson(const Json& json);
+// The same for a bound operation's argument, which must be an object.
 bool decodeArgument(const Json& in, ProductRecord& out);
 
 }  // namespace tb

@@ -2,15 +2,15 @@
 
 #include <unordered_map>
 
+#include "demo_seed.h"
 #include "product_demo_seed.h"
 #include "sqlite_statement.h"
-#include "sqlite_transaction.h"
 #include "support/errors.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
+#include "tenant_database.h"
 #include "tenant_local_paths.h"
 #include "text_trim.h"
-#include "user_dirs.h"
 
 namespace tb {
 
@@ -47,64 +47,38 @@ constexpr std::string_view assetColumns =
     "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM "
     "product_assets ";
 
-Status insertDemoProduct(sqlite3* db, const ProductRecord& product) {
-  if (auto done = run(prepareWithTexts(
-          db, "INSERT OR IGNORE INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
-          {product.id, encodeJson(toJson(product)), product.createdAt, product.updatedAt}));
-      !done.ok()) {
-    return errorf("seed demo product: %w", done.error());
-  }
-  return {};
-}
-
-Result<std::int64_t> readSeedVersion(sqlite3* db) {
-  auto statement = SqliteStatement::prepare(
-      db, "SELECT value FROM product_metadata WHERE key = 'demo_seed_version'");
-  if (!statement.ok()) return errorf("read product demo seed version: %w", statement.error());
-  auto row = statement->step();
-  if (!row.ok()) return errorf("read product demo seed version: %w", row.error());
-  if (!row.value()) return std::int64_t{0};
-  std::string text = statement->columnText(0);
-  char* end = nullptr;
-  long long version = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') {
-    return errorf("read product demo seed version: %w", Error{"invalid version " + quote(text)});
-  }
-  return std::int64_t{version};
-}
-
 Result<ProductRecord> decodeProduct(const std::string& payload) {
   auto json = parseJsonStrict(payload);
   if (!json.ok()) return json.error();
-  ProductRecord record;
-  if (!decodeArgument(json.value(), record)) return Error{"a field has the wrong type"};
-  return record;
+  return productFromJson(*json);
 }
 
 }  // namespace
 
 Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view tenantCode) {
-  auto configDir = userConfigDir();
-  if (!configDir.ok()) return errorf("locate user config directory: %w", configDir.error());
-  auto dataDir = tenantDataDirectory(configDir.value(), tenantCode);
+  auto dataDir = tenantDataFolder(tenantCode);
   if (!dataDir.ok()) return dataDir.error();
-  if (auto made = createDatabaseDirectory(dataDir.value()); !made.ok()) {
-    return errorf("create product data directory: %w", made.error());
-  }
-  return newProductStore(dataDir.value() / "products.db",
-                         dataDir.value() / std::string(managedAssetRootName));
+  return build(*dataDir / "products.db", *dataDir / std::string(managedAssetRootName),
+               "create product data directory: %w");
 }
 
 Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::path& databasePath,
                                                                     const fs::path& managedRoot) {
+  return build(databasePath, managedRoot, "create product database directory: %w");
+}
+
+Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databasePath,
+                                                          const fs::path& managedRoot,
+                                                          std::string_view createDirectoryFormat) {
   if (auto made = createDatabaseDirectory(databasePath.parent_path()); !made.ok()) {
-    return errorf("create product database directory: %w", made.error());
+    return errorf(createDirectoryFormat, made.error());
   }
   if (auto made = createDatabaseDirectory(managedRoot); !made.ok()) {
     return errorf("create product asset directory: %w", made.error());
   }
   auto db = SqliteDatabase::open(databasePath);
   if (!db.ok()) return errorf("open product database: %w", db.error());
+  db->waitForLocks(kStoreLockWait);
   std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
   Status ready = store->initialize();
   if (ready.ok()) ready = store->migrateLegacyAssets();
@@ -124,25 +98,16 @@ Status ProductStore::initialize() {
 }
 
 Status ProductStore::seedDemoProducts() {
-  auto version = readSeedVersion(db_.handle());
-  if (!version.ok()) return version.error();
-  if (version.value() >= productDemoSeedVersion) return {};
-  auto transaction = SqliteTransaction::begin(db_);
-  if (!transaction.ok()) return errorf("begin product seed: %w", transaction.error());
-  for (const auto& product : demoProducts()) {
-    if (auto inserted = insertDemoProduct(db_.handle(), product); !inserted.ok()) return inserted;
-  }
-  if (auto saved = run(prepareWithTexts(db_.handle(),
-                                        "INSERT INTO product_metadata (key, value) VALUES ('demo_seed_version', ?) "
-                                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                        {std::to_string(productDemoSeedVersion)}));
-      !saved.ok()) {
-    return errorf("save product demo seed version: %w", saved.error());
-  }
-  if (auto committed = transaction->commit(); !committed.ok()) {
-    return errorf("commit product seed: %w", committed.error());
-  }
-  return {};
+  auto rows = [] {
+    std::vector<DemoSeedRow> out;
+    for (const ProductRecord& p : demoProducts())
+      out.push_back({p.id, encodeJson(toJson(p)), p.createdAt, p.updatedAt});
+    return out;
+  };
+  return seedDemoRows(db_, {"products", "product_metadata"}, productDemoSeedVersion, rows,
+                      {"read product demo seed version: %w", "begin product seed: %w",
+                       "seed demo product: %w", "save product demo seed version: %w",
+                       "commit product seed: %w"});
 }
 
 void ProductStore::Close() {

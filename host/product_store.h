@@ -68,6 +68,10 @@ class ProductStore {
   ProductStore(SqliteDatabase db, std::filesystem::path managedRoot)
       : db_(std::move(db)), roots_(std::move(managedRoot)) {}
 
+  // newProductStore with the message of a failed database folder.
+  static Result<std::unique_ptr<ProductStore>> build(const std::filesystem::path& databasePath,
+                                                     const std::filesystem::path& managedRoot,
+                                                     std::string_view createDirectoryFormat);
   Status initialize();
   Status seedDemoProducts();
   Status migrateLegacyAssets();

@@ -44,6 +44,10 @@ void SqliteDatabase::close() {
   }
 }
 
+void SqliteDatabase::waitForLocks(std::chrono::milliseconds budget) {
+  sqlite3_busy_timeout(db_, static_cast<int>(budget.count()));
+}
+
 Status SqliteDatabase::exec(std::string_view sql) {
   std::string text(sql);
   char* message = nullptr;

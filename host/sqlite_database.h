@@ -3,6 +3,7 @@
 // Thread safety: the connection is opened in serialized mode, so it may be used from several
 // threads; stores still serialise their own multi-statement work.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class SqliteDatabase {
   ~SqliteDatabase();
 
   sqlite3* handle() const { return db_; }
+  // Lets every statement of this connection wait up to `budget` for another connection's
+  // lock instead of failing at once with "database is locked".
+  void waitForLocks(std::chrono::milliseconds budget);
   // Runs statements without results (schema, pragmas).
   Status exec(std::string_view sql);
   void close();
@@ -33,6 +37,9 @@ class SqliteDatabase {
   explicit SqliteDatabase(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;
 };
+
+// How long a store's connection waits for another window process that holds the write lock.
+inline constexpr std::chrono::milliseconds kStoreLockWait{5000};
 
 // The one place SQLite's error codes become our messages: the connection's message when
 // there is one, otherwise the text of the result code.

@@ -6,13 +6,17 @@
 
 namespace tb {
 
-Result<SqliteDatabase> openTenantDatabase(std::string_view tenantCode, std::string_view fileName,
-                                          const TenantDatabaseMessages& messages) {
+Result<std::filesystem::path> tenantDataFolder(std::string_view tenantCode) {
   auto configDir = userConfigDir();
   if (!configDir.ok()) return errorf("locate user config directory: %w", configDir.error());
-  auto dataDir = tenantDataDirectory(configDir.value(), tenantCode);
+  return tenantDataDirectory(configDir.value(), tenantCode);
+}
+
+Result<SqliteDatabase> openTenantDatabase(std::string_view tenantCode, std::string_view fileName,
+                                          const TenantDatabaseMessages& messages) {
+  auto dataDir = tenantDataFolder(tenantCode);
   if (!dataDir.ok()) return dataDir.error();
-  return openDatabaseAt(dataDir.value() / std::string(fileName), messages);
+  return openDatabaseAt(*dataDir / std::string(fileName), messages);
 }
 
 Result<SqliteDatabase> openDatabaseAt(const std::filesystem::path& path,

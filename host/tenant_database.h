@@ -15,6 +15,9 @@ struct TenantDatabaseMessages {
   std::string_view openDatabase;     // e.g. "open customer database: %w"
 };
 
+// The tenant's data directory inside the user configuration folder (not created here).
+Result<std::filesystem::path> tenantDataFolder(std::string_view tenantCode);
+
 // Creates the folder of `path` (0755) and opens the file.
 Result<SqliteDatabase> openDatabaseAt(const std::filesystem::path& path,
                                       const TenantDatabaseMessages& messages);

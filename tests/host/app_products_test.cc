@@ -131,6 +131,22 @@ TEST_F(AppProductsTest, WindowOperationsAreMarkedAndCopyNeedsTheWindow) {
     EXPECT_FALSE(table_.needsWindow(name)) << name;
   }
   EXPECT_EQ(call("CopyProductAssets", R"([["nope"]])").body, "product asset not found");
+
+  // A real asset, imported through a window, then copied by a program with no window yet.
+  testing::FakeWindowContext window;
+  window.chosen = {(folders_.root() / "photo.txt").string()};
+  testing::writeText(window.chosen[0], "bytes");
+  app_.startup(&window);
+  auto imported = parseJsonStrict(call("ImportProductAssets", R"(["demo-storage-box","file"])").body);
+  ASSERT_TRUE(imported.ok() && imported->size() == 1u);
+  const std::string assetId = (*imported)[0]["id"];
+  App windowless({}, defaultBrand());
+  OperationTable table;
+  windowless.bindOperations(table);
+  auto copied = table.call("CopyProductAssets", std::string_view(encodeJson(Json::array({Json::array({assetId})}))));
+  EXPECT_EQ(copied.status, CallResult::Status::failed);
+  EXPECT_EQ(copied.body, "desktop window is not ready");
+  EXPECT_EQ(window.clipboardCalls, 0);
 }
 
 }  // namespace

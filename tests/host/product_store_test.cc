@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "product_demo_seed.h"
 #include "product_store_fixture.h"
@@ -100,6 +102,41 @@ TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again->size(), 6u);
   EXPECT_EQ(again->front().name, "我的竹篮");
+}
+
+TEST_F(ProductStoreTest, AnUnreadableSeedVersionFailsTheOpening) {
+  exec("UPDATE product_metadata SET value = 'two'");
+  closeStore();
+  auto opened = ProductStore::newProductStore(databasePath(), root());
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().message,
+            "read product demo seed version: parse \"two\" as an integer");
+}
+
+TEST_F(ProductStoreTest, AnUndecodableProductNamesItsField) {
+  exec("UPDATE products SET payload = '{\"name\": 7}' WHERE id = 'demo-solar-light'");
+  auto products = store().List();
+  ASSERT_FALSE(products.ok());
+  EXPECT_EQ(products.error().message,
+            "decode product: cannot decode number into field name of type string");
+}
+
+// Another window may hold the write lock while this one first opens the file and seeds it.
+TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
+  std::filesystem::create_directories(dataDir());
+  auto other = SqliteDatabase::open(databasePath());
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE").ok());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(other->exec("COMMIT").ok());
+  });
+  auto opened = ProductStore::newProductStore(databasePath(), root());
+  release.join();
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  auto products = (*opened)->List();
+  ASSERT_TRUE(products.ok()) << products.error().message;
+  EXPECT_EQ(products->size(), demoProducts().size());
 }
 
 TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
