@@ -155,9 +155,8 @@ std::string exchangeRateOrigin() {
   return std::string(origin.empty() ? kPublicOrigin : origin);
 }
 
-ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout,
-                                        std::string caBundle) {
-  return [endpoint = std::move(endpoint), timeout, caBundle = std::move(caBundle)](
+ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout) {
+  return [endpoint = std::move(endpoint), timeout](
              std::stop_token stop) -> Result<ExchangeRateSnapshot> {
     HttpRequest request;
     request.url = endpoint;
@@ -165,7 +164,6 @@ ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milli
     request.timeout = timeout;
     request.maxBodyBytes = kMaxAnswerBytes;
     request.stop = std::move(stop);
-    request.caBundle = caBundle;
     HttpReply reply = httpRequest(request);
     if (reply.stage == HttpReply::Stage::create || reply.stage == HttpReply::Stage::send) return reply.error;
     if (reply.status != 200) return errorf("exchange provider returned HTTP %d", reply.status);

@@ -55,8 +55,7 @@ std::string exchangeRateOrigin();
 using ExchangeRateFetch = std::function<Result<ExchangeRateSnapshot>(std::stop_token)>;
 // A GET of `endpoint` with a total time-out; errors: the transport's own text,
 // "exchange provider returned HTTP %d", the decoding error, or normalisation's.
-ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout,
-                                        std::string caBundle = {});
+ExchangeRateFetch httpExchangeRateFetch(std::string endpoint, std::chrono::milliseconds timeout);
 
 // Thread safety: Get may be called from any thread; calls run one after the other.
 class ExchangeRateService {

@@ -8,6 +8,7 @@
 #include "support/errors.h"
 #include "support/files.h"
 #include "text_trim.h"
+#include "support/utf8.h"
 
 namespace tb {
 
@@ -23,13 +24,6 @@ constexpr struct {
 };
 
 constexpr std::string_view kFallbackName = "tarnwick-export";
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
 
 std::string withExtension(std::string name, std::string_view extension) {
   if (!lowerAscii(name).ends_with(extension)) name += extension;

@@ -100,14 +100,6 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The name up to and including its legal form ("Rhein Tools GmbH, Germany" → "Rhein Tools
 // GmbH"), else the trimmed value.
 std::string companyPart(std::string_view value) {

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   }
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);
-  const bool mainWindow = plan.role == StartupPlan::Role::window &&
-                          (plan.launchValues.empty() || plan.launchValues[0].empty());
+  const bool mainWindow =
+      plan.role == StartupPlan::Role::window && app.GetLaunchContext().mode == "main";
   if (mainWindow) {
     auto manager = tb::newDefaultWindowStateManager(plan.brand.tenantCode);
     if (manager.ok()) {

@@ -69,8 +69,7 @@ void removeQuietly(const fs::path& path) {
 
 // The health file holds exactly "ok".
 bool healthy(const fs::path& health) {
-  bool missing = false;
-  Result<std::string> text = readFile(health, &missing);
+  Result<std::string> text = readFile(health);
   return text.ok() && *text == "ok";
 }
 

@@ -34,13 +34,6 @@ void appendPayloadString(std::string& out, std::string_view text) {
   }
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::string signingPayload(const UpdateManifest& m, bool withChannel) {
   std::string out = "{\"version\":";
   appendPayloadString(out, m.version);

@@ -9,17 +9,11 @@
 #include "clean_path.h"
 #include "support/errors.h"
 #include "text_trim.h"
+#include "support/utf8.h"
 
 namespace tb {
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // The parts of an absolute address, as written (dot elements are kept, nothing decoded
 // except `path`).

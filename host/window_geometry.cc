@@ -13,16 +13,6 @@ int clampToInt(std::int64_t value) {
                                                     std::numeric_limits<int>::max()));
 }
 
-bool operator==(const WindowBounds& a, const WindowBounds& b) {
-  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
-}
-bool operator==(const ScreenBounds& a, const ScreenBounds& b) {
-  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
-}
-bool operator==(const WindowSize& a, const WindowSize& b) {
-  return a.Width == b.Width && a.Height == b.Height;
-}
-
 namespace {
 
 struct ModeSizes {
@@ -30,8 +20,8 @@ struct ModeSizes {
 };
 
 Result<ModeSizes> modeSizes(std::string_view mode) {
-  if (mode == kExpandedMode) return ModeSizes{{1600, 840}, {680, 480}};
-  if (mode == kIdleMode) return ModeSizes{{92, 92}, {92, 92}};
+  if (mode == kExpandedMode) return ModeSizes{kExpandedSize, kExpandedMinimum};
+  if (mode == kIdleMode) return ModeSizes{kIdleSize, kIdleSize};
   return errorf("unknown window mode %q", mode);
 }
 

@@ -14,13 +14,16 @@ namespace tb {
 // Position of the outer frame's top-left corner and its size.
 struct WindowBounds {
   std::int64_t X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const WindowBounds&) const = default;
 };
 // A monitor's work area, or the screen area the interface reports.
 struct ScreenBounds {
   std::int64_t X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const ScreenBounds&) const = default;
 };
 struct WindowSize {
   std::int64_t Width = 0, Height = 0;
+  bool operator==(const WindowSize&) const = default;
 };
 struct DisplayWorkArea {
   ScreenBounds Bounds;  // physical pixels
@@ -31,14 +34,15 @@ struct DisplayWorkArea {
 // Window system calls take int: values beyond its range are clamped, never wrapped.
 int clampToInt(std::int64_t value);
 
-bool operator==(const WindowBounds& a, const WindowBounds& b);
-bool operator==(const ScreenBounds& a, const ScreenBounds& b);
-bool operator==(const WindowSize& a, const WindowSize& b);
-
 inline constexpr std::string_view kExpandedMode = "expanded";
 inline constexpr std::string_view kIdleMode = "idle";
 
-// Logical sizes of the two modes; any other text fails with "unknown window mode %q".
+// Logical sizes of the two modes (size, then the smallest the user may make it).
+inline constexpr WindowSize kExpandedSize{1600, 840};
+inline constexpr WindowSize kExpandedMinimum{680, 480};
+inline constexpr WindowSize kIdleSize{92, 92};
+
+// The same by the mode's name; any other text fails with "unknown window mode %q".
 Result<WindowSize> SizeForWindowMode(std::string_view mode);
 Result<WindowSize> MinSizeForWindowMode(std::string_view mode);
 

@@ -11,10 +11,6 @@ namespace tb {
 
 namespace {
 
-constexpr WindowSize kExpandedSize{1600, 840};
-constexpr WindowSize kExpandedMinimum{680, 480};
-constexpr WindowSize kIdleSize{92, 92};
-
 // The default expanded size on the window's monitor, grown from where the window is.
 Result<WindowBounds> defaultExpandedBounds(const WindowBounds& current,
                                            const std::vector<DisplayWorkArea>& areas) {

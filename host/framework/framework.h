@@ -99,10 +99,8 @@ class Context {
   // The chosen path; empty when the user cancelled.
   virtual Result<std::string> saveFileDialog(const SaveDialogOptions& options) = 0;
   // Replaces the clipboard's content with `formats`, owned by this program until another
-  // program takes the clipboard. Backends without a clipboard refuse.
-  virtual Status setClipboard(const std::vector<ClipboardFormat>& formats) {
-    return Error{"clipboard is not available"};
-  }
+  // program takes the clipboard.
+  virtual Status setClipboard(const std::vector<ClipboardFormat>& formats) = 0;
 };
 
 struct Hooks {

@@ -20,6 +20,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // plus KELVIN SIGN → k and LONG S → s. Other code points fold to themselves.
 char32_t foldCase(char32_t codePoint);
 
+// Only A-Z change; every other byte, UTF-8 sequences included, stays as it is.
+std::string lowerAscii(std::string_view text);
+
 // The text with every code point case-folded: two keys are equalFold exactly when their
 // folded forms are equal. Invalid UTF-8 bytes are kept as they are.
 std::string foldedKey(std::string_view key);

@@ -105,7 +105,7 @@ TEST(SaveExportFile, CancelAndFailuresWriteNothing) {
 
   struct Case {
     const char* name;
-    framework::Context* context;
+    FakeWindowContext* context;
     const char* mime;
     const char* data;
     std::string want;
@@ -125,13 +125,18 @@ TEST(SaveExportFile, CancelAndFailuresWriteNothing) {
        "write export file: open " + (temp.path() / "sub.pdf").string() + ": is a directory", true},
   };
   for (const Case& c : cases) {
-    window.lastSaveDialog.reset();
+    if (c.context != nullptr) c.context->lastSaveDialog.reset();
     auto saved = saveExportFile(c.context, "x", c.mime, c.data);
     ASSERT_FALSE(saved.ok()) << c.name;
     EXPECT_EQ(saved.error().message, c.want) << c.name;
+    if (c.context != nullptr)
+      EXPECT_EQ(c.context->lastSaveDialog.has_value(), c.dialogShown) << c.name;
   }
-  EXPECT_FALSE(window.lastSaveDialog.has_value());
-  EXPECT_EQ(fs::directory_iterator(temp.path())->path().filename(), "sub.pdf");
+  // Only the folder that stood in the way is there; it stays empty.
+  std::vector<fs::path> left(fs::directory_iterator(temp.path()), fs::directory_iterator{});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].filename(), "sub.pdf");
+  EXPECT_TRUE(fs::is_empty(left[0]));
 }
 
 TEST(SaveExportFile, IsABoundWindowOperation) {

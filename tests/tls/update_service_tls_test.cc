@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::IsolatedUserFolders;
 using testing::readText;
+using testing::writeText;
 using testing::UpdateServer;
 using testing::redirect;
 using testing::serveText;
@@ -134,16 +135,20 @@ TEST(UpdateServiceTls, DownloadStreamsVerifiesAndStages) {
   ASSERT_EQ(::stat(staged.parent_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  // An install folder without write permission: nothing is started or signalled.
+  // An install folder that cannot be written: nothing is started or signalled. Root ignores
+  // permission bits, so a "folder" that is a plain file stands in where they would not hold.
   const fs::path install = folders.root() / "install";
   fs::create_directories(install);
   std::ofstream(install / "tarnwick-box") << "old";
+  writeText(folders.root() / "not-a-folder", "");
   fs::permissions(install, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(install.c_str(), W_OK) != 0) {  // root ignores permission bits
-    Status applied = service.applyTo(install / "tarnwick-box", 1);
-    ASSERT_FALSE(applied.ok());
+  std::vector<fs::path> unwritable = {folders.root() / "not-a-folder" / "tarnwick-box"};
+  if (::access(install.c_str(), W_OK) != 0) unwritable.push_back(install / "tarnwick-box");
+  for (const fs::path& executable : unwritable) {
+    Status applied = service.applyTo(executable, 1);
+    ASSERT_FALSE(applied.ok()) << executable;
     EXPECT_TRUE(applied.error().message.starts_with("安装目录不可写，无法准备更新: ")) << applied.error().message;
-    EXPECT_FALSE(fs::exists(*updateEvent()));
+    EXPECT_FALSE(fs::exists(*updateEvent())) << executable;
   }
   fs::permissions(install, fs::perms::owner_all);
 
