@@ -9,9 +9,7 @@ namespace tb {
 namespace {
 
 UpdateServiceOptions validOptions(const std::filesystem::path& cache) {
-  UpdateSettings settings{"0.3.7", "updates.test", "https://updates.test/stable/latest.json",
-                          "updates.test,downloads.test", testing::publicKeyBase64()};
-  UpdateServiceOptions options = updateServiceOptions(settings, defaultBrand(), cache);
+  UpdateServiceOptions options = updateServiceOptions(testing::testUpdateSettings(), defaultBrand(), cache);
   // Port 9 on loopback refuses at once.
   options.client.connectTo = {"updates.test:443:127.0.0.1:9"};
   return options;

@@ -6,10 +6,7 @@
 namespace tb {
 namespace {
 
-UpdateSettings validSettings() {
-  return UpdateSettings{"0.3.7", "updates.test", "https://updates.test/stable/latest.json",
-                        "updates.test,downloads.test", testing::publicKeyBase64()};
-}
+UpdateSettings validSettings() { return testing::testUpdateSettings(); }
 
 BrandConfig brandWith(std::string tenant, std::string channel) {
   BrandConfig brand = defaultBrand();

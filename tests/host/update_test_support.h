@@ -6,6 +6,7 @@
 #include "support/base64.h"
 #include "support/crypto.h"
 #include "support/json.h"
+#include "update_config.h"
 #include "update_manifest.h"
 
 namespace tb::testing {
@@ -14,6 +15,12 @@ inline std::string testSeed() { return std::string(32, '\x2a'); }
 inline std::string otherSeed() { return std::string(32, '\x07'); }
 inline std::string publicKeyBase64(const std::string& seed = testSeed()) {
   return encodeBase64(ed25519PublicKeyFromSeed(seed));
+}
+
+// Valid settings for the default brand's stable channel, signed with the test key.
+inline UpdateSettings testUpdateSettings(std::string version = "0.3.7") {
+  return UpdateSettings{std::move(version), "updates.test", "https://updates.test/stable/latest.json",
+                        "updates.test,downloads.test", publicKeyBase64()};
 }
 
 inline UpdateManifest sampleManifest() {

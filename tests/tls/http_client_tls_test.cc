@@ -8,6 +8,7 @@
 #include "http_client.h"
 #include "../host/loopback_server.h"
 #include "../host/test_folders.h"
+#include "test_certificate.h"
 
 namespace tb {
 namespace {
@@ -22,14 +23,9 @@ struct Certificates {
   fs::path otherCertificate = folder.path() / "other.pem";
 
   Certificates() {
-    make(key, certificate, "127.0.0.1", "IP:127.0.0.1");
-    make(folder.path() / "other-key.pem", otherCertificate, "127.0.0.1", "IP:127.0.0.1");
-  }
-  void make(const fs::path& keyFile, const fs::path& certFile, const char* name, const char* altName) {
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + std::string(name) +
-                          " -addext subjectAltName=" + altName + " -keyout " + keyFile.string() + " -out " +
-                          certFile.string() + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) std::abort();
+    testing::makeTestCertificate(key, certificate, "127.0.0.1", "IP:127.0.0.1");
+    testing::makeTestCertificate(folder.path() / "other-key.pem", otherCertificate, "127.0.0.1",
+                                 "IP:127.0.0.1");
   }
 };
 

@@ -12,6 +12,7 @@
 #include "../host/loopback_server.h"
 #include "../host/test_folders.h"
 #include "../host/update_test_support.h"
+#include "test_certificate.h"
 #include "updater.h"
 
 namespace tb::testing {
@@ -23,10 +24,7 @@ struct UpdateServer {
   std::unique_ptr<LoopbackServer<httplib::SSLServer>> server;
 
   UpdateServer() {
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=updates.test"
-                          " -addext subjectAltName=DNS:updates.test,DNS:downloads.test -keyout " +
-                          key.string() + " -out " + certificate.string() + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) std::abort();
+    makeTestCertificate(key, certificate, "updates.test", "DNS:updates.test,DNS:downloads.test");
     server = std::make_unique<LoopbackServer<httplib::SSLServer>>(certificate.c_str(), key.c_str());
   }
   httplib::SSLServer& routes() { return server->routes(); }
@@ -34,9 +32,8 @@ struct UpdateServer {
 
   // A service for the default brand whose clients reach this server.
   tb::UpdateService service(const std::filesystem::path& cacheRoot, std::string version = "0.3.7") {
-    UpdateSettings settings{version, "updates.test", "https://updates.test/stable/latest.json",
-                            "updates.test,downloads.test", publicKeyBase64()};
-    UpdateServiceOptions options = updateServiceOptions(settings, defaultBrand(), cacheRoot);
+    UpdateServiceOptions options =
+        updateServiceOptions(testUpdateSettings(std::move(version)), defaultBrand(), cacheRoot);
     for (UpdateHttpClient* client : {&options.client, &options.downloadClient}) {
       client->caBundle = readText(certificate);
       const std::string port = std::to_string(server->port());
