@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
-#include "support/errors.h"
+#include "managed_paths.h"
+#include "support/files.h"
 
 namespace tb {
 
@@ -13,17 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-Result<File> openFile(const fs::path& path, const char* mode) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  if (file == nullptr) return pathError("open", path, errno);
-  return File(file, &std::fclose);
-}
-
 // Closes explicitly so that a failing close (delayed write errors) is reported.
-Status closeFile(File& file, const fs::path& path) {
+Status closeFile(StdioFile& file, const fs::path& path) {
   errno = 0;
   int rc = std::fclose(file.release());
   if (rc != 0) return pathError("close", path, errno);
@@ -53,8 +43,11 @@ Status removeOnFailure(Status status, const fs::path& target) {
 
 }  // namespace
 
-Error pathError(std::string_view operation, const fs::path& path, int errorNumber) {
-  return Error{std::string(operation) + " " + path.string() + ": " + systemErrorText(errorNumber)};
+Result<StdioFile> openFile(const fs::path& path, const char* mode) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) return pathError("open", path, errno);
+  return StdioFile(file, &std::fclose);
 }
 
 Result<std::string> readFileHead(const fs::path& path, std::size_t limit) {
@@ -75,18 +68,11 @@ Result<std::string> readFileHead(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-Result<std::string> readFileBytes(const fs::path& path) {
-  return readFileHead(path, std::string().max_size());
-}
-
 Status writeFileBytes(const fs::path& path, std::string_view bytes) {
-  auto file = openFile(path, "wb");
-  if (!file.ok()) return file.error();
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file->get()) != bytes.size()) {
-    return removeOnFailure(pathError("write", path, errno), path);
-  }
-  return removeOnFailure(closeFile(*file, path), path);
+  bool opened = false;
+  Status written = writeFile(path, bytes, managedFilePermissions(), &opened);
+  // A file that could not be opened is not ours to remove.
+  return opened ? removeOnFailure(written, path) : written;
 }
 
 Status copyFileContents(const fs::path& from, const fs::path& to) {

@@ -5,7 +5,9 @@
 // Thread safety: plain file-system calls.
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,12 @@
 
 namespace tb {
 
-Error pathError(std::string_view operation, const std::filesystem::path& path, int errorNumber);
+// A stdio file closed when it goes out of scope.
+using StdioFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-Result<std::string> readFileBytes(const std::filesystem::path& path);
+// `path` opened with the fopen `mode`. Error: "open <path>: <cause>".
+Result<StdioFile> openFile(const std::filesystem::path& path, const char* mode);
+
 // At most `limit` bytes from the start of the file.
 Result<std::string> readFileHead(const std::filesystem::path& path, std::size_t limit);
 Status writeFileBytes(const std::filesystem::path& path, std::string_view bytes);

@@ -1,7 +1,6 @@
 #include "image_thumbnail.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,15 +32,6 @@ namespace tb {
 namespace fs = std::filesystem;
 
 namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-Result<File> openImage(const fs::path& source) {
-  errno = 0;
-  std::FILE* file = std::fopen(source.c_str(), "rb");
-  if (file == nullptr) return pathError("open", source, errno);
-  return File(file, &std::fclose);
-}
 
 Error decoderError() {
   const char* reason = stbi_failure_reason();
@@ -180,13 +170,13 @@ RgbImage scaleNearest(RgbView source, PixelSize target) {
 }
 
 Result<PixelSize> readImageSize(const fs::path& source) {
-  auto file = openImage(source);
+  auto file = openFile(source, "rb");
   if (!file.ok()) return file.error();
   return headerSize(file->get());
 }
 
 Status writeThumbnail(const fs::path& source, const fs::path& thumbnail) {
-  auto file = openImage(source);
+  auto file = openFile(source, "rb");
   if (!file.ok()) return file.error();
   auto size = headerSize(file->get());
   if (!size.ok()) return size.error();

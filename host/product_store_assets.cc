@@ -179,7 +179,7 @@ Result<std::string> ProductStore::ReadAssetData(const std::string& assetId) {
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = managedAsset(assetId);
   if (!asset.ok()) return asset.error();
-  auto bytes = readFileBytes(asset->managedPath);
+  auto bytes = readFile(asset->managedPath);
   if (!bytes.ok()) return errorf("read managed asset: %w", bytes.error());
   return "data:" + asset->mimeType + ";base64," + encodeBase64(bytes.value());
 }
@@ -200,7 +200,7 @@ Result<std::string> ProductStore::ReadAssetThumbnail(const std::string& assetId)
       return errorf("create asset thumbnail: %w", made.error());
     }
   }
-  auto bytes = readFileBytes(thumbnail);
+  auto bytes = readFile(thumbnail);
   if (!bytes.ok()) return errorf("read asset thumbnail: %w", bytes.error());
   return "data:image/jpeg;base64," + encodeBase64(bytes.value());
 }

@@ -1,7 +1,7 @@
 #include "staged_deletion.h"
 
-#include "asset_file_io.h"
 #include "support/errors.h"
+#include "support/files.h"
 #include "support/uuid.h"
 
 namespace tb {
@@ -26,8 +26,8 @@ Status StagedDeletion::stage(const fs::path& path, const StagingMessages& messag
   fs::rename(path, aside, ec);
   if (ec) {
     restore();
-    return errorf(messages.rename, Error{"rename " + path.string() + " " + aside.string() + ": " +
-                                         systemErrorText(ec.value())});
+    // "rename <path> <aside>: <cause>"
+    return errorf(messages.rename, pathError("rename " + path.string(), aside, ec.value()));
   }
   staged_.emplace_back(path, std::move(aside));
   return {};

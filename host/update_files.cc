@@ -5,6 +5,7 @@
 
 #include "support/crypto.h"
 #include "support/errors.h"
+#include "support/files.h"
 #include "update_process.h"
 #include "support/utf8.h"
 
@@ -16,13 +17,11 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-Error readError(const fs::path& path) { return Error{"read " + path.string() + ": " + systemErrorText(errno)}; }
-
 }  // namespace
 
 Status verifyFile(const fs::path& path, std::int64_t size, std::string_view sha256) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return errorf("读取更新程序失败: %w", Error{"open " + path.string() + ": " + systemErrorText(errno)});
+  if (!in) return errorf("读取更新程序失败: %w", pathError("open", path, errno));
   std::error_code ec;
   const std::uintmax_t actual = fs::file_size(path, ec);
   if (ec || actual != static_cast<std::uintmax_t>(size)) return Error{"更新程序大小校验失败"};
@@ -32,14 +31,14 @@ Status verifyFile(const fs::path& path, std::int64_t size, std::string_view sha2
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
-  if (in.bad()) return errorf("校验更新程序失败: %w", readError(path));
+  if (in.bad()) return errorf("校验更新程序失败: %w", pathError("read", path, errno));
   if (!equalFold(hash.finishHex(), sha256)) return Error{"更新程序 SHA-256 校验失败"};
   return okStatus();
 }
 
 Status copyFile(const fs::path& source, const fs::path& destination) {
   std::ifstream in(source, std::ios::binary);
-  if (!in) return Error{"open " + source.string() + ": " + systemErrorText(errno)};
+  if (!in) return pathError("open", source, errno);
   Result<OutputFile> out = OutputFile::create(destination, 0700, true);
   if (!out.ok()) return out.error();
   std::string buffer(kChunk, '\0');
@@ -50,7 +49,7 @@ Status copyFile(const fs::path& source, const fs::path& destination) {
       return written;
     }
   }
-  if (in.bad()) return readError(source);
+  if (in.bad()) return pathError("read", source, errno);
   return out->close();
 }
 

@@ -9,18 +9,14 @@ namespace tb {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-Error mkdirError(const fs::path& path, const std::error_code& ec) {
-  return Error{"mkdir " + path.string() + ": " + systemErrorText(ec.value())};
+Error pathError(std::string_view operation, const fs::path& path, int errorNumber) {
+  return Error{std::string(operation) + " " + path.string() + ": " + systemErrorText(errorNumber)};
 }
-
-}  // namespace
 
 Status setPermissions(const fs::path& path, fs::perms permissions) {
   std::error_code ec;
   fs::permissions(path, permissions, fs::perm_options::replace, ec);
-  if (ec) return Error{"chmod " + path.string() + ": " + systemErrorText(ec.value())};
+  if (ec) return pathError("chmod", path, ec.value());
   return {};
 }
 
@@ -33,12 +29,12 @@ Status createDirectories(const fs::path& directory, fs::perms permissions) {
     if (p == p.parent_path()) break;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!fs::create_directory(*it, ec) && ec) return mkdirError(*it, ec);
+    if (!fs::create_directory(*it, ec) && ec) return pathError("mkdir", *it, ec.value());
     fs::permissions(*it, permissions, fs::perm_options::replace, ec);
-    if (ec) return mkdirError(*it, ec);
+    if (ec) return pathError("mkdir", *it, ec.value());
   }
   if (!fs::is_directory(directory, ec)) {
-    return mkdirError(directory, std::make_error_code(std::errc::not_a_directory));
+    return pathError("mkdir", directory, std::make_error_code(std::errc::not_a_directory).value());
   }
   return {};
 }

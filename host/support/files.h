@@ -10,15 +10,19 @@
 
 namespace tb {
 
+// "<operation> <path>: <cause>", the cause being the text of the `errno`-style `errorNumber`.
+Error pathError(std::string_view operation, const std::filesystem::path& path, int errorNumber);
+
 // Creates `directory` and its missing parents; folders created here get `permissions`
 // (existing ones are left as they are).
 Status createDirectories(const std::filesystem::path& directory, std::filesystem::perms permissions);
 
 // Writes `data` to `path` in place, creating the file with `permissions` or truncating an
 // existing one (whose bits stay as they are). Errors: "open <path>: <cause>",
-// "write <path>: <cause>", "close <path>: <cause>".
+// "write <path>: <cause>", "close <path>: <cause>". `opened` tells whether the file was
+// created or truncated, so that a caller can remove what a failed write left behind.
 Status writeFile(const std::filesystem::path& path, std::string_view data,
-                 std::filesystem::perms permissions);
+                 std::filesystem::perms permissions, bool* opened = nullptr);
 
 // The whole file. Errors: "open <path>: <cause>", "read <path>: <cause>"; `missing` tells a
 // file that does not exist apart from other failures.

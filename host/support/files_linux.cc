@@ -5,35 +5,28 @@
 
 #include <cerrno>
 
-#include "support/errors.h"
 #include "support/files.h"
 
 namespace tb {
 
-namespace {
-
-Error fileError(const char* step, const std::filesystem::path& path, int errorNumber) {
-  return Error{std::string(step) + " " + path.string() + ": " + systemErrorText(errorNumber)};
-}
-
-}  // namespace
-
 Status writeFile(const std::filesystem::path& path, std::string_view data,
-                 std::filesystem::perms permissions) {
+                 std::filesystem::perms permissions, bool* opened) {
+  if (opened) *opened = false;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                   static_cast<mode_t>(permissions));
-  if (fd < 0) return fileError("open", path, errno);
+  if (fd < 0) return pathError("open", path, errno);
+  if (opened) *opened = true;
   while (!data.empty()) {
     ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) {
       int cause = errno;
       ::close(fd);
-      return fileError("write", path, cause);
+      return pathError("write", path, cause);
     }
     data.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::close(fd) != 0) return fileError("close", path, errno);
+  if (::close(fd) != 0) return pathError("close", path, errno);
   return {};
 }
 
@@ -42,7 +35,7 @@ Result<std::string> readFile(const std::filesystem::path& path, bool* missing) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (missing) *missing = errno == ENOENT;
-    return fileError("open", path, errno);
+    return pathError("open", path, errno);
   }
   std::string text;
   char buffer[16384];
@@ -52,7 +45,7 @@ Result<std::string> readFile(const std::filesystem::path& path, bool* missing) {
     if (got < 0) {
       int cause = errno;
       ::close(fd);
-      return fileError("read", path, cause);
+      return pathError("read", path, cause);
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));

@@ -62,7 +62,7 @@ TEST(ImageThumbnailTest, PixelLimitIsCheckedOnTheHeader) {
        true},
   };
   for (const auto& c : cases) {
-    testing::writeBytes(temp.path() / c.name, c.bytes);
+    testing::writeText(temp.path() / c.name, c.bytes);
     auto size = readImageSize(temp.path() / c.name);
     auto written = writeThumbnail(temp.path() / c.name, temp.path() / (c.name + ".thumbnail.jpg"));
     SCOPED_TRACE(c.name);
@@ -129,7 +129,7 @@ TEST(ImageThumbnailTest, WritesBaselineJpegOfQuality78) {
     ASSERT_TRUE(size.ok());
     EXPECT_EQ(size->width, c.want.width) << c.name;
     EXPECT_EQ(size->height, c.want.height) << c.name;
-    JpegFacts facts = inspectJpeg(testing::readBytes(thumbnail));
+    JpegFacts facts = inspectJpeg(testing::readText(thumbnail));
     EXPECT_TRUE(facts.baseline);
     EXPECT_FALSE(facts.progressive);
     // Quality 78 scales the standard table by 44 %: 16 becomes (16·44 + 50) / 100 = 7.
@@ -139,16 +139,16 @@ TEST(ImageThumbnailTest, WritesBaselineJpegOfQuality78) {
 
 TEST(ImageThumbnailTest, GifFirstFrameAndUnsupportedFormats) {
   TempFolder temp;
-  testing::writeBytes(temp.path() / "a.gif", testing::tinyGif());
+  testing::writeText(temp.path() / "a.gif", testing::tinyGif());
   ASSERT_TRUE(writeThumbnail(temp.path() / "a.gif", temp.path() / "a.gif.thumbnail.jpg").ok());
   auto size = readImageSize(temp.path() / "a.gif.thumbnail.jpg");
   ASSERT_TRUE(size.ok());
   EXPECT_EQ(size->width, 2);
   EXPECT_EQ(size->height, 1);
 
-  testing::writeBytes(temp.path() / "a.webp", testing::tinyWebp());
-  testing::writeBytes(temp.path() / "a.bmp",
-                      std::string("BM\x3A\x00\x00\x00", 6) + std::string(60, '\0'));
+  testing::writeText(temp.path() / "a.webp", testing::tinyWebp());
+  testing::writeText(temp.path() / "a.bmp",
+                     std::string("BM\x3A\x00\x00\x00", 6) + std::string(60, '\0'));
   for (const char* name : {"a.webp", "a.bmp"}) {
     auto written = writeThumbnail(temp.path() / name, temp.path() / "x.jpg");
     ASSERT_FALSE(written.ok());

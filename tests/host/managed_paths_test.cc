@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
 
 #include "product_store_fixture.h"
 #include "support/errors.h"
+#include "test_folders.h"
 #include "test_images.h"
 #include "test_opener.h"
 
@@ -76,7 +76,7 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
   saveProduct("p-1");
   fs::path victim = outside() / "victim.jpg";
   testing::writeJpeg(victim, 40, 30);
-  const std::string victimBytes = testing::readBytes(victim);
+  const std::string victimBytes = testing::readText(victim);
   fs::path lookalike = dataDir() / "产品素材库-copy";
   fs::create_directories(lookalike);
   testing::writeJpeg(lookalike / "victim.jpg", 40, 30);
@@ -105,7 +105,7 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
     EXPECT_EQ(store().Delete("p-1").error().message, outsideMessage);
     exec("DELETE FROM product_assets");
   }
-  EXPECT_EQ(testing::readBytes(victim), victimBytes);
+  EXPECT_EQ(testing::readText(victim), victimBytes);
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.jpg"})
       << "no thumbnail, no staged file";
   EXPECT_EQ(filesBelow(lookalike), std::vector<std::string>{"victim.jpg"});
@@ -131,7 +131,7 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
   ASSERT_TRUE(imported.ok());
   fs::path secret = outside() / "secret.jpg";
   testing::writeJpeg(secret, 8, 8);
-  const std::string secretBytes = testing::readBytes(secret);
+  const std::string secretBytes = testing::readText(secret);
 
   const auto& linked = imported->at(0);
   fs::remove(thumbnailPathFor(linked.managedPath));
@@ -147,13 +147,13 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
 
   // Deleting moves the links themselves aside, never their targets.
   ASSERT_TRUE(store().Delete("p-1").ok());
-  EXPECT_EQ(testing::readBytes(secret), secretBytes);
+  EXPECT_EQ(testing::readText(secret), secretBytes);
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"secret.jpg"});
 }
 
 TEST_F(HostileIndexTest, HostileIdsNeverBecomePaths) {
   fs::create_directories(outside() / "keep");
-  std::ofstream(outside() / "keep" / "file.txt") << "keep";
+  testing::writeText(outside() / "keep" / "file.txt", "keep");
   auto source = writeSource("a.txt", "a");
   const std::string ids[] = {"../outside", "..", ".", "a/b", "a\\b", "/" + outside().string(), ""};
   for (const auto& id : ids) {
@@ -176,7 +176,7 @@ TEST_F(HostileIndexTest, HostileIdsNeverBecomePaths) {
   }
   EXPECT_EQ(store().ReadAssetData("../../outside/keep/file.txt").error().message,
             "product asset not found");
-  EXPECT_EQ(testing::readBytes(outside() / "keep" / "file.txt"), "keep");
+  EXPECT_EQ(testing::readText(outside() / "keep" / "file.txt"), "keep");
   EXPECT_TRUE(fs::exists(dataDir()));
   EXPECT_EQ(filesBelow(root()), std::vector<std::string>{});
 }

@@ -111,7 +111,7 @@ TEST(MediaTypeTest, ExtensionTableComesFirst) {
       {"archive.tar.gz", "\x1F\x8B\x08", "application/x-gzip"},
   };
   for (const auto& c : cases) {
-    tb::testing::writeBytes(temp.path() / c.name, c.bytes);
+    tb::testing::writeText(temp.path() / c.name, c.bytes);
     EXPECT_EQ(detectMediaType(temp.path() / c.name), c.type) << c.name;
   }
   EXPECT_EQ(mediaTypeForExtension(".png"), "image/png");

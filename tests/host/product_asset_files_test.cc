@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "image_thumbnail.h"
 #include "product_store.h"
 #include "product_store_fixture.h"
 #include "support/base64.h"
+#include "test_folders.h"
 #include "test_images.h"
 
 namespace tb {
@@ -65,7 +64,7 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
     EXPECT_EQ(asset.size, static_cast<std::int64_t>(fs::file_size(asset.managedPath)));
     EXPECT_EQ(fs::exists(thumbnailPathFor(asset.managedPath)), want[i].thumbnail) << asset.name;
   }
-  EXPECT_EQ(testing::readBytes(imported->at(4).managedPath), "plain words\n");
+  EXPECT_EQ(testing::readText(imported->at(4).managedPath), "plain words\n");
   EXPECT_EQ(fs::status(root() / "p-1" / "real-photo").permissions() & fs::perms::all,
             fs::perms(0755));
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 5);
@@ -157,12 +156,12 @@ TEST_F(ProductAssetFilesTest, ReadsDataAndThumbnails) {
   auto photo = importOne(source);
   auto data = store().ReadAssetData(photo.id);
   ASSERT_TRUE(data.ok());
-  EXPECT_EQ(data.value(), "data:image/jpeg;base64," + encodeBase64(testing::readBytes(source)));
+  EXPECT_EQ(data.value(), "data:image/jpeg;base64," + encodeBase64(testing::readText(source)));
 
   fs::path thumbnail = thumbnailPathFor(photo.managedPath);
   auto first = store().ReadAssetThumbnail(photo.id);
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(first.value(), "data:image/jpeg;base64," + encodeBase64(testing::readBytes(thumbnail)));
+  EXPECT_EQ(first.value(), "data:image/jpeg;base64," + encodeBase64(testing::readText(thumbnail)));
   // A thumbnail removed by hand is written again on request.
   fs::remove(thumbnail);
   ASSERT_TRUE(store().ReadAssetThumbnail(photo.id).ok());
@@ -261,7 +260,7 @@ TEST_F(ProductAssetFilesTest, LegacyFilesMoveIntoTheManagedRootWhenOpening) {
   saveProduct("p-2");
   fs::create_directories(legacyRoot() / "old");
   testing::writePng(legacyRoot() / "old" / "OLD.PNG", 50, 40);
-  std::ofstream(legacyRoot() / "old" / "spec.pdf") << "%PDF-1.4";
+  testing::writeText(legacyRoot() / "old" / "spec.pdf", "%PDF-1.4");
   insertAssetRow("legacy-1", "p-1", (legacyRoot() / "old" / "OLD.PNG").string(), "image/png");
   insertAssetRow("legacy-2", "p-2", (legacyRoot() / "old" / "spec.pdf").string(), "application/pdf",
                  "file");
@@ -280,14 +279,14 @@ TEST_F(ProductAssetFilesTest, LegacyFilesMoveIntoTheManagedRootWhenOpening) {
       << "a missing file keeps its row";
   EXPECT_TRUE(fs::exists(thumbnailPathFor(paths["legacy-1"])));
   EXPECT_FALSE(fs::exists(thumbnailPathFor(paths["legacy-2"])));
-  EXPECT_EQ(testing::readBytes(paths["legacy-2"]), "%PDF-1.4");
+  EXPECT_EQ(testing::readText(paths["legacy-2"]), "%PDF-1.4");
   EXPECT_FALSE(fs::exists(legacyRoot() / "old" / "OLD.PNG"));
   EXPECT_FALSE(fs::exists(legacyRoot() / "old" / "spec.pdf"));
 }
 
 TEST_F(ProductAssetFilesTest, FailedLegacyMigrationFailsTheOpening) {
   fs::create_directories(legacyRoot());
-  std::ofstream(legacyRoot() / "a.jpg") << "x";
+  testing::writeText(legacyRoot() / "a.jpg", "x");
   insertAssetRow("legacy-1", "p-1", (legacyRoot() / "a.jpg").string(), "image/jpeg", "bad/kind");
   closeStore();
   auto opened = ProductStore::newProductStore(databasePath(), root());

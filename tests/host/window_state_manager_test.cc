@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
 
 #include "test_folders.h"
@@ -68,7 +67,7 @@ struct Fixture {
 
   void saved(const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
+    testing::writeText(path, text);
   }
   std::optional<SavedWindowState> stored() { return *FileWindowStateStore(path).Load(); }
 };
@@ -181,7 +180,7 @@ TEST(WindowStateManager, CollapseOffEveryMonitorKeepsThePosition) {
 
 TEST(WindowStateManager, AFailedSaveStopsTheCollapse) {
   TempFolder temp;
-  std::ofstream(temp.path() / "file") << "x";
+  testing::writeText(temp.path() / "file", "x");
   FakeScreen screen;
   WindowStateManager manager(std::make_unique<FileWindowStateStore>(temp.path() / "file" / "w.json"),
                              std::make_unique<FakePlatform>(screen));
