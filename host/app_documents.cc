@@ -67,7 +67,7 @@ Status App::OpenDocumentDerivative(const std::string& sourceId, const std::strin
 Status App::startWindow(const Arguments& args, std::string_view failureFormat) {
   auto executable = locateExecutable_ ? locateExecutable_() : runningExecutablePath();
   if (!executable.ok()) return errorf("locate executable: %w", executable.error());
-  if (auto started = startDetachedProcess(*executable, args); !started.ok()) {
+  if (auto started = startProcess(*executable, args); !started.ok()) {
     return errorf(failureFormat, started.error());
   }
   return okStatus();

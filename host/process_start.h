@@ -1,7 +1,9 @@
 #pragma once
-// Starting further processes of this program (document windows) without a shell.
+// Starting further processes (document windows, the desktop's opener, the update helper and
+// the new version) without a shell.
 // Thread safety: safe from any thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,12 +15,26 @@ namespace tb {
 // The file of the running executable.
 Result<std::filesystem::path> runningExecutablePath();
 
-// Starts `executable` with `args` (the arguments after the program name) and returns at once.
-// The new process inherits the working directory and environment, runs in a session of its
-// own with its standard streams on the null device, and is never waited for by the caller;
-// it is reaped in the background when it ends, so no zombie stays behind. Fails when the
-// process could not be started (for example, the file is missing or not executable).
-Status startDetachedProcess(const std::filesystem::path& executable,
-                            const std::vector<std::string>& args);
+// How startProcess finds the program and how the new process is tied to this one.
+struct ProcessStart {
+  // Looks a program name without a slash up in PATH (as a shell would); otherwise the name is
+  // the file itself.
+  bool searchPath = false;
+  // The working directory of the new process; empty: this process's.
+  std::filesystem::path workingDirectory{};
+  // Detached: a session of its own, default signal handling with nothing blocked, standard
+  // streams on the null device, and reaped in the background when it ends (the returned id
+  // is only informative; it may be reused by then). Otherwise a plain child sharing this
+  // process's session, signal handling and standard streams; the caller reaps it with
+  // waitForChild (update_process.h), or it stays a zombie until this process ends.
+  bool detached = true;
+};
+
+// Starts `program` with `args` (the arguments after the program name) in this process's
+// environment and returns its process id at once. Fails only when the process could not be
+// started: "<program>: <cause>", e.g. "gio: no such file or directory".
+Result<std::int64_t> startProcess(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args,
+                                  const ProcessStart& how = {});
 
 }  // namespace tb

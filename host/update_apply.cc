@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "process_start.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "update_files.h"
@@ -136,8 +137,9 @@ Status replaceExecutable(const fs::path& target, const fs::path& staged, std::in
 
 Status launchAndWaitForHealth(const fs::path& target, const fs::path& health, const UpdateHelperTimings& timings) {
   removeQuietly(health);
-  Result<std::int64_t> pid = startProcess(target, {"--update-health=" + health.string()}, target.parent_path());
-  if (!pid.ok()) return pid.error();
+  Result<std::int64_t> pid = startProcess(target, {"--update-health=" + health.string()},
+                                          {.workingDirectory = target.parent_path(), .detached = false});
+  if (!pid.ok()) return errorf("start %w", pid.error());
   auto report = std::make_shared<ExitReport>();
   std::thread([report, child = *pid] {
     Result<std::string> exit = waitForChild(child);
@@ -205,9 +207,10 @@ Status startApplyHelper(const fs::path& executable, const fs::path& staged, std:
       "--staged=" + copy->string(),        "--health=" + (*folder / "updated.healthy").string(),
       "--size=" + std::to_string(size),    "--sha256=" + std::string(sha256),
       "--pid=" + std::to_string(pid)};
-  if (Result<std::int64_t> started = startProcess(helper, args, {}); !started.ok()) {
+  // A plain child: it reports its failure ("Update error: ...") on the streams we were given.
+  if (Result<std::int64_t> started = startProcess(helper, args, {.detached = false}); !started.ok()) {
     abandon();
-    return errorf("启动更新助手失败: %w", started.error());
+    return errorf("启动更新助手失败: start %w", started.error());
   }
   if (Status signalled = signalUpdateShutdown(); !signalled.ok()) {
     return errorf("通知其他塔文盒子窗口退出失败: %w", signalled.error());

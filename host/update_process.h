@@ -1,7 +1,7 @@
 #pragma once
 // The operating-system pieces of the self-update (Linux: update_process_linux.cc): the
-// process id, starting and waiting for processes, the atomic file swap, and the
-// shut-down event that tells every window of the program to close.
+// process id, waiting for processes (started with process_start.h), the atomic file swap,
+// and the shut-down event that tells every window of the program to close.
 // Thread safety: every function may be called from any thread.
 
 #include <chrono>
@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/result.h"
 
@@ -18,15 +17,12 @@ namespace tb {
 
 std::int64_t currentProcessId();
 
-// Starts `program` with `args` (no shell) in `workingDirectory`; not waited for.
-Result<std::int64_t> startProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                                  const std::filesystem::path& workingDirectory);
 // Waits until the process `pid` (any process, not only a child) has ended. A process that no
 // longer exists counts as ended. Errors: "打开主程序进程失败: %w", "等待主程序退出失败: %w",
 // "等待主程序退出超时".
 Status waitForProcessExit(std::int64_t pid, std::chrono::milliseconds timeout);
-// Waits for a child started by startProcess and returns its exit description ("exit status
-// 3", "killed by signal 9").
+// Waits for a child started by startProcess without `detached` and returns its exit
+// description ("exit status 3", "killed by signal 9").
 Result<std::string> waitForChild(std::int64_t pid);
 // Ends a child at once.
 void killProcess(std::int64_t pid);

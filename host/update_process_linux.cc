@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -21,8 +20,6 @@
 #include "support/errors.h"
 #include "support/secure_random.h"
 #include "user_dirs.h"
-
-extern char** environ;
 
 namespace tb {
 
@@ -94,23 +91,6 @@ void watchLoop(int inotifyFd, fs::path flag, std::function<void()> reaction, std
 }  // namespace
 
 std::int64_t currentProcessId() { return ::getpid(); }
-
-Result<std::int64_t> startProcess(const fs::path& program, const std::vector<std::string>& args,
-                                  const fs::path& workingDirectory) {
-  std::vector<std::string> argv{program.string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-  pid_t pid = 0;
-  int result = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) return pathError("start", program, result);
-  return static_cast<std::int64_t>(pid);
-}
 
 Status waitForProcessExit(std::int64_t pid, std::chrono::milliseconds timeout) {
   const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));

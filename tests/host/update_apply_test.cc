@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "process_start.h"
 #include "support/crypto.h"
 #include "test_folders.h"
 #include "update_apply.h"
@@ -166,6 +167,22 @@ TEST_F(HelperFixture, ANewVersionThatExitsFirstFails) {
             "新版本在启动确认前退出: exit status 3");
 }
 
+TEST_F(HelperFixture, TheNewVersionStartsInItsInstallFolder) {
+  writeScript(target, "pwd > \"$0.cwd\"\n" + healthScript("ok"));
+  Status status = launchAndWaitForHealth(target, health, quick);
+  stopScript();
+  ASSERT_TRUE(status.ok()) << status.error().message;
+  std::string folder = readText(target.string() + ".cwd");
+  ASSERT_TRUE(folder.ends_with('\n')) << folder;
+  folder.pop_back();
+  EXPECT_TRUE(fs::equivalent(folder, install)) << folder;
+}
+
+TEST_F(HelperFixture, ANewVersionThatCannotStartIsNamed) {
+  EXPECT_EQ(launchAndWaitForHealth(install / "missing", health, quick).error().message,
+            "start " + (install / "missing").string() + ": no such file or directory");
+}
+
 TEST_F(HelperFixture, OkWithALineBreakIsNotHealthAndTimesOut) {
   writeScript(target, healthScript("ok\\n"));
   UpdateHelperTimings shortWait = quick;
@@ -197,7 +214,7 @@ TEST_F(HelperFixture, SilentNewVersionIsRolledBack) {
 TEST_F(HelperFixture, WaitsForTheStarterToEnd) {
   EXPECT_TRUE(waitForProcessExit(999999999, 100ms).ok());  // no such process
   const fs::path sleeper = writeScript(install / "sleeper", "exec sleep 0.3");
-  Result<std::int64_t> pid = startProcess(sleeper, {}, install);
+  Result<std::int64_t> pid = startProcess(sleeper, {}, {.workingDirectory = install, .detached = false});
   ASSERT_TRUE(pid.ok());
   EXPECT_EQ(waitForProcessExit(*pid, 50ms).error().message, "等待主程序退出超时");
   EXPECT_TRUE(waitForProcessExit(*pid, 5000ms).ok());

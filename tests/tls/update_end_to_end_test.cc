@@ -8,6 +8,7 @@
 #include <csignal>
 #include <thread>
 
+#include "process_start.h"
 #include "support/crypto.h"
 #include "update_process.h"
 #include "update_server.h"
@@ -67,7 +68,7 @@ struct EndToEnd : ::testing::Test {
     Result<UpdateReadyResult> ready = service.Download({});
     ASSERT_TRUE(ready.ok()) << ready.error().message;
 
-    Result<std::int64_t> starter = startProcess("/bin/sleep", {"0.3"}, install);
+    Result<std::int64_t> starter = startProcess("/bin/sleep", {"0.3"}, {.workingDirectory = install, .detached = false});
     ASSERT_TRUE(starter.ok());
     Status applied = service.applyTo(target, *starter);
     ASSERT_TRUE(applied.ok()) << applied.error().message;
