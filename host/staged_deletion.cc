@@ -8,11 +8,16 @@ namespace tb {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The name a file is moved to while its deletion is pending.
 fs::path stagedDeletionPath(const fs::path& path) {
   fs::path out = path;
   out += ".deleting-" + newUuid();
   return out;
 }
+
+}  // namespace
 
 Status StagedDeletion::stage(const fs::path& path, const StagingMessages& messages) {
   std::error_code ec;

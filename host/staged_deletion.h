@@ -33,15 +33,8 @@ class StagedDeletion {
   // Removes the staged files once the database change succeeded; failures are ignored.
   void discard();
 
-  const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& staged() const {
-    return staged_;
-  }
-
  private:
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> staged_;  // original, staged
 };
-
-// The name a file is moved to while its deletion is pending.
-std::filesystem::path stagedDeletionPath(const std::filesystem::path& path);
 
 }  // namespace tb

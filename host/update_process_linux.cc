@@ -18,6 +18,7 @@
 
 #include "support/crypto.h"
 #include "support/errors.h"
+#include "support/files.h"
 #include "support/secure_random.h"
 #include "user_dirs.h"
 
@@ -30,10 +31,6 @@ namespace {
 constexpr const char* kEventName = "tarnwick-box-update-shutdown";
 
 Error systemError(int number) { return Error{systemErrorText(number)}; }
-
-Error pathError(const char* step, const fs::path& path, int number) {
-  return Error{std::string(step) + " " + path.string() + ": " + systemErrorText(number)};
-}
 
 std::string randomPart() { return lowerHex(secureRandomBytes(8)); }
 

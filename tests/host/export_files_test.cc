@@ -129,8 +129,9 @@ TEST(SaveExportFile, CancelAndFailuresWriteNothing) {
     auto saved = saveExportFile(c.context, "x", c.mime, c.data);
     ASSERT_FALSE(saved.ok()) << c.name;
     EXPECT_EQ(saved.error().message, c.want) << c.name;
-    if (c.context != nullptr)
+    if (c.context != nullptr) {
       EXPECT_EQ(c.context->lastSaveDialog.has_value(), c.dialogShown) << c.name;
+    }
   }
   // Only the folder that stood in the way is there; it stays empty.
   std::vector<fs::path> left(fs::directory_iterator(temp.path()), fs::directory_iterator{});
