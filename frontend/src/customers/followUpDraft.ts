@@ -46,13 +46,18 @@ export function startFollowUpDraft(current: CustomerFollowUp | null): FollowUpDr
   };
 }
 
+// Number("") is 0: a blank choice must not read as today.
+function daysOf(text: string): number {
+  return /^\d+$/.test(text) ? Number(text) : Number.NaN;
+}
+
 // The time the draft names in its current mode, or null when it names none in the future.
 export function draftFollowUpTime(draft: FollowUpDraft, now: Date): Date | null {
   switch (draft.mode) {
     case "text":
       return readFollowUpPhrase(draft.phrase, now);
     case "relative":
-      return daysAheadTime(Number(draft.days), draft.relativeTime, now);
+      return daysAheadTime(daysOf(draft.days), draft.relativeTime, now);
     case "exact":
       return exactDateTime(draft.exactDate, draft.exactTime, now);
   }
