@@ -41,6 +41,7 @@ const book = [
     followUpPriority: "正常跟进",
     dealProbability: 0,
   }),
+  customer("noor", { company: "🌟 شركة النور", followUpPriority: "待安排" }),
 ];
 
 function ids(filter: Partial<CustomerFilter>): string[] {
@@ -49,8 +50,8 @@ function ids(filter: Partial<CustomerFilter>): string[] {
 
 describe("filterCustomers", () => {
   it.each<[string, Partial<CustomerFilter>, string[]]>([
-    ["everything", {}, ["atlas", "solis", "north", "orion"]],
-    ["a blank search matches all", { search: "   " }, ["atlas", "solis", "north", "orion"]],
+    ["everything", {}, ["atlas", "solis", "north", "orion", "noor"]],
+    ["a blank search matches all", { search: "   " }, ["atlas", "solis", "north", "orion", "noor"]],
     ["search ignores case and surrounding blanks", { search: "  NORTHWIND " }, ["north"]],
     ["search reaches the contact", { search: "diego" }, ["solis"]],
     ["search reaches the country", { search: "德国" }, ["atlas"]],
@@ -59,14 +60,27 @@ describe("filterCustomers", () => {
     ["search skips notes", { search: "whatsapp 联系" }, []],
     // Fields are joined with single spaces, so a search may span two of them.
     ["search across joined fields", { search: "gmbh 德国" }, ["atlas"]],
+    ["search with emoji and right-to-left text", { search: "🌟 شركة" }, ["noor"]],
     ["stage exactly", { stage: "已报价" }, ["solis", "orion"]],
     ["an unknown stage", { stage: "已成交" }, []],
     ["overdue", { followUp: "overdue" }, ["solis"]],
     ["due today takes all urgent priorities", { followUp: "today" }, ["atlas", "solis", "north"]],
-    ["pending AI keeps unknown probabilities, not 0", { followUp: "pending-ai" }, ["north"]],
+    [
+      "pending AI keeps unknown probabilities, not 0",
+     
+      { followUp: "pending-ai" },
+      ["north", "noor"],
+    ],
     ["all three at once", { search: "o", stage: "已报价", followUp: "today" }, ["solis"]],
   ])("%s", (_name, filter, want) => {
     expect(ids(filter)).toEqual(want);
+  });
+
+  it("passes over a record with its fields missing", () => {
+    const bare = { id: "bare" } as CustomerRecord;
+    const filter: CustomerFilter = { search: "a", stage: "all", followUp: "today" };
+    expect(filterCustomers([bare], filter)).toEqual([]);
+    expect(filterCustomers([bare], ALL_CUSTOMERS)).toEqual([bare]);
   });
 
   it("leaves the input alone", () => {

@@ -60,12 +60,22 @@ describe("startFollowUpDraft", () => {
 
 describe("draftFollowUpTime", () => {
   const draft = startFollowUpDraft(null);
+  const inDays = (days: string, relativeTime: string): Partial<FollowUpDraft> => ({
+    mode: "relative",
+    days,
+    relativeTime,
+  });
+  const onDate = (exactDate: string, exactTime: string): Partial<FollowUpDraft> => ({
+    mode: "exact",
+    exactDate,
+    exactTime,
+  });
   it.each<[string, Partial<FollowUpDraft>, string | null]>([
     ["a phrase", { phrase: "明天下午3点" }, "2026-07-29T15:00:00+08:00"],
     ["a phrase that reads no time", { phrase: "明天" }, null],
-    ["days ahead", { mode: "relative", days: "7", relativeTime: "08:30" }, "2026-08-04T08:30:00+08:00"],
-    ["blank days are no choice, not today", { mode: "relative", days: "", relativeTime: "23:00" }, null],
-    ["an exact date", { mode: "exact", exactDate: "2026-08-12", exactTime: "14:00" }, "2026-08-12T14:00:00+08:00"],
+    ["days ahead", inDays("7", "08:30"), "2026-08-04T08:30+08:00"],
+    ["blank days are no choice, not today", inDays("", "23:00"), null],
+    ["an exact date", onDate("2026-08-12", "14:00"), "2026-08-12T14:00+08:00"],
     ["no exact date chosen", { mode: "exact", exactDate: "" }, null],
     // Only the current mode counts: a phrase left over from another mode is ignored.
     ["another mode's input", { mode: "exact", phrase: "明天下午3点", exactDate: "" }, null],

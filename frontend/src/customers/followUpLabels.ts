@@ -32,8 +32,9 @@ export function withFollowUp(
   if (!followUp || !description) {
     return touched(customer, clearedFollowUp, now);
   }
-  const labels = { followUpPriority: priorityOf(description), nextFollowUpLabel: description.relative };
-  return touched(customer, { followUp, ...labels }, now);
+  const followUpPriority = priorityOf(description);
+  const nextFollowUpLabel = description.relative;
+  return touched(customer, { followUp, followUpPriority, nextFollowUpLabel }, now);
 }
 
 // "设为今日跟进" from the list's context menu.

@@ -34,7 +34,7 @@ describe("readFollowUpPhrase", () => {
     ["a named day wins over a date", "明天8月12日上午9点", "2026-07-28T10:00:00", "2026-07-29T09:00:00"],
     // White space of any kind is ignored.
     ["spaces", "明天 下午 3 点", "2026-07-28T10:00:00", "2026-07-29T15:00:00"],
-    ["ideographic space and line break", "明天\u3000下午\n3点", "2026-07-28T10:00:00", "2026-07-29T15:00:00"],
+    ["full-width space, new line", "明天\u3000下午\n3点", "2026-07-28T10:00:00", "2026-07-29T15:00:00"],
     // Periods of the day.
     ["afternoon 13 stays 13", "明天下午13点", "2026-07-28T10:00:00", "2026-07-29T13:00:00"],
     ["morning 12 is midnight", "明天上午12点", "2026-07-28T10:00:00", "2026-07-29T00:00:00"],
@@ -59,7 +59,7 @@ describe("readFollowUpPhrase", () => {
     ["a date earlier today moves", "7月28日下午2点", "2026-07-28T15:00:00", "2027-07-28T14:00:00"],
     ["a passed year stays passed", "2025年1月5日上午9点", "2026-07-28T10:00:00", null],
     ["a coming year", "2027年1月5日上午9点", "2026-07-28T10:00:00", "2027-01-05T09:00:00"],
-    ["five year digits are no year", "12027年1月5日上午9点", "2026-07-28T10:00:00", "2027-01-05T09:00:00"],
+    ["five digits are no year", "12027年1月5日上午9点", "2026-07-28T10:00:00", "2027-01-05T09:00:00"],
     // Month ends and the year end, where local and UTC days part.
     ["tomorrow past a month end", "明天上午9点", "2026-01-31T10:00:00", "2026-02-01T09:00:00"],
     ["two days past February", "后天下午2点", "2026-02-27T10:00:00", "2026-03-01T14:00:00"],

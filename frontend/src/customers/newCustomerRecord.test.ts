@@ -66,7 +66,7 @@ describe("newCustomerRecord", () => {
   it("makes a fresh lower-case UUID when no id is given", () => {
     const first = newCustomerRecord({}, time);
     const second = newCustomerRecord({}, time);
-    expect(first.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(first.id).toMatch(/^[\da-f]{8}-[\da-f]{4}-4[\da-f]{3}-[89ab][\da-f]{3}-[\da-f]{12}$/);
     expect(second.id).not.toBe(first.id);
   });
 

@@ -101,6 +101,21 @@ describe("sortCustomers", () => {
     expect(sorted).toEqual([...ties, "c3", "c5"]);
   });
 
+  it.each<CustomerSortKey>(["company", "stage", "nextFollowUpLabel", "expectedCloseWindow"])(
+    "puts a record with its fields missing last by %s",
+    (key) => {
+      const bare = { id: "bare" } as CustomerRecord;
+      const known = {
+        ...blankCustomer("known"),
+        company: "A",
+        stage: "已报价",
+        nextFollowUpLabel: "今天",
+        expectedCloseWindow: "7 天",
+      };
+      expect(sortCustomers([bare, known], key, "asc").map((c) => c.id)).toEqual(["known", "bare"]);
+    },
+  );
+
   it("does not change the input", () => {
     const customers = row("orderCount", [3, 1, 2]);
     sortCustomers(customers, "orderCount", "asc");
