@@ -82,9 +82,11 @@ describe("readFollowUpPhrase", () => {
     expect(read(phrase, now)).toBe(expected(want));
   });
 
-  it("reads a pasted text of 200,000 characters in one go", () => {
-    const text = `${"客户回复了".repeat(40_000)}明天下午3点`;
-    expect(read(text, "2026-07-28T10:00:00")).toBe(expected("2026-07-29T15:00:00"));
+  it.each([
+    ["words", `${"客户回复了".repeat(40_000)}明天下午3点`, "2026-07-29T15:00:00"],
+    ["digits", `${"1".repeat(200_000)}下午3点`, null],
+  ])("reads a pasted text of 200,000 %s at once", (_name, text, want) => {
+    expect(read(text, "2026-07-28T10:00:00")).toBe(expected(want));
   });
 });
 

@@ -13,8 +13,9 @@ const namedDays: ReadonlyArray<[string, number]> = [
   ["明天", 1],
   ["后天", 2],
 ];
-const daysAheadPattern = /(\d+)天后/;
-// The look-behind keeps "12025年" from reading as the year 2025.
+// The look-behinds start a match only where a run of digits starts: "12025年" is no year 2025,
+// and a long run of pasted digits is scanned once instead of once per digit.
+const daysAheadPattern = /(?<!\d)(\d+)天后/;
 const datePattern = /(?<!\d)(?:(\d{4})年)?(\d+)月(\d+)日?/;
 
 function withPeriod(period: string | undefined, hours: number): number {
