@@ -57,6 +57,7 @@ describe("readFollowUpPhrase", () => {
     ["a passed date moves to next year", "1月5日上午9点", "2026-01-06T10:00:00", "2027-01-05T09:00:00"],
     ["a date later today stays", "7月28日下午2点", "2026-07-28T13:00:00", "2026-07-28T14:00:00"],
     ["a date earlier today moves", "7月28日下午2点", "2026-07-28T15:00:00", "2027-07-28T14:00:00"],
+    ["a date at exactly now moves", "7月28日下午2点", "2026-07-28T14:00:00", "2027-07-28T14:00:00"],
     ["a passed year stays passed", "2025年1月5日上午9点", "2026-07-28T10:00:00", null],
     ["a coming year", "2027年1月5日上午9点", "2026-07-28T10:00:00", "2027-01-05T09:00:00"],
     ["five digits are no year", "12027年1月5日上午9点", "2026-07-28T10:00:00", "2027-01-05T09:00:00"],
