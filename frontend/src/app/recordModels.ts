@@ -1,6 +1,5 @@
 // The features' record models, handed to the bridge before the interface starts.
-import { demoCustomers } from "../customers/demoCustomers";
-import { normalizeCustomer } from "../customers/normalizeCustomer";
+import { demoCustomers, normalizeCustomer } from "../customers";
 import { configureRecordModels } from "../foundation/bridge";
 import type { RecordModels } from "../foundation/bridge";
 import { demoProducts } from "../workspaces/products/demoProducts";

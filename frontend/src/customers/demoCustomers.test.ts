@@ -2,6 +2,10 @@ import { describe, expect, it } from "vitest";
 
 import { demoCustomers } from "./demoCustomers";
 import { normalizeCustomer } from "./normalizeCustomer";
+import { pinTimeZone } from "./testing/timeZone";
+
+// Behind UTC, so the evening of a month's last day is already the next month in UTC.
+pinTimeZone("America/New_York", 300);
 
 const now = new Date("2027-03-05T10:00:00Z");
 const set = demoCustomers(now);
@@ -61,6 +65,27 @@ describe("demo customers", () => {
       nextFollowUpLabel: next,
       customerValue: value,
       riskLevel: risk,
+    });
+  });
+
+  it.each([
+    ["atlas-home", "Atlas Home GmbH", "德国", "国际站", "折叠收纳箱", "1,000 件", "35 天内", "FOB Ningbo"],
+    ["solis-import", "Solis Import LLC", "墨西哥", "展会", "户外折叠椅", "800 件", "45 天内", "CIF Manzanillo"],
+    [
+      "northwind-trading", "Northwind Trading", "美国", "邮件", "塑料收纳盒", "600 件", "40 天内",
+      "FOB Shanghai",
+    ],
+    ["orion-retail", "Orion Retail FZE", "阿联酋", "国际站", "脏衣收纳篮", "500 件", "待确认", "CIF Jebel Ali"],
+  ] as const)("%s carries its trade details", (id, company, country, source, product, quantity,
+    delivery, term) => {
+    expect(byId.get(id)).toMatchObject({
+      company,
+      country,
+      source,
+      coreProduct: product,
+      estimatedQuantity: quantity,
+      targetDelivery: delivery,
+      tradeTerm: term,
     });
   });
 
@@ -141,6 +166,13 @@ describe("demo customers", () => {
       expect(customer.website).toBe(customer.email.split("@")[1]);
       expect(customer.website).not.toBe("");
     }
+  });
+
+  it("every showcase quote lies in the current month, on day k + 10", () => {
+    const showcase = set.filter((c) => c.id.startsWith("showcase-"));
+    expect(showcase.map((c) => c.quotes[0].issuedAt)).toEqual(
+      showcase.map((_c, index) => `2027-03-${index + 11}`),
+    );
   });
 
   it("showcase quotes move into the current month in UTC", () => {

@@ -9,6 +9,7 @@ import type {
   CustomerRecord,
 } from "../foundation/bridge/types";
 import { blankCustomer } from "../foundation/bridge/blankRecords";
+import { twoDigits } from "./localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
 
 const concern = (label: string, status: string): CustomerConcern => ({ label, status });
@@ -362,8 +363,6 @@ const showcaseRows: readonly ShowcaseRow[] = [
 ];
 
 const nextLabels = ["今天", "明天", "8月02日"];
-
-const twoDigits = (n: number) => String(n).padStart(2, "0");
 
 // The showcase quote dates fall in the current month so the quote lists look recent.
 function showcaseCustomer(row: ShowcaseRow, k: number, now: Date): CustomerRecord {

@@ -38,6 +38,11 @@ describe("normalizeCustomer", () => {
     },
     { name: "null communications", extra: { communications: null }, want: { communications: [] } },
     {
+      name: "communications that are not a list",
+      extra: { communications: { id: "m1" } },
+      want: { communications: [] },
+    },
+    {
       name: "a communication with only a summary",
       extra: { communications: [{ id: "m1", summary: "S" }] },
       want: {
@@ -65,6 +70,11 @@ describe("normalizeCustomer", () => {
     const normalized = normalizeCustomer(record);
     expect(normalized).toEqual(record);
     expect(normalized).not.toBe(record);
+  });
+
+  it("completes a record that has nothing but an id", () => {
+    const bare = normalizeCustomer({ id: "bare" } as CustomerRecord);
+    expect(bare).toEqual({ id: "bare", pinnedAt: "", followUp: null, communications: [] });
   });
 
   it("is idempotent", () => {

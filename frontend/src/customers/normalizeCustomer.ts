@@ -35,6 +35,8 @@ export function normalizeCustomer(record: CustomerRecord): CustomerRecord {
     ...record,
     pinnedAt: loose.pinnedAt ?? "",
     followUp: followUpOf(loose.followUp),
-    communications: (loose.communications ?? []).map(communicationOf),
+    communications: Array.isArray(loose.communications)
+      ? loose.communications.map(communicationOf)
+      : [],
   };
 }

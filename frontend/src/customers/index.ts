@@ -1,0 +1,42 @@
+// The customer model that other features (documents, home, orders) build on.
+export { demoCustomers } from "./demoCustomers";
+export { customerDisplayName, UNNAMED_CUSTOMER } from "./displayName";
+export { ALL_CUSTOMERS, filterCustomers } from "./filterCustomers";
+export type { CustomerFilter, FollowUpFilter } from "./filterCustomers";
+export { customerSummary, HIGH_PROBABILITY } from "./customerSummary";
+export type { CustomerSummary } from "./customerSummary";
+export { describeFollowUp, relativeDayText } from "./followUpDescription";
+export type { FollowUpDescription } from "./followUpDescription";
+export {
+  addedToTodaysFollowUps,
+  withCommunication,
+  withFollowUp,
+  withFollowUpCompleted,
+} from "./followUpLabels";
+export { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
+export type { ContactField, CustomerContactFields } from "./newCustomerRecord";
+export { normalizeCustomer } from "./normalizeCustomer";
+export { isPinned, pinnedFirst } from "./pinnedFirst";
+export { relativeLabelValue } from "./relativeLabelValue";
+export { customerSortValue, sortCustomers } from "./sortCustomers";
+export type { CustomerSortKey, SortDirection } from "./sortCustomers";
+export {
+  CUSTOMER_STAGES,
+  CUSTOMER_VALUES,
+  FOLLOW_UP_PRIORITIES,
+  isUrgentPriority,
+  priorityRank,
+  RISK_LEVELS,
+  stageRank,
+  URGENT_PRIORITIES,
+} from "./vocabularies";
+export type { CustomerStage, FollowUpPriority } from "./vocabularies";
+export type {
+  CustomerAIAnalysis,
+  CustomerCommunication,
+  CustomerConcern,
+  CustomerFollowUp,
+  CustomerOrder,
+  CustomerQuote,
+  CustomerRecord,
+} from "../foundation/bridge/types";
