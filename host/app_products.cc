@@ -3,6 +3,7 @@
 #include "app.h"
 #include "file_clipboard.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 
 namespace tb {
 
@@ -30,6 +31,9 @@ Status App::DeleteProduct(const std::string& productId) {
 
 Result<std::vector<ProductAsset>> App::ImportProductAssets(const std::string& productId,
                                                            const std::string& kind) {
+  // Refused before the dialog: the user should not pick files for an id that cannot hold them.
+  if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok())
+    return valid.error();
   auto* window = context();
   if (window == nullptr) return std::vector<ProductAsset>{};
   auto chosen = window->openMultipleFilesDialog(productAssetDialogOptions(kind));

@@ -6,6 +6,7 @@
 #include "sqlite_statement.h"
 #include "sqlite_transaction.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
 #include "tenant_database.h"
@@ -19,6 +20,8 @@ struct CustomerStore::SaveMessages {
 };
 
 namespace {
+
+constexpr std::string_view kCustomerIdName = "customer id";
 
 constexpr const char* kCreateTables =
     "CREATE TABLE IF NOT EXISTS customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, "
@@ -128,6 +131,7 @@ Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& me
 
 Result<CustomerRecord> CustomerStore::save(const std::string& id, const SaveMessages& messages,
                                            const Merge& merge) {
+  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
   auto transaction = SqliteTransaction::begin(db_);
   if (!transaction.ok()) return errorf(messages.write, transaction.error());
@@ -176,6 +180,7 @@ Result<CustomerRecord> CustomerStore::SaveAIRecord(CustomerRecord record) {
 }
 
 Status CustomerStore::Delete(std::string_view id) {
+  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid;
   if (trimSpace(id).empty()) return Error{"customer id is required"};
   std::lock_guard<std::mutex> lock(mu_);
   auto statement = prepareWithTexts(db_.handle(), "DELETE FROM customers WHERE id = ?", {id});

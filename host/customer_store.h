@@ -7,6 +7,8 @@
 // the stored record. The read of the stored record and the write happen under the store's
 // lock inside one write transaction, so a save of another kind, from this process or
 // another one, is never overwritten with stale values.
+// Ids that break the record-id rule (support/record_id.h) are refused by the saves and
+// Delete with "invalid customer id: <why>".
 // Thread safety: safe for concurrent use once opened.
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include "document_titles.h"
 #include "sqlite_statement.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 #include "support/uuid.h"
 #include "text_trim.h"
 
@@ -15,7 +16,16 @@ namespace tb {
 
 namespace {
 
+// The record's own id and the ids it refers to; empty ones are filled in or mean "none".
+Status validateIds(const DocumentRecord& record) {
+  Status valid = refuseInvalidRecordId(record.id, "document id");
+  if (valid.ok()) valid = refuseInvalidRecordId(record.sourceDocumentId, "source document id");
+  if (valid.ok()) valid = refuseInvalidRecordId(record.customerId, "customer id");
+  return valid;
+}
+
 Status validateRecord(DocumentRecord& record) {
+  if (auto valid = validateIds(record); !valid.ok()) return valid;
   if (!isDocumentTool(trimSpace(record.toolId))) return Error{"invalid document tool"};
   if (trimSpace(record.payload).empty() || !parseJsonStrict(record.payload).ok()) {
     return Error{"document payload must be valid JSON"};

@@ -8,6 +8,7 @@
 #include "document_sql.h"
 #include "sqlite_statement.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 #include "tenant_database.h"
 #include "text_trim.h"
 
@@ -16,6 +17,7 @@ namespace tb {
 namespace {
 
 constexpr std::int64_t kMappedBytes = std::int64_t{256} << 20;
+constexpr std::string_view kDocumentIdName = "document id";
 
 constexpr TenantDatabaseMessages kOpenMessages{"create document data directory: %w",
                                                "open document database: %w"};
@@ -122,6 +124,7 @@ Result<std::vector<DocumentRecord>> DocumentStore::List() {
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::Versions(std::string_view id) {
+  if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
   auto statement = prepareWithTexts(db_.handle(), document_sql::kVersions, {id});
   if (!statement.ok()) return errorf("list document versions: %w", statement.error());
   return readDocumentRows(*statement, "list document versions: %w", "scan document version: %w");
@@ -130,6 +133,7 @@ Result<std::vector<DocumentRecord>> DocumentStore::Versions(std::string_view id)
 Result<std::optional<DocumentRecord>> DocumentStore::Get(std::string_view id,
                                                          std::int64_t version) {
   if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
+  if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
   if (version <= 0) return latest(id);
   auto statement = prepareWithTexts(db_.handle(), document_sql::kExact, {id});
   if (statement.ok()) {
@@ -140,6 +144,7 @@ Result<std::optional<DocumentRecord>> DocumentStore::Get(std::string_view id,
 }
 
 Status DocumentStore::DeleteDraft(std::string_view id) {
+  if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid;
   auto found = latest(id);
   if (!found.ok()) return found.error();
   if (!found->has_value()) return okStatus();

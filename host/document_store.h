@@ -7,6 +7,8 @@
 // Thread safety: safe for concurrent use; Save is serialised within the process.
 // Save waits up to kSaveLockWait for another process that holds the database's lock; reads
 // and DeleteDraft do not wait and fail with "database is locked" in that case.
+// Ids that break the record-id rule (support/record_id.h) are refused by every operation
+// with "invalid document id: <why>" (likewise for the source document and customer ids).
 
 #include <chrono>
 #include <filesystem>

@@ -39,8 +39,25 @@ std::string_view lastElement(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool refusedCharacter(char c) {
-  return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+bool refusedCharacter(char32_t c) {
+  if (isControlCharacter(c)) return true;
+  return c < 0x80 && std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// `text` without refused characters and without bytes that are not UTF-8.
+std::string withoutRefused(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    std::size_t length = decodeUtf8(text, i, c);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (!refusedCharacter(c)) kept.append(text.substr(i, length));
+    i += length;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -61,10 +78,7 @@ Result<std::string> decodeExportPayload(std::string_view base64) {
 std::string safeExportFilename(std::string_view name) {
   std::string path(trimSpace(name));
   std::replace(path.begin(), path.end(), '\\', '/');
-  std::string cleaned;
-  for (char c : lastElement(path)) {
-    if (!refusedCharacter(c)) cleaned += c;
-  }
+  std::string cleaned = withoutRefused(lastElement(path));
   if (cleaned.empty() || cleaned == ".") return std::string(kFallbackName);
   return cleaned;
 }

@@ -24,7 +24,8 @@ struct ExportFileType {
 Result<ExportFileType> exportFileType(std::string_view mimeType);
 // Standard padded Base64, line breaks ignored.
 Result<std::string> decodeExportPayload(std::string_view base64);
-// The last path element of `name` without characters file systems refuse;
+// The last path element of `name` without characters file systems refuse, control
+// characters and bytes that are not UTF-8;
 // "tarnwick-export" when nothing usable is left.
 std::string safeExportFilename(std::string_view name);
 

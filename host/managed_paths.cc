@@ -1,16 +1,15 @@
 #include "managed_paths.h"
 
+#include "support/beneath_root.h"
 #include "support/errors.h"
 #include "support/files.h"
+#include "support/record_id.h"
 
 namespace tb {
 
 namespace fs = std::filesystem;
 
-bool isValidPathSegment(std::string_view segment) {
-  if (segment.empty() || segment == "." || segment == "..") return false;
-  return segment.find_first_of("/\\") == std::string_view::npos;
-}
+bool isValidPathSegment(std::string_view segment) { return isValidRecordId(segment); }
 
 namespace {
 
@@ -26,6 +25,17 @@ bool hasDanglingLink(const fs::path& absolute) {
   return false;
 }
 
+// The canonical path of `path` relative to the canonical `root`; empty when outside.
+fs::path relativeWithinRoot(const fs::path& root, const fs::path& path) {
+  fs::path canonicalRoot = canonicalPath(root);
+  fs::path canonical = canonicalPath(path);
+  if (canonicalRoot.empty() || canonical.empty()) return {};
+  fs::path relative = canonical.lexically_relative(canonicalRoot);
+  if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return {};
+  if (*relative.begin() == "..") return {};
+  return relative;
+}
+
 }  // namespace
 
 fs::path canonicalPath(const fs::path& path) {
@@ -38,12 +48,7 @@ fs::path canonicalPath(const fs::path& path) {
 }
 
 bool isPathWithinRoot(const fs::path& root, const fs::path& path) {
-  fs::path canonicalRoot = canonicalPath(root);
-  fs::path canonical = canonicalPath(path);
-  if (canonicalRoot.empty() || canonical.empty()) return false;
-  fs::path relative = canonical.lexically_relative(canonicalRoot);
-  if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return false;
-  return *relative.begin() != "..";
+  return !relativeWithinRoot(root, path).empty();
 }
 
 ManagedRoots::ManagedRoots(fs::path managedRoot) : managed_(std::move(managedRoot)) {
@@ -58,6 +63,15 @@ bool ManagedRoots::contains(const fs::path& path) const {
 
 bool ManagedRoots::inLegacy(const fs::path& path) const {
   return !legacy_.empty() && isPathWithinRoot(legacy_, path);
+}
+
+std::optional<LocatedPath> ManagedRoots::locate(const fs::path& path) const {
+  for (const fs::path* root : {&managed_, &legacy_}) {
+    if (root->empty()) continue;
+    fs::path relative = relativeWithinRoot(*root, path);
+    if (!relative.empty() && relative != ".") return LocatedPath{*root, relative};
+  }
+  return std::nullopt;
 }
 
 Result<fs::path> ManagedRoots::prepareAssetDirectory(std::string_view productId,
@@ -77,6 +91,19 @@ Result<fs::path> ManagedRoots::prepareAssetDirectory(std::string_view productId,
 Result<fs::path> ManagedRoots::productFolder(std::string_view productId) const {
   if (!isValidPathSegment(productId)) return Error{"invalid product id"};
   return managed_ / std::string(productId);
+}
+
+Status ManagedRoots::removeProductFolder(std::string_view productId) const {
+  auto folder = productFolder(productId);
+  if (!folder.ok()) return folder.error();
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(folder.value(), ec);
+  if (status.type() == fs::file_type::not_found) return {};
+  if (ec) return pathError("lstat", folder.value(), ec.value());
+  if (fs::is_symlink(status)) return Error{"product folder is a symbolic link"};
+  if (!isPathWithinRoot(managed_, folder.value()))
+    return Error{"product folder is outside managed root"};
+  return removeTreeBeneath(managed_, std::string(productId));
 }
 
 fs::path thumbnailPathFor(const fs::path& managedFile) {

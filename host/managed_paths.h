@@ -4,9 +4,10 @@
 // lead outside the managed folders (dot-dot, absolute paths, symbolic links, look-alike
 // sibling folders).
 // Thread safety: pure functions, except that canonicalPath and the within-root tests read the
-// file system and prepareAssetDirectory creates folders.
+// file system, prepareAssetDirectory creates folders and removeProductFolder removes one.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "support/result.h"
@@ -16,7 +17,9 @@ namespace tb {
 inline constexpr std::string_view managedAssetRootName = "产品素材库";
 inline constexpr std::string_view legacyAssetRootName = "product-assets";
 
-// Not empty, not "." or "..", no "/" and no "\".
+// One folder or file name: exactly a valid record id (support/record_id.h), so not empty, at
+// most 255 bytes, valid UTF-8, no control character (NUL included, which would cut the path
+// short), not "." or "..", no "/" and no "\".
 bool isValidPathSegment(std::string_view segment);
 
 // Absolute, with every symbolic link of the existing part resolved; a missing tail is kept as
@@ -27,6 +30,12 @@ std::filesystem::path canonicalPath(const std::filesystem::path& path);
 // True when `path` is `root` or lies below it once both are canonical. Any failure counts as
 // outside.
 bool isPathWithinRoot(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// A path inside one of the managed roots, split into that root and the rest.
+struct LocatedPath {
+  std::filesystem::path root;
+  std::filesystem::path relative;  // plain elements, links resolved
+};
 
 // The managed root and, when the root carries its usual name, the legacy root beside it.
 class ManagedRoots {
@@ -40,6 +49,9 @@ class ManagedRoots {
   // Within the managed root, or within the legacy root when there is one.
   bool contains(const std::filesystem::path& path) const;
   bool inLegacy(const std::filesystem::path& path) const;
+  // The root `path` lies in (as contains() decides) and the path below it, for opening
+  // beneath that root; nullopt for the roots themselves and for anything outside.
+  std::optional<LocatedPath> locate(const std::filesystem::path& path) const;
 
   // managed root / product id / kind, created (0755) when missing. Errors:
   // "invalid managed asset path", "create product asset category: %w",
@@ -49,6 +61,13 @@ class ManagedRoots {
 
   // managed root / product id, not created. Error: "invalid product id".
   Result<std::filesystem::path> productFolder(std::string_view productId) const;
+
+  // Removes managed root / product id with everything in it, checking right before that it
+  // lies inside the managed root and is no symbolic link, and removing beneath the root
+  // (support/beneath_root.h). A missing folder is no error. Errors: "invalid product id",
+  // "product folder is a symbolic link", "product folder is outside managed root", and
+  // those of removeTreeBeneath.
+  Status removeProductFolder(std::string_view productId) const;
 
  private:
   std::filesystem::path managed_;

@@ -2,12 +2,16 @@
 
 #include "sqlite_statement.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 #include "support/uuid.h"
 #include "tenant_database.h"
 #include "text_trim.h"
 
 namespace tb {
 namespace {
+
+constexpr std::string_view kOrderIdName = "order id";
+constexpr std::string_view kCustomerIdName = "customer id";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS orders ("
@@ -119,11 +123,14 @@ Result<std::vector<OrderRecord>> OrderStore::List() { return listWhere("", {}); 
 
 Result<std::vector<OrderRecord>> OrderStore::ListByCustomerID(std::string_view customerId) {
   if (trimSpace(customerId).empty()) return std::vector<OrderRecord>();
+  if (auto valid = refuseInvalidRecordId(customerId, kCustomerIdName); !valid.ok())
+    return valid.error();
   return listWhere(" WHERE customer_id = ?", {customerId});
 }
 
 Result<OrderRecord> OrderStore::Save(OrderRecord order, SystemTime now) {
   if (!isValidPayload(order.payload)) return Error{"order payload must be valid JSON"};
+  if (auto valid = refuseInvalidRecordId(order.id, kOrderIdName); !valid.ok()) return valid.error();
   if (trimSpace(order.id).empty()) order.id = newUuid();
   const std::string time = formatRfc3339Nano(now);
   std::lock_guard<std::mutex> lock(mu_);
@@ -143,6 +150,7 @@ Result<OrderRecord> OrderStore::Save(OrderRecord order, SystemTime now) {
 
 Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const OrderRecord& binding,
                                            const char* failureMessage) {
+  if (auto valid = refuseInvalidRecordId(orderId, kOrderIdName); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
   auto update = prepareWithTexts(db_.handle(),
                                  "UPDATE orders SET customer_id = ?, customer_name = ?, "
@@ -159,6 +167,8 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
 
 Result<OrderRecord> OrderStore::BindCustomer(std::string_view orderId,
                                              const CustomerRecord& customer, SystemTime now) {
+  if (auto valid = refuseInvalidRecordId(customer.id, kCustomerIdName); !valid.ok())
+    return valid.error();
   if (trimSpace(customer.id).empty()) return Error{"customer id is required"};
   OrderRecord binding;
   binding.customerId = customer.id;

@@ -3,6 +3,8 @@
 // customer; binding copies the customer's company and a snapshot of the whole customer
 // record, so the order still shows its buyer after the customer changes or is deleted.
 // Saving an order never changes its binding; only BindCustomer and UnbindCustomer do.
+// Ids that break the record-id rule (support/record_id.h) are refused with "invalid order
+// id: <why>" or "invalid customer id: <why>".
 // Thread safety: safe for concurrent use once opened.
 
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "product_demo_seed.h"
 #include "sqlite_statement.h"
 #include "support/errors.h"
+#include "support/record_id.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
 #include "tenant_database.h"
@@ -168,6 +169,7 @@ Result<std::vector<ProductRecord>> ProductStore::List() {
 Result<ProductRecord> ProductStore::Save(ProductRecord r) {
   if (trimSpace(r.name).empty()) return Error{"product name is required"};
   if (r.id.empty()) r.id = newUuid();
+  if (auto valid = refuseInvalidRecordId(r.id, "product id"); !valid.ok()) return valid.error();
   if (r.unit.empty()) r.unit = "PCS";
   if (r.currency.empty()) r.currency = "USD";
   if (!r.questions) r.questions = std::vector<ProductQuestion>{};
@@ -201,6 +203,7 @@ Status ProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& 
 }
 
 Status ProductStore::Delete(const std::string& productId) {
+  if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto assets = assetsOf(productId);
   if (!assets.ok()) return errorf("load assets before delete: %w", assets.error());
@@ -210,16 +213,15 @@ Status ProductStore::Delete(const std::string& productId) {
   for (const auto& asset : assets.value()) {
     if (auto staged = stageAssetFiles(asset, staging, messages); !staged.ok()) return staged;
   }
-  Status deleted = run(prepareWithTexts(db_.handle(), "DELETE FROM products WHERE id = ?", {productId}));
+  auto statement = prepareWithTexts(db_.handle(), "DELETE FROM products WHERE id = ?", {productId});
+  Status deleted = statement.ok() ? statement->run() : Status(statement.error());
   if (!deleted.ok()) {
     staging.restore();
     return errorf("delete product: %w", deleted.error());
   }
   staging.discard();
-  if (auto folder = roots_.productFolder(productId); folder.ok()) {
-    std::error_code ignored;
-    fs::remove_all(folder.value(), ignored);
-  }
+  // Only the folder of a product that existed: an unknown id names nobody's files.
+  if (statement->changes() > 0) (void)roots_.removeProductFolder(productId);
   return {};
 }
 

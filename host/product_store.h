@@ -40,7 +40,9 @@ class ProductStore {
   Result<std::vector<ProductRecord>> List();
   // Fills defaults, replaces `assets` by the index's rows and writes the record.
   Result<ProductRecord> Save(ProductRecord record);
-  // Removes the product, its index rows and its files; an unknown id succeeds.
+  // Removes the product, its index rows and its files; an unknown id succeeds and touches no
+  // file. Ids that break the record-id rule (support/record_id.h) are refused here and in
+  // every operation below with "invalid product id: <why>" (or "invalid product asset id").
   Status Delete(const std::string& productId);
   void Close();
 

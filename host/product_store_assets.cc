@@ -9,8 +9,10 @@
 #include "sqlite_statement.h"
 #include "sqlite_transaction.h"
 #include "support/base64.h"
+#include "support/beneath_root.h"
 #include "support/errors.h"
 #include "support/files.h"
+#include "support/record_id.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
 
@@ -72,6 +74,8 @@ Result<bool> fileExists(const fs::path& path) {
 }  // namespace
 
 Result<ProductAsset> ProductStore::findAsset(const std::string& assetId) {
+  if (auto valid = refuseInvalidRecordId(assetId, "product asset id"); !valid.ok())
+    return valid.error();
   auto rows = queryAssets("WHERE id = ?", &assetId);
   if (!rows.ok()) return rows.error();
   if (rows->empty()) return Error{"product asset not found"};
@@ -96,6 +100,8 @@ Status ProductStore::productExists(const std::string& productId) {
 Result<std::vector<ProductAsset>> ProductStore::ImportFiles(const std::string& productId,
                                                             const std::string& kind,
                                                             const std::vector<std::string>& paths) {
+  if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok())
+    return valid.error();
   if (!isProductAssetKind(kind)) return errorf("unsupported product asset kind %q", kind);
   std::lock_guard<std::mutex> lock(mu_);
   if (auto exists = productExists(productId); !exists.ok()) return exists.error();
@@ -155,6 +161,7 @@ Status ProductStore::importInto(const fs::path& directory, const std::string& pr
 }
 
 Status ProductStore::DeleteAsset(const std::string& productId, const std::string& assetId) {
+  if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
@@ -177,9 +184,11 @@ Status ProductStore::DeleteAsset(const std::string& productId, const std::string
 
 Result<std::string> ProductStore::ReadAssetData(const std::string& assetId) {
   std::lock_guard<std::mutex> lock(mu_);
-  auto asset = managedAsset(assetId);
+  auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
-  auto bytes = readFile(asset->managedPath);
+  auto located = roots_.locate(asset->managedPath);
+  if (!located) return outsideManagedDirectory;
+  auto bytes = readFileBeneath(located->root, located->relative);
   if (!bytes.ok()) return errorf("read managed asset: %w", bytes.error());
   return "data:" + asset->mimeType + ";base64," + encodeBase64(bytes.value());
 }
@@ -200,7 +209,9 @@ Result<std::string> ProductStore::ReadAssetThumbnail(const std::string& assetId)
       return errorf("create asset thumbnail: %w", made.error());
     }
   }
-  auto bytes = readFile(thumbnail);
+  auto located = roots_.locate(thumbnail);
+  if (!located) return outsideManagedDirectory;
+  auto bytes = readFileBeneath(located->root, located->relative);
   if (!bytes.ok()) return errorf("read asset thumbnail: %w", bytes.error());
   return "data:image/jpeg;base64," + encodeBase64(bytes.value());
 }
@@ -220,6 +231,8 @@ Status ProductStore::OpenAsset(const std::string& assetId, const DesktopOpener& 
 }
 
 Result<fs::path> ProductStore::ProductAssetFolder(const std::string& productId) {
+  if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok())
+    return valid.error();
   if (!isValidPathSegment(productId)) return Error{"invalid product id"};
   std::lock_guard<std::mutex> lock(mu_);
   if (auto exists = productExists(productId); !exists.ok()) return exists.error();

@@ -28,6 +28,10 @@ Status writeFile(const std::filesystem::path& path, std::string_view data,
 // file that does not exist apart from other failures.
 Result<std::string> readFile(const std::filesystem::path& path, bool* missing = nullptr);
 
+// The rest of the open descriptor `fd`, which is closed in every case; `path` names it in
+// the error "read <path>: <cause>".
+Result<std::string> readDescriptor(int fd, const std::filesystem::path& path);
+
 // Sets exactly `permissions`. Error: "chmod <path>: <cause>".
 Status setPermissions(const std::filesystem::path& path, std::filesystem::perms permissions);
 

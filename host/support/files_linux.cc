@@ -37,6 +37,10 @@ Result<std::string> readFile(const std::filesystem::path& path, bool* missing) {
     if (missing) *missing = errno == ENOENT;
     return pathError("open", path, errno);
   }
+  return readDescriptor(fd, path);
+}
+
+Result<std::string> readDescriptor(int fd, const std::filesystem::path& path) {
   std::string text;
   char buffer[16384];
   for (;;) {

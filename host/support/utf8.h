@@ -16,6 +16,9 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& out);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// A control character: C0 (NUL included), DEL or C1.
+constexpr bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
 // Simple case folding: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, full-width Latin,
 // plus KELVIN SIGN → k and LONG S → s. Other code points fold to themselves.
 char32_t foldCase(char32_t codePoint);

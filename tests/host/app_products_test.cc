@@ -108,7 +108,16 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   for (const auto& c : calls) opened.insert(c.at(0));
   EXPECT_EQ(opened,
             (std::multiset<std::string>{managed, (tenant() / "产品素材库" / "p-1").string()}));
-  EXPECT_EQ(call("OpenProductAssetFolder", R"(["a/b"])").body, "invalid product id");
+  EXPECT_EQ(call("OpenProductAssetFolder", R"(["a/b"])").body,
+            "invalid product id: contains a slash or backslash");
+  EXPECT_EQ(call("OpenProductAssetFolder", R"(["..\u0000"])").body,
+            "invalid product id: contains a control character");
+  EXPECT_EQ(call("ImportProductAssets", R"(["..\u0000","file"])").body,
+            "invalid product id: contains a control character");
+  EXPECT_EQ(call("CopyProductAssets", R"([["..\u0000"]])").body,
+            "invalid product asset id: contains a control character");
+  EXPECT_EQ(call("OpenProductAsset", R"(["\u0085"])").body,
+            "invalid product asset id: contains a control character");
 
   EXPECT_EQ(call("DeleteProductAsset", "[\"other\",\"" + assetId + "\"]").body,
             "asset does not belong to product");

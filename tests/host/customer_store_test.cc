@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "customer_demo_seed.h"
+#include "hostile_ids.h"
+#include "support/record_id.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -342,6 +344,29 @@ TEST_F(CustomerStoreTest, RefusalsAndTheirMessages) {
   EXPECT_EQ(list(*store).size(), 15u);
   ASSERT_TRUE(store->Delete("new-customer").ok());
   EXPECT_EQ(list(*store).size(), 14u);
+}
+
+// Every operation that takes a customer id, with every hostile id: refused (a blank one as
+// missing), and the database file is byte for byte what it was.
+TEST_F(CustomerStoreTest, HostileIdsAreRefusedAndWriteNothing) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const auto before = testing::folderSnapshot(folder_.path());
+  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
+  for (const auto& [label, id] : testing::hostileIds("atlas-home", folder_.path().string())) {
+    CustomerRecord record = stored(*store, "atlas-home");
+    record.id = id;
+    const std::string expected = "invalid customer id: " + std::string(recordIdProblem(id));
+    const std::string messages[] = {
+        message(store->SaveContact(record)),   message(store->SaveQuoteRecord(record)),
+        message(store->SaveAIRecord(record)),  message(store->SaveWorkflowRecord(record)),
+        message(store->Delete(id)),
+    };
+    for (const auto& text : messages) {
+      EXPECT_TRUE(text == expected || text == "customer id is required") << label << ": " << text;
+    }
+  }
+  EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
 }
 
 TEST_F(CustomerStoreTest, WorkflowAndAISavesKeepWhatTheyDoNotTake) {

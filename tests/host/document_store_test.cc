@@ -9,7 +9,9 @@
 #include <regex>
 #include <thread>
 
+#include "hostile_ids.h"
 #include "sqlite_statement.h"
+#include "support/record_id.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -171,6 +173,34 @@ TEST_F(DocumentStoreTest, InvalidRecordsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(saveError(record, kMorning), c.error) << c.name;
   }
   EXPECT_TRUE(store_->List()->empty());
+}
+
+// Every operation that takes a document id, and the ids a record refers to, with every
+// hostile id: refused, and the database file is byte for byte what it was.
+TEST_F(DocumentStoreTest, HostileIdsAreRefusedAndWriteNothing) {
+  const DocumentRecord stored = save(quotation(), kMorning);
+  const auto before = testing::folderSnapshot(folder_.path());
+  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
+  for (const auto& [label, id] : testing::hostileIds(stored.id, folder_.path().string())) {
+    const std::string problem(recordIdProblem(id));
+    DocumentRecord own = quotation(), derived = quotation(), bought = quotation();
+    own.id = id;
+    derived.sourceDocumentId = id;
+    derived.relationType = "duplicate";
+    bought.customerId = id;
+    EXPECT_EQ(saveError(own, kMorning), "invalid document id: " + problem) << label;
+    EXPECT_EQ(saveError(derived, kMorning), "invalid source document id: " + problem) << label;
+    EXPECT_EQ(saveError(bought, kMorning), "invalid customer id: " + problem) << label;
+    EXPECT_EQ(message(store_->Versions(id)), "invalid document id: " + problem) << label;
+    EXPECT_EQ(message(store_->DeleteDraft(id)), "invalid document id: " + problem) << label;
+    for (std::int64_t version : {0, 1}) {
+      auto found = store_->Get(id, version);
+      EXPECT_TRUE(found.ok() ? !found->has_value()
+                             : found.error().message == "invalid document id: " + problem)
+          << label;
+    }
+  }
+  EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
 }
 
 TEST_F(DocumentStoreTest, ToolIdWithSurroundingSpacesIsAcceptedAndKept) {

@@ -37,8 +37,9 @@ TEST(ExportFiles, TypesAndPayloads) {
 }
 
 TEST(ExportFiles, SafeNames) {
+  using namespace std::string_literals;
   struct Case {
-    const char* name;
+    std::string name;
     const char* want;
   };
   for (const Case& c : std::initializer_list<Case>{
@@ -54,6 +55,13 @@ TEST(ExportFiles, SafeNames) {
            {"<>|\"?*", "tarnwick-export"},
            {"tab\there\x01", "tabhere"},
            {"C:\\Users\\me\\offer.pdf", "offer.pdf"},
+           {"..\0"s, ".."},
+           {"Q\0-001\0.pdf"s, "Q-001.pdf"},
+           {"del\x7f, next line\xc2\x85, C1 end\xc2\x9f", "del, next line, C1 end"},
+           {"bad\xc3\x28.pdf", "bad(.pdf"},
+           {"\xff\xfe", "tarnwick-export"},
+           {"报价单\xe4\xb8", "报价单"},
+           {"..\xc0\xaf" "..\xc0\xaf" "etc", "....etc"},
        }) {
     EXPECT_EQ(safeExportFilename(c.name), c.want) << c.name;
   }

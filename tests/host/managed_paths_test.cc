@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "hostile_ids.h"
 #include "product_store_fixture.h"
 #include "support/errors.h"
 #include "test_folders.h"
@@ -21,10 +22,16 @@ TEST(ManagedPathsTest, PathSegments) {
     std::string segment;
     bool valid;
   };
+  using namespace std::string_literals;
   const Case cases[] = {{"p-1", true},   {"产品 1", true}, {"a..b", true},   {".hidden", true},
                         {"", false},     {".", false},     {"..", false},    {"a/b", false},
-                        {"a\\b", false}, {"/", false},     {"..\\x", false}, {"../x", false}};
-  for (const auto& c : cases) EXPECT_EQ(isValidPathSegment(c.segment), c.valid) << c.segment;
+                        {"a\\b", false}, {"/", false},     {"..\\x", false}, {"../x", false},
+                        // The system cuts a path at NUL: "..\0" would name the parent.
+                        {"..\0"s, false}, {".\0"s, false}, {"p-1\0"s, false}, {"a\nb", false},
+                        {"\xc3\x28", false}, {std::string(256, 'x'), false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(isValidPathSegment(c.segment), c.valid) << ::testing::PrintToString(c.segment);
+  }
 }
 
 TEST(ManagedPathsTest, PathWithinRoot) {
@@ -66,6 +73,36 @@ TEST(ManagedPathsTest, LegacyRootOnlyBesideTheUsualName) {
   ManagedRoots other("/data/tenant/assets");
   EXPECT_TRUE(other.legacy().empty());
   EXPECT_FALSE(other.contains("/data/tenant/product-assets/a.jpg"));
+}
+
+TEST(ManagedPathsTest, LocateSplitsAManagedPathAtItsRoot) {
+  testing::TempFolder temp;
+  const fs::path root = temp.path() / "产品素材库", legacy = temp.path() / "product-assets";
+  fs::create_directories(root / "p-1" / "file");
+  fs::create_directories(legacy);
+  fs::create_directories(temp.path() / "elsewhere");
+  fs::create_symlink(temp.path() / "elsewhere", root / "p-1" / "link-out");
+  ManagedRoots roots(root);
+  struct Case {
+    fs::path path;
+    std::optional<LocatedPath> want;
+  };
+  const Case cases[] = {
+      {root / "p-1" / "file" / "a.pdf", LocatedPath{root, "p-1/file/a.pdf"}},
+      {root / "p-1" / ".." / "p-2" / "a.pdf", LocatedPath{root, "p-2/a.pdf"}},
+      {legacy / "a.jpg", LocatedPath{legacy, "a.jpg"}},
+      {root, std::nullopt},
+      {root / ".." / "elsewhere" / "a.pdf", std::nullopt},
+      {root / "p-1" / "link-out" / "a.pdf", std::nullopt},
+      {temp.path() / "product-assets-2" / "a.jpg", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto located = roots.locate(c.path);
+    ASSERT_EQ(located.has_value(), c.want.has_value()) << c.path;
+    if (!located) continue;
+    EXPECT_EQ(located->root, c.want->root) << c.path;
+    EXPECT_EQ(located->relative, c.want->relative) << c.path;
+  }
 }
 
 class HostileIndexTest : public ProductStoreFixture {};
@@ -151,34 +188,66 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"secret.jpg"});
 }
 
-TEST_F(HostileIndexTest, HostileIdsNeverBecomePaths) {
-  fs::create_directories(outside() / "keep");
-  testing::writeText(outside() / "keep" / "file.txt", "keep");
-  auto source = writeSource("a.txt", "a");
-  const std::string ids[] = {"../outside", "..", ".", "a/b", "a\\b", "/" + outside().string(), ""};
-  for (const auto& id : ids) {
-    SCOPED_TRACE(id);
+// Every product operation that takes an id, with every hostile id: each is refused by name,
+// and nothing in the tenant folder or beside it changes.
+TEST_F(HostileIndexTest, HostileIdsAreRefusedAndTouchNothing) {
+  saveProduct("p-1");
+  auto source = writeSource("a.png", "");
+  testing::writePng(source, 8, 8);
+  auto imported = store().ImportFiles("p-1", "real-photo", {source.string()});
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  const std::string assetId = imported->front().id;
+  testing::writeText(root() / "p-1" / "notes.txt", "the user's notes");
+  testing::writeText(outside() / "keep.txt", "keep");
+  testing::RecordingOpener recorder(temp().path() / "opener");
+  const auto before = testing::folderSnapshot(temp().path());
+
+  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
+  for (const auto& [label, id] : testing::hostileIds("p-1", dataDir().string())) {
+    SCOPED_TRACE(label);
     ProductRecord record;
     record.id = id;
     record.name = "hostile";
-    if (!id.empty()) {
-      ASSERT_TRUE(store().Save(record).ok());
-      auto imported = store().ImportFiles(id, "file", {source.string()});
-      ASSERT_FALSE(imported.ok());
-      EXPECT_EQ(imported.error().message, "invalid managed asset path");
+    const std::string messages[] = {
+        message(store().Save(record)),
+        message(store().Delete(id)),
+        message(store().ImportFiles(id, "file", {source.string()})),
+        message(store().DeleteAsset(id, assetId)),
+        message(store().DeleteAsset("p-1", id)),
+        message(store().ReadAssetData(id)),
+        message(store().ReadAssetThumbnail(id)),
+        message(store().OpenAsset(id, recorder.opener())),
+        message(store().ProductAssetFolder(id)),
+        message(store().ResolveAssetPaths({assetId, id})),
+    };
+    for (const auto& text : messages) {
+      EXPECT_TRUE(text.starts_with("invalid product id: ") ||
+                  text.starts_with("invalid product asset id: "))
+          << text;
     }
-    EXPECT_EQ(store().ProductAssetFolder(id).error().message, "invalid product id");
-    EXPECT_TRUE(store().Delete(id).ok());
   }
   for (const std::string kind : {"../file", "file/..", "real-photo\\..\\.."}) {
-    EXPECT_EQ(store().ImportFiles("x", kind, {source.string()}).error().message,
+    EXPECT_EQ(store().ImportFiles("p-1", kind, {source.string()}).error().message,
               "unsupported product asset kind " + quote(kind));
   }
-  EXPECT_EQ(store().ReadAssetData("../../outside/keep/file.txt").error().message,
-            "product asset not found");
-  EXPECT_EQ(testing::readText(outside() / "keep" / "file.txt"), "keep");
-  EXPECT_TRUE(fs::exists(dataDir()));
-  EXPECT_EQ(filesBelow(root()), std::vector<std::string>{});
+  EXPECT_EQ(store().ReadAssetData("unknown-asset").error().message, "product asset not found");
+  EXPECT_EQ(testing::folderSnapshot(temp().path()), before);
+  EXPECT_TRUE(recorder.waitForCalls(0).empty());
+}
+
+// Rows written before ids were checked may name a product whose id is no folder name: its
+// files are never looked for outside, and deleting it is refused rather than guessed at.
+TEST_F(HostileIndexTest, AStoredProductWithAPathLikeIdTouchesNoFolder) {
+  fs::create_directories(outside() / "keep");
+  testing::writeText(outside() / "keep" / "file.txt", "keep");
+  exec("INSERT INTO products (id, payload, created_at, updated_at) VALUES "
+       "('../outside', '{\"id\":\"../outside\",\"name\":\"old\"}', 'a', 'a')");
+  const auto before = testing::folderSnapshot(temp().path());
+  EXPECT_EQ(store().ProductAssetFolder("../outside").error().message,
+            "invalid product id: contains a slash or backslash");
+  EXPECT_EQ(store().Delete("../outside").error().message,
+            "invalid product id: contains a slash or backslash");
+  EXPECT_EQ(testing::folderSnapshot(temp().path()), before);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hostile_ids.h"
+#include "support/record_id.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -164,6 +166,30 @@ TEST_F(OrderStoreTest, RefusalsAndTheirMessages) {
   }
   EXPECT_EQ(idsOf(store_->List()), std::vector<std::string>{"o-1"});
   EXPECT_EQ(store_->List()->at(0).customerId, "");
+}
+
+// Every operation that takes an order or customer id, with every hostile id: refused, and
+// the database file is byte for byte what it was.
+TEST_F(OrderStoreTest, HostileIdsAreRefusedAndWriteNothing) {
+  save(order("o-1"), at(0));
+  ASSERT_TRUE(store_->BindCustomer("o-1", customer("c-1", "C"), at(1)).ok());
+  const auto before = testing::folderSnapshot(folder_.path());
+  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
+  for (const auto& [label, id] : testing::hostileIds("o-1", folder_.path().string())) {
+    const std::string problem(recordIdProblem(id));
+    EXPECT_EQ(message(store_->Save(order(id), at(2))), "invalid order id: " + problem) << label;
+    EXPECT_EQ(message(store_->BindCustomer(id, customer("c-1", "C"), at(2))),
+              "invalid order id: " + problem)
+        << label;
+    EXPECT_EQ(message(store_->BindCustomer("o-1", customer(id, "C"), at(2))),
+              "invalid customer id: " + problem)
+        << label;
+    EXPECT_EQ(message(store_->UnbindCustomer(id, at(2))), "invalid order id: " + problem) << label;
+    auto listed = store_->ListByCustomerID(id);
+    EXPECT_TRUE(listed.ok() ? listed->empty() : listed.error().message == "invalid customer id: " + problem)
+        << label;
+  }
+  EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
 }
 
 TEST_F(OrderStoreTest, ListsNewestFirstThenById) {

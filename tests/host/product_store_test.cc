@@ -216,12 +216,39 @@ TEST_F(ProductStoreTest, DeleteRemovesRowAssetsFilesAndFolder) {
   EXPECT_FALSE(fs::exists(root() / "p-1"));
   EXPECT_TRUE(fs::exists(root()));
 
-  // An unknown id succeeds and removes only a folder of that name.
-  fs::create_directories(root() / "ghost" / "file");
-  fs::create_directories(root() / "kept");
+}
+
+// An id names files only through a product that exists: an unknown id, or one that differs
+// from a stored id only by Unicode normalisation, succeeds and removes nothing.
+TEST_F(ProductStoreTest, DeletingAnUnknownIdRemovesNoFolder) {
+  const std::string composed = "caf\xc3\xa9", decomposed = "cafe\xcc\x81";
+  saveProduct(composed);
+  for (const std::string& name : {std::string("ghost"), composed, decomposed}) {
+    fs::create_directories(root() / name / "file");
+    std::ofstream(root() / name / "file" / "kept.txt") << name;
+  }
+  const auto before = filesBelow(root());
   EXPECT_TRUE(store().Delete("ghost").ok());
-  EXPECT_FALSE(fs::exists(root() / "ghost"));
-  EXPECT_TRUE(fs::exists(root() / "kept"));
+  EXPECT_TRUE(store().Delete(decomposed).ok());
+  EXPECT_EQ(filesBelow(root()), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = '" + composed + "'"), 1);
+
+  ASSERT_TRUE(store().Delete(composed).ok());
+  EXPECT_FALSE(fs::exists(root() / composed));
+  EXPECT_TRUE(fs::exists(root() / decomposed / "file" / "kept.txt"));
+}
+
+// The folder is checked right before its removal: a link put in its place is left alone,
+// and so is everything it points to.
+TEST_F(ProductStoreTest, AProductFolderThatIsALinkIsNotFollowed) {
+  saveProduct("p-1");
+  std::ofstream(outside() / "victim.txt") << "victim";
+  fs::create_directories(root());
+  fs::create_symlink(outside(), root() / "p-1");
+  ASSERT_TRUE(store().Delete("p-1").ok());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 0);
+  EXPECT_TRUE(fs::is_symlink(root() / "p-1"));
+  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.txt"});
 }
 
 // Root may rename anything, but not to a name longer than the file system allows: the

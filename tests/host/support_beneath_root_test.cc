@@ -1,0 +1,90 @@
+#include "support/beneath_root.h"
+
+#include <gtest/gtest.h>
+
+#include "hostile_ids.h"
+#include "test_folders.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::folderSnapshot;
+using testing::readText;
+using testing::writeText;
+
+// Both ways of resolving: the kernel's where it has openat2, and the walk older kernels get.
+class BeneathRootTest : public ::testing::TestWithParam<BeneathResolution> {
+ protected:
+  BeneathRootTest() {
+    fs::create_directories(root() / "p-1" / "real-photo");
+    fs::create_directories(outside() / "folder");
+    writeText(root() / "p-1" / "real-photo" / "a.jpg", "a");
+    writeText(root() / "p-1" / "notes.txt", "notes");
+    writeText(root() / "kept.txt", "kept");
+    writeText(outside() / "victim.txt", "victim");
+    writeText(outside() / "folder" / "inner.txt", "inner");
+  }
+  fs::path root() const { return temp_.path() / "root"; }
+  fs::path outside() const { return temp_.path() / "outside"; }
+
+ private:
+  testing::TempFolder temp_;
+};
+
+TEST_P(BeneathRootTest, RemovesATreeWithoutFollowingTheLinksInside) {
+  fs::create_symlink(outside(), root() / "p-1" / "link-to-folder");
+  fs::create_symlink(outside() / "victim.txt", root() / "p-1" / "real-photo" / "link-to-file");
+  const auto outsideBefore = folderSnapshot(outside());
+
+  ASSERT_TRUE(removeTreeBeneath(root(), "p-1", GetParam()).ok());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "p-1")));
+  EXPECT_EQ(readText(root() / "kept.txt"), "kept");
+  EXPECT_EQ(folderSnapshot(outside()), outsideBefore);
+  EXPECT_TRUE(removeTreeBeneath(root(), "p-1", GetParam()).ok()) << "missing counts as removed";
+}
+
+TEST_P(BeneathRootTest, NeverLeavesTheRoot) {
+  fs::create_symlink(outside(), root() / "link-to-folder");
+  fs::create_symlink(outside() / "folder", root() / "p-1" / "nested-link");
+  const auto rootBefore = folderSnapshot(root());
+  const auto outsideBefore = folderSnapshot(outside());
+  const fs::path refused[] = {
+      "link-to-folder",          // the entry itself is a link: it stays
+      "link-to-folder/folder",   // a link on the way
+      "p-1/nested-link/inner.txt",
+      "..",
+      "../outside",
+      "p-1/../../outside",
+      ".",
+      "",
+      outside(),
+  };
+  for (const auto& relative : refused) {
+    EXPECT_FALSE(removeTreeBeneath(root(), relative, GetParam()).ok()) << relative;
+    EXPECT_FALSE(readFileBeneath(root(), relative / "victim.txt", GetParam()).ok()) << relative;
+  }
+  EXPECT_EQ(removeTreeBeneath(root(), "link-to-folder", GetParam()).error().message,
+            "remove " + (root() / "link-to-folder").string() + ": is a symbolic link");
+  EXPECT_EQ(folderSnapshot(root()), rootBefore);
+  EXPECT_EQ(folderSnapshot(outside()), outsideBefore);
+}
+
+TEST_P(BeneathRootTest, ReadsRegularFilesOnly) {
+  fs::create_symlink(outside() / "victim.txt", root() / "p-1" / "link.txt");
+  EXPECT_EQ(readFileBeneath(root(), "p-1/real-photo/a.jpg", GetParam()).value(), "a");
+  EXPECT_FALSE(readFileBeneath(root(), "p-1/link.txt", GetParam()).ok());
+  EXPECT_EQ(readFileBeneath(root(), "p-1", GetParam()).error().message,
+            "open " + (root() / "p-1").string() + ": is a directory");
+  EXPECT_EQ(readFileBeneath(root(), "p-1/missing.jpg", GetParam()).error().message,
+            "open " + (root() / "p-1" / "missing.jpg").string() + ": no such file or directory");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, BeneathRootTest,
+                         ::testing::Values(BeneathResolution::best, BeneathResolution::walk),
+                         [](const auto& info) {
+                           return info.param == BeneathResolution::best ? "Kernel" : "Walk";
+                         });
+
+}  // namespace
+}  // namespace tb
