@@ -9,6 +9,7 @@ import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, lstatSync, readlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
+import { firstLine } from './serve_process.mjs';
 import { isolatedUserFolders } from './user_folders.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -19,18 +20,6 @@ let base;
 let token;
 let dataDir;
 const seeded = {};
-
-function firstLine(child) {
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const end = text.indexOf('\n');
-      if (end >= 0) resolve(text.slice(0, end));
-    });
-    child.once('exit', (code) => reject(new Error(`serve mode exited with ${code}`)));
-  });
-}
 
 // One call; `body` is the argument array, or raw bytes sent as they are.
 async function call(name, body) {
@@ -248,9 +237,9 @@ describe('hostile ids in serve mode', () => {
     for (const [name, args] of operations()) {
       for (const [label, id] of hostileIds()) {
         const { status, json } = await call(name, args(id));
+        assert.deepEqual(userData(), before, `${describeCall(name, label, status, json)} changed the user's files`);
         assert.equal(status, 422, describeCall(name, label, status, json));
         assert.ok(json.error, describeCall(name, label, status, json));
-        assert.deepEqual(userData(), before, `${describeCall(name, label, status, json)} changed the user's files`);
       }
     }
   });

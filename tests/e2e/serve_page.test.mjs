@@ -7,6 +7,7 @@ import { mkdtempSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { firstLine } from './serve_process.mjs';
 import { isolatedUserFolders } from './user_folders.mjs';
 
 const run = promisify(execFile);
@@ -16,18 +17,6 @@ let root;
 let folders;
 let server;
 let address;
-
-function firstLine(child) {
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const end = text.indexOf('\n');
-      if (end >= 0) resolve(text.slice(0, end));
-    });
-    child.once('exit', (code) => reject(new Error(`serve mode exited with ${code}`)));
-  });
-}
 
 // The page's DOM once its scripts ran, as Chromium renders it.
 async function renderedDom(url) {
