@@ -8,6 +8,7 @@ pkg_check_modules(BENCH_X11 IMPORTED_TARGET x11 xext)
 # Links only the asset reader and the embedded pack, not the host, so it measures WebKit alone.
 add_executable(bare_window EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_window.cc
   ${CMAKE_SOURCE_DIR}/host/framework/asset_tree.cc
+  ${CMAKE_SOURCE_DIR}/host/support/percent_decoding.cc
   ${CMAKE_SOURCE_DIR}/host/framework/embedded_assets.cc
   ${CMAKE_SOURCE_DIR}/host/framework/host_binding_script.cc
   ${CMAKE_SOURCE_DIR}/host/support/json.cc

@@ -1,6 +1,7 @@
 // Process entry: one executable, three roles chosen from the command line.
 
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,18 +33,25 @@ int runWindow(const StartupPlan& plan, App& app, const tb::OperationTable& opera
   return 0;
 }
 
+// Serve mode is not a window role: its failures end the process with a status scripts can
+// tell from success.
 int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operations,
              const tb::framework::AssetTree& assets) {
   tb::serve::ServeOptions options;
   options.port = plan.servePort;
   options.token = tb::serve::newServeToken();
+  // Once serving ends: network calls still running are cut short, and the stores close as
+  // soon as the last running operation lets go of them.
+  std::once_flag shutDown;
+  options.onStopping = [&] { std::call_once(shutDown, [&] { app.shutdown(nullptr); }); };
   app.startup(nullptr);
   auto status = tb::serve::runServeMode(operations, assets, options, [&](int port) {
     std::cout << tb::serve::servingAddressLine(port, options.token) << '\n' << std::flush;
   });
-  app.shutdown(nullptr);
-  if (!status.ok()) printLine("Error: " + status.error().message);
-  return 0;
+  options.onStopping();
+  if (status.ok()) return 0;
+  printLine("Error: " + status.error().message);
+  return tb::kServeStartFailureStatus;
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
   auto planned = tb::planStartup(args, tb::compiledBrandManifest(), tb::tempDir().string());
   if (auto* failure = std::get_if<tb::StartupFailure>(&planned)) {
     printLine(failure->line);
-    return 0;
+    return failure->exitStatus;
   }
   const StartupPlan& plan = std::get<StartupPlan>(planned);
   if (plan.role == StartupPlan::Role::updateHelper) {
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
   auto assets = tb::framework::embeddedAssets();
   if (!assets.ok()) {
     printLine("Error: " + assets.error().message);
-    return 0;
+    return plan.role == StartupPlan::Role::serve ? tb::kServeStartFailureStatus : 0;
   }
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);

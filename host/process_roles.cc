@@ -42,15 +42,8 @@ StartupFailure fail(std::string_view prefix, const Error& error) {
   return {std::string(prefix) + error.message};
 }
 
-}  // namespace
-
-std::string windowTitle(const BrandConfig& brand, std::string_view toolId) {
-  if (toolId.empty()) return brand.nameZh;
-  return brand.nameZh + " \u00b7 " + std::string(documentToolTitle(toolId).value_or(""));
-}
-
-std::variant<StartupPlan, StartupFailure> planStartup(const Arguments& args, std::string_view brandManifest,
-                                                      const std::string& tempDir) {
+std::variant<StartupPlan, StartupFailure> planRole(const Arguments& args, std::string_view brandManifest,
+                                                   const std::string& tempDir) {
   StartupPlan plan;
   if (hasArgument(args, kApplyUpdateFlag)) {
     plan.role = StartupPlan::Role::updateHelper;
@@ -83,6 +76,21 @@ std::variant<StartupPlan, StartupFailure> planStartup(const Arguments& args, std
     plan.servePort = serve.value().port;
   }
   return plan;
+}
+
+}  // namespace
+
+std::string windowTitle(const BrandConfig& brand, std::string_view toolId) {
+  if (toolId.empty()) return brand.nameZh;
+  return brand.nameZh + " \u00b7 " + std::string(documentToolTitle(toolId).value_or(""));
+}
+
+std::variant<StartupPlan, StartupFailure> planStartup(const Arguments& args, std::string_view brandManifest,
+                                                      const std::string& tempDir) {
+  auto planned = planRole(args, brandManifest, tempDir);
+  auto* failure = std::get_if<StartupFailure>(&planned);
+  if (failure && hasArgument(args, serve::kServeFlag)) failure->exitStatus = kServeStartFailureStatus;
+  return planned;
 }
 
 }  // namespace tb

@@ -39,10 +39,14 @@ struct StartupPlan {
 };
 
 // The console line of a failed start-up, without the line break: "Error: …",
-// "Brand error: …" or "Brand profile error: …".
+// "Brand error: …" or "Brand profile error: …", and the process's exit status: 0 for the
+// window roles, kServeStartFailureStatus when it was asked to serve, so that scripts can tell.
 struct StartupFailure {
   std::string line;
+  int exitStatus = 0;
 };
+
+inline constexpr int kServeStartFailureStatus = 1;
 
 // Steps up to the window description. Creates the tenant's web view profile folder for a
 // non-default tenant (the only thing it writes). `tempDir` is where health files may live.

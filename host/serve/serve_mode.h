@@ -7,10 +7,18 @@
 //   POST /api/<Operation>   Authorization: Bearer <token>, body = JSON array of arguments
 //     200 result JSON | 422 {"error": text} | 400 bad body | 401 token | 403 Host header
 //     404 unknown or window-only operation | 405 other methods
+//     413 declared body over the limit (a chunked body that grows past it loses its
+//     connection) | 431 head too large | 503 arrived while stopping
+//   Every refusal that the head decides is sent before the body is read, and the body is
+//   then never read. A silent connection, or one whose body is too slow, is closed (see
+//   ServeLimits). Range is ignored: the whole file is sent.
 // Thread safety: runServeMode blocks; requestStop may be called from any thread.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/asset_tree.h"
@@ -19,9 +27,28 @@
 
 namespace tb::serve {
 
+// What keeps a local process without the token from wearing the server out. Each connection
+// has a thread of its own, so a slow client holds up only itself; these bound how many such
+// connections there are and how long each may take.
+struct ServeLimits {
+  std::size_t maxBodyBytes = 64u << 20;
+  // The request line, the headers and the read buffer of one connection: a head that does
+  // not fit is answered with 431.
+  std::size_t connectionMemory = 64u << 10;
+  unsigned maxConnections = 128;
+  // Silence from the client, within a request or between two, that closes its connection.
+  unsigned idleSeconds = 15;
+  // From the end of the head to the last byte of the body.
+  std::chrono::seconds bodyTime{60};
+};
+
 struct ServeOptions {
   int port = 0;  // 0: any free port
   std::string token;
+  ServeLimits limits;
+  // Called once serving ends, on the serving thread, before it waits for the operations
+  // still running: the place to cut their network calls short.
+  std::function<void()> onStopping;
 };
 
 // A fresh random token of 256 bits in URL-safe characters (unpadded base64url, 43 of them).
@@ -30,8 +57,11 @@ std::string newServeToken();
 // "Tarnwick Box is serving at http://127.0.0.1:<port>/#token=<token>"
 std::string servingAddressLine(int port, const std::string& token);
 
+inline constexpr std::string_view kServeFlag = "--serve";
+
 // Parses "--serve" and "--port=N" from the arguments after the program name; other
-// arguments are left to the caller. Fails on a port that is not a decimal in 1..65535.
+// arguments are left to the caller. Fails on a port that is not a decimal in 0..65535
+// (0: any free port, the one taken is announced).
 struct ServeRequest {
   bool serve = false;
   int port = 0;
@@ -40,7 +70,8 @@ Result<ServeRequest> serveRequestFromArgs(const std::vector<std::string>& args);
 
 // Binds 127.0.0.1, calls onListening(port) once listening, then serves until stopped by
 // SIGINT or SIGTERM (or requestStop), and returns OK. Returns an error when it cannot listen
-// or when the token is empty.
+// or when the token is empty. Stopping closes every connection at once, whatever its client
+// is doing, and waits only for the operations still running.
 //
 // Once it is bound, SIGINT and SIGTERM no longer end the process, for the rest of its life:
 // they stop serving, and do nothing when nothing is served, so that a second signal cannot

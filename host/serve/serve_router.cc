@@ -61,15 +61,26 @@ HttpResponse fromCallResult(const CallResult& result) {
   return errorResponse(404, result.body);
 }
 
-HttpResponse pageResponse(std::string_view contentType, std::string body) {
+// `body` must outlive the router's responses.
+HttpResponse pageResponse(std::string_view contentType, std::string_view body) {
   HttpResponse response;
   response.contentType = contentType;
-  response.body = std::move(body);
+  response.lastingBody = body;
   response.headers.emplace_back("Content-Security-Policy", framework::contentSecurityPolicy());
   return response;
 }
 
+void markNoSniff(HttpResponse& response) {
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+}
+
 }  // namespace
+
+HttpResponse refusal(int status, std::string_view message) {
+  HttpResponse response = errorResponse(status, message);
+  markNoSniff(response);
+  return response;
+}
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -123,8 +134,17 @@ HttpResponse ServeRouter::respond(const HttpRequest& request) const {
   } else {
     response = methodNotAllowed("GET, HEAD");
   }
-  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  markNoSniff(response);
   return response;
+}
+
+bool ServeRouter::wantsBody(const HttpRequest& head) const {
+  if (!hostAllowed(head.host) || !head.path.starts_with(kApiPrefix) || head.method != "POST" ||
+      !tokenMatches(head.authorization)) {
+    return false;
+  }
+  const std::string_view name = head.path.substr(kApiPrefix.size());
+  return operations_.contains(name) && !operations_.needsWindow(name);
 }
 
 HttpResponse ServeRouter::respondToApi(const HttpRequest& request) const {
@@ -159,7 +179,7 @@ HttpResponse ServeRouter::respondWithAsset(const HttpRequest& request) const {
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;
   }
-  return pageResponse(asset->contentType, std::string(asset->bytes));
+  return pageResponse(asset->contentType, asset->bytes);
 }
 
 }  // namespace tb::serve

@@ -1,6 +1,8 @@
 #pragma once
 // What serve mode answers to one HTTP request, apart from any server library: the checks
 // in their fixed order (Host, method and path, token, operation, body) and the responses.
+// All checks but the last need only the request's head, so a server can answer everything
+// else before it reads a byte of the body (see wantsBody).
 // Thread safety: immutable after construction; respond() may run on many threads at once
 // (the operations' handlers must allow that, as OperationTable requires).
 
@@ -28,7 +30,12 @@ struct HttpResponse {
   int status = 200;
   std::string contentType;
   std::string body;
+  // Sent instead of `body` when set: bytes that outlive every response (the embedded
+  // interface, the router's own pages), so that a large font is never copied per request.
+  std::optional<std::string_view> lastingBody;
   std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+
+  std::string_view content() const { return lastingBody ? *lastingBody : body; }
 };
 
 class ServeRouter {
@@ -39,6 +46,11 @@ class ServeRouter {
               std::string token, int port);
 
   HttpResponse respond(const HttpRequest& request) const;
+
+  // Whether respond() would read the body of a request with this head (its body ignored):
+  // only a POST of a known operation with the right Host and token. Every other request
+  // can be answered from its head alone.
+  bool wantsBody(const HttpRequest& head) const;
 
  private:
   bool hostAllowed(const std::optional<std::string_view>& host) const;
@@ -54,6 +66,10 @@ class ServeRouter {
   std::string indexPage_;
   std::string bindingScript_;
 };
+
+// A refusal made by the server itself, such as 413 for a body over its limit, in the same
+// form as the router's own: {"error": message} with the headers every answer carries.
+HttpResponse refusal(int status, std::string_view message);
 
 // Equal texts, in a time that does not depend on where they first differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);

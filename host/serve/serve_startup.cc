@@ -35,8 +35,8 @@ Result<int> parsePort(std::string_view text) {
     }
     port = port * 10 + (c - '0');
   }
-  if (!valid || port < 1 || port > 65535) {
-    return errorf("invalid port %q: expected a number from 1 to 65535", text);
+  if (!valid || port > 65535) {
+    return errorf("invalid port %q: expected a number from 0 to 65535", text);
   }
   return port;
 }
@@ -52,7 +52,7 @@ std::string servingAddressLine(int port, const std::string& token) {
 Result<ServeRequest> serveRequestFromArgs(const std::vector<std::string>& args) {
   ServeRequest request;
   for (const std::string& arg : args) {
-    if (arg == "--serve") {
+    if (arg == kServeFlag) {
       request.serve = true;
     } else if (arg == "--port") {
       return errorf("the --port option needs a value, as in --port=8080");

@@ -56,7 +56,7 @@ TEST(AppAiOperationsTest, ReachableInServeModeAndRefusedWithoutACredential) {
   for (const char* name : {"RecognizeDocument", "RecognizeCustomer"}) {
     EXPECT_TRUE(served.operations().contains(name)) << name;
     EXPECT_FALSE(served.operations().needsWindow(name)) << name;
-    EXPECT_NE(served.get("/host-binding.js").body.find(std::string("\"") + name + "\""),
+    EXPECT_NE(served.get("/host-binding.js").content().find(std::string("\"") + name + "\""),
               std::string::npos)
         << name;
   }

@@ -1,14 +1,8 @@
 #include "serve/serve_mode.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +10,6 @@
 #include <chrono>
 #include <future>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -30,16 +23,21 @@
 #include "serve/serve_router.h"
 #include "support/errors.h"
 #include "support/json.h"
+#include "serve_harness.h"
 #include "test_folders.h"
-
-extern char** environ;
 
 namespace tb::serve {
 namespace {
 
 using framework::AssetTree;
 
-constexpr const char* kToken = "test-token_0123456789abcdefghijkl";
+using testing::freePort;
+using testing::kServeBearer;
+using testing::RawClient;
+using testing::ServeProcess;
+using testing::ServerThread;
+
+constexpr const char* kToken = testing::kServeToken;
 constexpr const char* kIndexHtml =
     "<!doctype html><html><head><title>塔文盒子</title>"
     "<script type=\"module\" crossorigin src=\"/assets/index-abc.js\"></script>"
@@ -77,41 +75,6 @@ std::string makeBlob() {
   EXPECT_TRUE(blob.ok()) << (blob.ok() ? "" : blob.error().message);
   return blob.ok() ? *blob : std::string();
 }
-
-// runServeMode on a thread of its own, stopped and joined on destruction.
-class ServerThread {
- public:
-  ServerThread(const OperationTable& operations, const AssetTree& assets, ServeOptions options) {
-    std::promise<int> listening;
-    std::future<int> port = listening.get_future();
-    thread_ = std::thread([&operations, &assets, options, &listening, this] {
-      status_ = runServeMode(operations, assets, options,
-                             [&listening](int port) { listening.set_value(port); });
-      if (!status_.ok()) listening.set_value(-1);
-    });
-    if (port.wait_for(std::chrono::seconds(30)) == std::future_status::ready) port_ = port.get();
-  }
-  ~ServerThread() { stopAndJoin(); }
-
-  int port() const { return port_; }
-  const Status& stopAndJoin() {
-    if (thread_.joinable()) {
-      requestStop();
-      thread_.join();
-    }
-    return status_;
-  }
-  // For a stop that comes from elsewhere (a signal).
-  const Status& join() {
-    if (thread_.joinable()) thread_.join();
-    return status_;
-  }
-
- private:
-  std::thread thread_;
-  int port_ = -1;
-  Status status_;
-};
 
 class ServeModeTest : public ::testing::Test {
  protected:
@@ -183,7 +146,7 @@ struct ExchangeCase {
   std::optional<std::string> responseBody;  // exact, when given
 };
 
-const std::string kBearer = std::string("Bearer ") + kToken;
+const std::string& kBearer = kServeBearer;
 
 const ExchangeCase kExchanges[] = {
     // Operations.
@@ -303,19 +266,9 @@ TEST_F(ServeModeTest, AnswersEveryKindOfRequestAsContracted) {
 
 TEST_F(ServeModeTest, RefusesARequestWithoutHostHeader) {
   // httplib's client always names a host, so this request is written by hand.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port()));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::string request = "GET / HTTP/1.0\r\n\r\n";
-  ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  std::string reply;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, got);
-  close(fd);
+  RawClient raw(port());
+  ASSERT_TRUE(raw.send("GET / HTTP/1.0\r\n\r\n"));
+  const std::string& reply = raw.answer();
   EXPECT_TRUE(reply.starts_with("HTTP/1.1 403 ")) << reply;
 }
 
@@ -384,22 +337,15 @@ TEST(ServeModeStartTest, RefusesAnEmptyToken) {
 }
 
 TEST(ServeModeStartTest, ReportsAPortInUse) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(fd, 1), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int taken = ntohs(address.sin_port);
+  std::optional<testing::TakenPort> holder(std::in_place);
+  const int taken = holder->port();
+  ASSERT_GT(taken, 0);
 
   OperationTable operations;
   bool listened = false;
   Status status = runServeMode(operations, AssetTree{}, ServeOptions{taken, kToken},
                                [&listened](int) { listened = true; });
-  close(fd);
+  holder.reset();
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message,
             "cannot listen on 127.0.0.1:" + std::to_string(taken) + ": address already in use");
@@ -409,19 +355,6 @@ TEST(ServeModeStartTest, ReportsAPortInUse) {
   pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
   EXPECT_FALSE(sigismember(&blocked, SIGTERM));
   EXPECT_FALSE(sigismember(&blocked, SIGINT));
-}
-
-// A port that was free a moment ago.
-int freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 TEST(ServeModeStartTest, ListensOnTheRequestedPort) {
@@ -449,7 +382,7 @@ TEST(ServeModeStartTest, AStopRequestedDuringStartUpEndsServing) {
   std::future<int> port = listening.get_future();
   std::thread server([&] {
     Status status = runServeMode(operations, noAssets, ServeOptions{0, kToken}, [&](int p) {
-      // Stop before httplib has begun to accept: it must not be lost.
+      // Stop before the server has begun to wait for it: it must not be lost.
       std::thread(requestStop).join();
       listening.set_value(p);
     });
@@ -501,99 +434,33 @@ TEST(ServeModeSignalTest, StopSignalsEndServingWithSuccess) {
 
 // ---- The real executable ----------------------------------------------------------------
 
-// `tarnwick-box` with its standard output on a pipe; killed if a test leaves it running.
-class ServeProcess {
- public:
-  explicit ServeProcess(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> argv = {TARNWICK_EXECUTABLE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    if (posix_spawn(&pid_, TARNWICK_EXECUTABLE, &actions, nullptr, pointers.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~ServeProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-
-  // The first line of standard output, without its line feed; nullopt on end or timeout.
-  std::optional<std::string> firstLine(std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string line;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd readable{out_, POLLIN, 0};
-      if (poll(&readable, 1, 100) <= 0) continue;
-      char c;
-      if (read(out_, &c, 1) != 1) return std::nullopt;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return std::nullopt;
-  }
-
-  // The wait status once the process has ended; nullopt on timeout.
-  std::optional<int> waitForExit(std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
 TEST(ServeProcessTest, ServesTheInterfaceAndEndsCleanlyOnStopSignals) {
+  enum class Port { unnamed, zero, free };
   struct Case {
     int signal;
-    bool choosePort;
+    Port port;
   };
-  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
-  const std::regex announced(
-      R"(Tarnwick Box is serving at http://127\.0\.0\.1:([0-9]+)/#token=([A-Za-z0-9_-]+))");
+  const Case cases[] = {
+      {SIGTERM, Port::unnamed}, {SIGINT, Port::unnamed}, {SIGTERM, Port::free}, {SIGINT, Port::zero}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.choosePort ? ", chosen port" : ""));
-    testing::IsolatedUserFolders folders;
+    const int wanted = c.port == Port::free ? freePort() : 0;
     std::vector<std::string> args = {"--serve"};
-    const int wanted = c.choosePort ? freePort() : 0;
-    if (c.choosePort) args.push_back("--port=" + std::to_string(wanted));
+    if (c.port != Port::unnamed) args.push_back("--port=" + std::to_string(wanted));
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + args.back());
+    testing::IsolatedUserFolders folders;
     ServeProcess process(args);
     ASSERT_TRUE(process.started()) << TARNWICK_EXECUTABLE;
 
     const std::optional<std::string> line = process.firstLine(std::chrono::seconds(60));
     ASSERT_TRUE(line.has_value());
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(*line, match, announced)) << *line;
-    const int port = std::stoi(match[1]);
-    const std::string token = match[2];
-    if (c.choosePort) {
+    const std::optional<testing::ServingAddress> address = testing::servingAddress(*line);
+    ASSERT_TRUE(address.has_value()) << *line;
+    const int port = address->port;
+    const std::string token = address->token;
+    if (wanted != 0) {
       EXPECT_EQ(port, wanted);
     }
+    EXPECT_GT(port, 0);
     EXPECT_GE(token.size(), 22u);  // at least 128 bits in base64url
 
     httplib::Client client("127.0.0.1", port);
@@ -636,7 +503,7 @@ TEST(ServeProcessTest, ServesTheInterfaceAndEndsCleanlyOnStopSignals) {
 // ---- Start-up helpers -------------------------------------------------------------------
 
 std::string portError(const std::string& quotedValue) {
-  return "invalid port " + quotedValue + ": expected a number from 1 to 65535";
+  return "invalid port " + quotedValue + ": expected a number from 0 to 65535";
 }
 
 TEST(ServeRequestTest, ParsesServeAndPort) {
@@ -657,7 +524,8 @@ TEST(ServeRequestTest, ParsesServeAndPort) {
       {{"--serve=yes"}, false, 0, {}},
       {{"--SERVE"}, false, 0, {}},
       {{"serve"}, false, 0, {}},
-      {{"--serve", "--port=0"}, false, 0, portError(R"("0")")},
+      {{"--serve", "--port=0"}, true, 0, {}},
+      {{"--serve", "--port=00000"}, true, 0, {}},
       {{"--serve", "--port=65536"}, false, 0, portError(R"("65536")")},
       {{"--serve", "--port=123456"}, false, 0, portError(R"("123456")")},
       {{"--serve", "--port=-1"}, false, 0, portError(R"("-1")")},

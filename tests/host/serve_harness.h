@@ -1,0 +1,267 @@
+#pragma once
+// Serve mode under test: an in-process server on a thread of its own, the real executable
+// with its output on a pipe, and a raw loopback client for requests no HTTP library sends.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "serve/serve_mode.h"
+
+extern char** environ;
+
+namespace tb::testing {
+
+inline constexpr const char* kServeToken = "test-token_0123456789abcdefghijkl";
+inline const std::string kServeBearer = std::string("Bearer ") + kServeToken;
+
+// runServeMode on a thread of its own, stopped and joined on destruction.
+class ServerThread {
+ public:
+  ServerThread(const OperationTable& operations, const framework::AssetTree& assets,
+               serve::ServeOptions options) {
+    std::promise<int> listening;
+    std::future<int> port = listening.get_future();
+    thread_ = std::thread([&operations, &assets, options, &listening, this] {
+      status_ = serve::runServeMode(operations, assets, options,
+                                    [&listening](int port) { listening.set_value(port); });
+      if (!status_.ok()) listening.set_value(-1);
+    });
+    if (port.wait_for(std::chrono::seconds(30)) == std::future_status::ready) port_ = port.get();
+  }
+  ~ServerThread() { stopAndJoin(); }
+
+  int port() const { return port_; }
+  const Status& stopAndJoin() {
+    if (thread_.joinable()) {
+      serve::requestStop();
+      thread_.join();
+    }
+    return status_;
+  }
+  // For a stop that comes from elsewhere (a signal).
+  const Status& join() {
+    if (thread_.joinable()) thread_.join();
+    return status_;
+  }
+
+ private:
+  std::thread thread_;
+  int port_ = -1;
+  Status status_;
+};
+
+inline sockaddr_in loopbackAddress(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// A port that was free a moment ago.
+inline int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = loopbackAddress(0);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A loopback port that a listening socket holds for the life of the object.
+class TakenPort {
+ public:
+  TakenPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address = loopbackAddress(0);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd_, 1) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~TakenPort() { close(fd_); }
+  TakenPort(const TakenPort&) = delete;
+  TakenPort& operator=(const TakenPort&) = delete;
+
+  int port() const { return port_; }  // 0 when it could not be taken
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// One TCP connection to 127.0.0.1 that sends whatever bytes it is given and keeps what the
+// server answers, so that a test can go on writing after the server has answered.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address = loopbackAddress(port);
+    if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawClient() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+
+  // Writes all of `bytes`, reading the answer meanwhile; false once the server closed or
+  // reset the connection (or nothing could be written for `stall`).
+  bool send(std::string_view bytes, std::chrono::milliseconds stall = std::chrono::seconds(10)) {
+    while (!bytes.empty() && open_) {
+      pollfd ready{fd_, POLLIN | POLLOUT, 0};
+      if (poll(&ready, 1, static_cast<int>(stall.count())) <= 0) return false;
+      if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) && !readSome()) break;
+      if (!(ready.revents & POLLOUT)) continue;
+      const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent <= 0) break;
+      bytesSent_ += static_cast<std::size_t>(sent);
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return bytes.empty() && open_;
+  }
+
+  // The answer so far, after waiting up to `wait` for the server to close the connection.
+  const std::string& answer(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (open_ && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 20) > 0 && !readSome()) break;
+    }
+    return answer_;
+  }
+
+  // The status line's code of the answer so far, or 0.
+  int status() const {
+    if (!answer_.starts_with("HTTP/1.1 ") || answer_.size() < 12) return 0;
+    return std::stoi(answer_.substr(9, 3));
+  }
+
+  std::size_t bytesSent() const { return bytesSent_; }
+  bool open() const { return open_; }
+
+ private:
+  bool readSome() {
+    char buffer[16384];
+    const ssize_t got = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      answer_.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    open_ = false;
+    return false;
+  }
+
+  int fd_;
+  std::atomic<bool> open_{true};  // read by other threads
+  std::size_t bytesSent_ = 0;
+  std::string answer_;
+};
+
+// The port and token of the line serve mode announces itself with; nullopt for another line.
+struct ServingAddress {
+  int port;
+  std::string token;
+};
+inline std::optional<ServingAddress> servingAddress(const std::string& line) {
+  static const std::regex announced(
+      R"(Tarnwick Box is serving at http://127\.0\.0\.1:([0-9]+)/#token=([A-Za-z0-9_-]+))");
+  std::smatch match;
+  if (!std::regex_match(line, match, announced)) return std::nullopt;
+  return ServingAddress{std::stoi(match[1]), match[2]};
+}
+
+// `tarnwick-box` with its standard output (and, when asked, its standard error) on a pipe;
+// killed if a test leaves it running.
+class ServeProcess {
+ public:
+  explicit ServeProcess(const std::vector<std::string>& args, bool errorsToo = false) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (errorsToo) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> argv = {TARNWICK_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    if (posix_spawn(&pid_, TARNWICK_EXECUTABLE, &actions, nullptr, pointers.data(), environ) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~ServeProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // The first line of the output, without its line feed; nullopt on end or timeout.
+  std::optional<std::string> firstLine(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string line;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd readable{out_, POLLIN, 0};
+      if (poll(&readable, 1, 100) <= 0) continue;
+      char c;
+      if (read(out_, &c, 1) != 1) return std::nullopt;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return std::nullopt;
+  }
+
+  // The wait status once the process has ended; nullopt on timeout.
+  std::optional<int> waitForExit(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+}  // namespace tb::testing
