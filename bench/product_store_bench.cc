@@ -9,23 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "asset_file_io.h"
 #include "image_thumbnail.h"
+#include "jpeg_encode.h"
 #include "product_store.h"
 #include "sqlite_statement.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 
@@ -57,19 +51,20 @@ void report(const char* label, int runs, const std::function<void()>& work) {
 
 // A photo-like picture: smooth gradients with sensor-like noise, so the JPEG is not trivial.
 void writePhoto(const fs::path& path, int width, int height) {
-  std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
+  std::string pixels(std::size_t(width) * height * 3, '\0');
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-12, 12);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      unsigned char* p = &pixels[(std::size_t(y) * width + x) * 3];
-      p[0] = static_cast<unsigned char>(std::clamp(x * 200 / width + 30 + noise(random), 0, 255));
-      p[1] = static_cast<unsigned char>(std::clamp(y * 200 / height + 30 + noise(random), 0, 255));
-      p[2] = static_cast<unsigned char>(
+      char* p = &pixels[(std::size_t(y) * width + x) * 3];
+      p[0] = static_cast<char>(std::clamp(x * 200 / width + 30 + noise(random), 0, 255));
+      p[1] = static_cast<char>(std::clamp(y * 200 / height + 30 + noise(random), 0, 255));
+      p[2] = static_cast<char>(
           std::clamp((x + y) * 100 / (width + height) + 80 + noise(random), 0, 255));
     }
   }
-  stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90);
+  auto jpeg = tb::encodeJpeg({{width, height}, std::move(pixels)}, 90);
+  if (!jpeg.ok() || !tb::writeFileBytes(path, jpeg.value()).ok()) std::exit(1);
 }
 
 void fail(const char* what, const tb::Error& error) {

@@ -22,7 +22,7 @@ fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$clang" | tail -n 5
 cmake --build "$build" | tail -n 20
 
-for target in document customer; do
+for target in document customer thumbnail; do
   if [ "$mode" = smoke ]; then
     scratch="$probe/$target"  # new inputs go here, never into the seed corpus
     mkdir -p "$scratch"

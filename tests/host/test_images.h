@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <png.h>
+#include <zlib.h>
+
+#include "jpeg_encode.h"
+#include "test_folders.h"
 
 namespace tb::testing {
 
@@ -34,12 +32,18 @@ inline std::vector<unsigned char> patternPixels(int width, int height) {
 
 inline void writeJpeg(const std::filesystem::path& path, int width, int height, int quality = 90) {
   auto pixels = patternPixels(width, height);
-  stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), quality);
+  RgbImage image{{width, height}, std::string(pixels.begin(), pixels.end())};
+  writeText(path, encodeJpeg(image, quality).value());
 }
 
 inline void writePng(const std::filesystem::path& path, int width, int height) {
   auto pixels = patternPixels(width, height);
-  stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr);
 }
 
 // A 2 × 1 GIF (one frame, two-colour palette).
@@ -64,12 +68,14 @@ inline std::string jpegHeaderOnly(int width, int height) {
 // A PNG signature and IHDR chunk (8-bit RGB), nothing after.
 inline std::string pngHeaderOnly(int width, int height) {
   std::string out("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16);
-  for (std::uint32_t v : {std::uint32_t(width), std::uint32_t(height)}) {
+  auto appendBigEndian = [&out](std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
       out.push_back(static_cast<char>((v >> shift) & 0xFF));
-  }
+  };
+  appendBigEndian(std::uint32_t(width));
+  appendBigEndian(std::uint32_t(height));
   out += std::string("\x08\x02\x00\x00\x00", 5);
-  out += std::string("\x00\x00\x00\x00", 4);  // CRC, not checked by a size query
+  appendBigEndian(crc32(0, reinterpret_cast<const Bytef*>(out.data() + 12), 17));
   return out;
 }
 
