@@ -1,8 +1,11 @@
 // Document store figures: SaveDocument (a new draft; a finalised re-save) and ListDocuments
 // over 10,000 documents of 3 versions each, each next to the same SQL run bare through the
-// sqlite3 library, on a database file in a fresh temporary folder. The process is set up as
-// the program's main sets it up (allocator). The list is also run bare on a connection with
-// the store's own memory-mapping setting, the fair reference for the store's overhead.
+// sqlite3 library, on a database file in a fresh temporary folder ($TMPDIR: put it on the
+// disk the program's data lives on, since saves are bound by its syncs). The process is set
+// up as the program's main sets it up (allocator). The bare saves run on a connection with
+// the store's own durability setting (synchronous), and once more with SQLite's default, to
+// show what that setting costs. The list is also run bare on a connection with the store's
+// own memory-mapping setting, the fair reference for the store's overhead.
 //
 //   document_store_bench [saves=500] [list-runs=30]
 #include <sqlite3.h>
@@ -167,21 +170,49 @@ void bareWrite(sqlite3* db, std::string_view sql, const DocumentRecord& r,
   sqlite3_finalize(stmt);
 }
 
+// The value of a pragma that answers with one integer.
+std::int64_t pragmaValue(sqlite3* db, const char* name) {
+  sqlite3_stmt* asked = prepare(db, std::string("PRAGMA ") + name);
+  must(sqlite3_step(asked) == SQLITE_ROW, name);
+  std::int64_t value = sqlite3_column_int64(asked, 0);
+  sqlite3_finalize(asked);
+  return value;
+}
+
+void setPragma(sqlite3* db, const char* name, std::int64_t value) {
+  std::string sql = std::string("PRAGMA ") + name + "=" + std::to_string(value);
+  must(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, name);
+}
+
 // ---- Scenarios --------------------------------------------------------------------------
 
 struct Setup {
   fs::path folder;
   std::unique_ptr<tb::DocumentStore> store;
-  sqlite3* bare = nullptr;  // a second connection on the same file
+  sqlite3* bare = nullptr;         // a second connection on the file, synchronous as the store's
+  sqlite3* bareDefault = nullptr;  // a third one with SQLite's default synchronous setting
 
   explicit Setup(const fs::path& root, const char* name) : folder(root / name) {
     auto opened = tb::DocumentStore::open(folder / "documents.db");
     must(opened.ok(), "open store");
     store = std::move(opened).value();
     must(sqlite3_open((folder / "documents.db").c_str(), &bare) == SQLITE_OK, "open bare");
+    must(sqlite3_open((folder / "documents.db").c_str(), &bareDefault) == SQLITE_OK, "open bare");
+    setPragma(bare, "synchronous", pragmaValue(store->database().handle(), "synchronous"));
   }
-  ~Setup() { sqlite3_close(bare); }
+  ~Setup() {
+    sqlite3_close(bare);
+    sqlite3_close(bareDefault);
+  }
 };
+
+// synchronous: 0 OFF, 1 NORMAL, 2 FULL, 3 EXTRA.
+void printSynchronous(const Setup& setup) {
+  std::printf("synchronous: store %lld, bare %lld, bare default %lld\n",
+              static_cast<long long>(pragmaValue(setup.store->database().handle(), "synchronous")),
+              static_cast<long long>(pragmaValue(setup.bare, "synchronous")),
+              static_cast<long long>(pragmaValue(setup.bareDefault, "synchronous")));
+}
 
 void printSamples(const char* what, const char* who, const Samples& samples) {
   Figures wall = figures(samples.wall);
@@ -202,23 +233,35 @@ void printRow(const char* what, const Samples& store, const Samples& bare) {
   printRatio("ratio store/bare:", store, bare);
 }
 
+// A save row, with the bare SQL on SQLite's default synchronous setting beside it.
+void printSaveRow(const char* what, const Samples& store, const Samples& bare,
+                  const Samples& bareDefault) {
+  printRow(what, store, bare);
+  printSamples("", "bare SQL, default sync:", bareDefault);
+  printRatio("ratio store/that:", store, bareDefault);
+  printRatio("ratio bare/that:", bare, bareDefault);
+}
+
 void benchNewDrafts(const fs::path& root, int saves) {
   Setup setup(root, "new-drafts");
+  printSynchronous(setup);
   DocumentRecord draft = sampleRecord("草稿", 1);
-  // Interleaved so both see the same file growth and disk state.
-  Samples store, bare;
+  auto bareSave = [&](sqlite3* db) {
+    DocumentRecord r = draft;
+    r.id = tb::newUuid();
+    r.version = 1;
+    r.createdAt = r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
+    bareLatest(db, r.id);
+    bareWrite(db, tb::document_sql::kInsertFirst, r, nullptr);
+  };
+  // Interleaved so all see the same file growth and disk state.
+  Samples store, bare, bareDefault;
   for (int i = 0; i < saves; ++i) {
     store.measure([&] { must(setup.store->Save(draft, tb::nowUtc()).ok(), "save draft"); });
-    bare.measure([&] {
-      DocumentRecord r = draft;
-      r.id = tb::newUuid();
-      r.version = 1;
-      r.createdAt = r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
-      bareLatest(setup.bare, r.id);
-      bareWrite(setup.bare, tb::document_sql::kInsertFirst, r, nullptr);
-    });
+    bare.measure([&] { bareSave(setup.bare); });
+    bareDefault.measure([&] { bareSave(setup.bareDefault); });
   }
-  printRow("SaveDocument, new draft", store, bare);
+  printSaveRow("SaveDocument, new draft", store, bare, bareDefault);
 }
 
 void benchFinalisedResaves(const fs::path& root, int saves) {
@@ -226,22 +269,24 @@ void benchFinalisedResaves(const fs::path& root, int saves) {
   auto first = setup.store->Save(sampleRecord("已定稿", 2), tb::nowUtc());
   must(first.ok(), "first finalised save");
   DocumentRecord current = *first;
-  Samples store, bare;
+  auto bareResave = [&](sqlite3* db) {
+    DocumentRecord r = current;
+    r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
+    bareLatest(db, r.id);
+    bareWrite(db, tb::document_sql::kOverwrite, r, &current);
+    current = r;
+  };
+  Samples store, bare, bareDefault;
   for (int i = 0; i < saves; ++i) {
     store.measure([&] {
       auto saved = setup.store->Save(current, tb::nowUtc());
       must(saved.ok() && saved->version == 1, "finalised re-save");
       current = std::move(saved).value();
     });
-    bare.measure([&] {
-      DocumentRecord r = current;
-      r.updatedAt = tb::formatRfc3339Nano(tb::nowUtc());
-      bareLatest(setup.bare, r.id);
-      bareWrite(setup.bare, tb::document_sql::kOverwrite, r, &current);
-      current = r;
-    });
+    bare.measure([&] { bareResave(setup.bare); });
+    bareDefault.measure([&] { bareResave(setup.bareDefault); });
   }
-  printRow("SaveDocument, finalised re-save", store, bare);
+  printSaveRow("SaveDocument, finalised re-save", store, bare, bareDefault);
 }
 
 void fillForList(sqlite3* db) {
@@ -267,14 +312,11 @@ void fillForList(sqlite3* db) {
 
 // A second bare connection with the memory-mapping size the store's connection uses.
 sqlite3* openMappedLikeStore(const fs::path& file, tb::DocumentStore& store) {
-  sqlite3_stmt* asked = prepare(store.database().handle(), "PRAGMA mmap_size");
-  must(sqlite3_step(asked) == SQLITE_ROW, "read mmap_size");
-  std::string pragma = "PRAGMA mmap_size=" + std::to_string(sqlite3_column_int64(asked, 0));
-  sqlite3_finalize(asked);
+  std::int64_t mapped = pragmaValue(store.database().handle(), "mmap_size");
   sqlite3* db = nullptr;
   must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open mapped");
-  must(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "mmap_size");
-  std::printf("store connection: %s\n", pragma.c_str());
+  setPragma(db, "mmap_size", mapped);
+  std::printf("store connection: PRAGMA mmap_size=%lld\n", static_cast<long long>(mapped));
   return db;
 }
 

@@ -54,6 +54,10 @@ class CustomerStore {
   // Closes the database; later calls fail. Closing twice is harmless.
   void Close();
 
+  // The store's connection, for inspecting its settings; statements on it bypass the
+  // store's lock.
+  SqliteDatabase& database() { return db_; }
+
  private:
   struct SaveMessages;
   // Builds the record to store from the stored one (none for a new customer) and the time.

@@ -58,7 +58,7 @@ Status bindAllColumns(SqliteStatement& statement, const DocumentRecord& r) {
 struct WriteOutcome {
   Status status;
   std::int64_t changed = 0;
-  bool locked = false;  // failed because another connection kept the lock past the wait
+  bool keyTaken = false;  // refused by the key: another save wrote that version first
 };
 
 // Runs a statement over all columns of `record`, plus ?15 = the updated_at the caller read
@@ -72,7 +72,7 @@ WriteOutcome runWithColumns(SqliteDatabase& db, std::string_view sql, const Docu
   if (status.ok() && read != nullptr) status = statement->bind(15, read->updatedAt);
   if (status.ok() && read != nullptr) status = statement->bind(16, read->version);
   if (status.ok()) status = statement->run();
-  if (!status.ok()) return {status, 0, statement->lastStepLocked()};
+  if (!status.ok()) return {status, 0, (statement->lastFailure() & 0xff) == SQLITE_CONSTRAINT};
   return {status, statement->changes(), false};
 }
 
@@ -125,8 +125,11 @@ Result<DocumentRecord> DocumentStore::saveExisting(DocumentRecord record,
   }
   record.version = stored.version + 1;
   WriteOutcome inserted = runWithColumns(db_, document_sql::kInsertNext, record, &stored);
-  // A lock held past the wait is no conflict: reopening would only throw the edits away.
-  if (inserted.locked) return errorf("save document: %w", inserted.status.error());
+  // Only another save's version is a conflict. Anything else (a lock held past the wait, a
+  // full disk) is no reason to reopen, which would throw the edits away.
+  if (!inserted.status.ok() && !inserted.keyTaken) {
+    return errorf("save document: %w", inserted.status.error());
+  }
   if (!inserted.status.ok() || inserted.changed != 1) return conflict;
   return record;
 }

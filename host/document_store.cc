@@ -95,11 +95,15 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::openDefault(std::string_vi
 
 Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatabase> db) {
   if (!db.ok()) return db.error();
+  // The schema work waits, like the other stores' openings, for a window that is saving;
+  // the operations afterwards keep their own waits.
+  db->waitForLocks(kStoreLockWait);
   // On failure the database closes with `db` going out of scope.
   if (auto created = db->exec(document_sql::kCreateTable); !created.ok()) {
     return errorf("create document table: %w", created.error());
   }
   if (auto migrated = addProvenanceColumns(*db); !migrated.ok()) return migrated.error();
+  db->waitForLocks(std::chrono::milliseconds(0));
   // Lists read every latest row; mapped pages spare a read call and a copy per page. A
   // mapping the system refuses only leaves the store on ordinary reads.
   (void)db->exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes));

@@ -5,8 +5,9 @@
 // they last read (the concurrency token); a save based on an outdated version is refused, also
 // when the newer version was written by another process on the same file.
 // Thread safety: safe for concurrent use; Save is serialised within the process.
-// Save waits up to kSaveLockWait for another process that holds the database's lock; reads
-// and DeleteDraft do not wait and fail with "database is locked" in that case.
+// Opening waits up to kStoreLockWait and Save up to kSaveLockWait for another process that
+// holds the database's lock; reads and DeleteDraft do not wait and fail with "database is
+// locked" in that case. Such failures are retryable (Error::retryable).
 // Ids that break the record-id rule (support/record_id.h) are refused by every operation
 // with "invalid document id: <why>" (likewise for the source document and customer ids).
 
@@ -32,7 +33,8 @@ inline constexpr std::string_view kDocumentConflictMessage =
 class DocumentStore {
  public:
   // Creates the directory (0755), opens the file, creates the table when missing and adds the
-  // provenance columns to a table written before they existed.
+  // provenance columns to a table written before they existed. A lock still held by another
+  // process after the wait gives a retryable error.
   static Result<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& path);
   // The store of the tenant's data directory.
   static Result<std::unique_ptr<DocumentStore>> openDefault(std::string_view tenantCode);

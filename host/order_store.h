@@ -50,6 +50,10 @@ class OrderStore {
   // Closes the database; later calls fail. Closing twice is harmless.
   void Close();
 
+  // The store's connection, for inspecting its settings; statements on it bypass the
+  // store's lock.
+  SqliteDatabase& database() { return db_; }
+
  private:
   explicit OrderStore(SqliteDatabase db) : db_(std::move(db)) {}
   static Result<std::unique_ptr<OrderStore>> initialized(SqliteDatabase db);

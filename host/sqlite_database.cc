@@ -4,11 +4,20 @@
 
 namespace tb {
 
+namespace {
+
+// Commits sync the folder too, after the rollback journal is deleted: without it a power cut
+// soon after an acknowledged save can bring the journal back and roll the save back.
+constexpr const char* kDurableCommits = "PRAGMA synchronous=EXTRA";
+
+bool lockedByAnother(int resultCode) { return (resultCode & 0xff) == SQLITE_BUSY; }
+
+}  // namespace
+
 Error sqliteError(sqlite3* db, int resultCode) {
-  if (db != nullptr && sqlite3_errcode(db) == resultCode) {
-    return Error{sqlite3_errmsg(db)};
-  }
-  return Error{sqlite3_errstr(resultCode)};
+  bool sameCode = db != nullptr && sqlite3_errcode(db) == resultCode;
+  return Error{sameCode ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode),
+               lockedByAnother(resultCode)};
 }
 
 Result<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
@@ -21,7 +30,9 @@ Result<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
     return err;
   }
   sqlite3_extended_result_codes(db, 1);
-  return SqliteDatabase(db);
+  SqliteDatabase opened(db);
+  if (auto durable = opened.exec(kDurableCommits); !durable.ok()) return durable.error();
+  return opened;
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
@@ -53,7 +64,7 @@ Status SqliteDatabase::exec(std::string_view sql) {
   char* message = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
-    Error err{message != nullptr ? message : sqlite3_errstr(rc)};
+    Error err{message != nullptr ? message : sqlite3_errstr(rc), lockedByAnother(rc)};
     sqlite3_free(message);
     return err;
   }

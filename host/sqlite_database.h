@@ -16,7 +16,8 @@ namespace tb {
 
 class SqliteDatabase {
  public:
-  // Opens (creating when missing) the database file. Errors carry SQLite's own text.
+  // Opens (creating when missing) the database file, with commits that survive a power cut
+  // once they return (synchronous=EXTRA). Errors carry SQLite's own text.
   static Result<SqliteDatabase> open(const std::filesystem::path& path);
 
   SqliteDatabase(SqliteDatabase&& other) noexcept;
@@ -27,7 +28,7 @@ class SqliteDatabase {
 
   sqlite3* handle() const { return db_; }
   // Lets every statement of this connection wait up to `budget` for another connection's
-  // lock instead of failing at once with "database is locked".
+  // lock instead of failing at once with "database is locked". Zero: fail at once again.
   void waitForLocks(std::chrono::milliseconds budget);
   // Runs statements without results (schema, pragmas).
   Status exec(std::string_view sql);
@@ -42,7 +43,8 @@ class SqliteDatabase {
 inline constexpr std::chrono::milliseconds kStoreLockWait{5000};
 
 // The one place SQLite's error codes become our messages: the connection's message when
-// there is one, otherwise the text of the result code.
+// there is one, otherwise the text of the result code. A lock held by another connection
+// ("database is locked") gives a retryable error. exec's errors follow the same rule.
 Error sqliteError(sqlite3* db, int resultCode);
 
 // Creates `directory` and its missing parents with permission bits 0755.

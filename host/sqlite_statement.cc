@@ -23,7 +23,7 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
       stmt_(std::exchange(other.stmt_, nullptr)),
       lockWait_(other.lockWait_),
       midway_(other.midway_),
-      lastLocked_(other.lastLocked_) {}
+      lastFailure_(other.lastFailure_) {}
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
   if (this != &other) {
@@ -32,7 +32,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     stmt_ = std::exchange(other.stmt_, nullptr);
     lockWait_ = other.lockWait_;
     midway_ = other.midway_;
-    lastLocked_ = other.lastLocked_;
+    lastFailure_ = other.lastFailure_;
   }
   return *this;
 }
@@ -81,9 +81,8 @@ Result<bool> SqliteStatement::step() {
     Error error = sqliteError(db_, rc);
     // A failed step leaves the statement needing a reset before it can run again.
     sqlite3_reset(stmt_);
-    bool locked = (rc & 0xff) == SQLITE_BUSY;
-    lastLocked_ = locked;
-    if (!locked || midway_ || std::chrono::steady_clock::now() + pause > deadline) {
+    lastFailure_ = rc;
+    if (!error.retryable || midway_ || std::chrono::steady_clock::now() + pause > deadline) {
       midway_ = false;
       return error;
     }

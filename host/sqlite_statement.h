@@ -42,8 +42,9 @@ class SqliteStatement {
   Result<bool> step();
   // Runs a statement that returns no rows to its end.
   Status run();
-  // Whether the last failed step failed because another connection held the lock.
-  bool lastStepLocked() const { return lastLocked_; }
+  // SQLite's extended result code of the last step that failed (SQLITE_OK when none has).
+  // A failure for another connection's lock is also marked retryable on the error itself.
+  int lastFailure() const { return lastFailure_; }
   // Rows changed by the last completed INSERT, UPDATE or DELETE of the connection.
   std::int64_t changes() const;
 
@@ -62,7 +63,7 @@ class SqliteStatement {
   sqlite3_stmt* stmt_ = nullptr;
   std::chrono::milliseconds lockWait_{0};
   bool midway_ = false;  // rows were returned since the statement started
-  bool lastLocked_ = false;
+  int lastFailure_ = SQLITE_OK;
 };
 
 // Prepares `sql` and binds `texts` to its parameters 1, 2, ... in order.

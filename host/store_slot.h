@@ -1,6 +1,8 @@
 #pragma once
 // A lazily opened store: opened on first use, once per process, behind its own lock. A failed
-// opening is remembered and returned by every later use; it is never retried.
+// opening is remembered and returned by every later use; it is never retried, unless it failed
+// only for a passing cause (Error::retryable, such as another process's lock): then the next
+// use opens again.
 // Each use holds a lease on the store: closing the slot (at shut-down) while an operation is
 // still running on another thread leaves that operation its store, which closes when the last
 // lease ends.
@@ -30,7 +32,7 @@ class StoreSlot {
     if (error_) return *error_;
     auto opened = open();
     if (!opened.ok()) {
-      error_ = opened.error();
+      if (!opened.error().retryable) error_ = opened.error();
       return opened.error();
     }
     store_ = std::move(opened).value();

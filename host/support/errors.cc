@@ -159,6 +159,13 @@ std::string formatMessage(std::string_view format, const std::vector<FormatArg>&
   return out;
 }
 
+Error errorFromFormat(std::string_view format, const std::vector<FormatArg>& args) {
+  Error error{formatMessage(format, args)};
+  error.retryable = std::any_of(args.begin(), args.end(),
+                                [](const FormatArg& arg) { return arg.retryable(); });
+  return error;
+}
+
 std::string quote(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);

@@ -23,7 +23,7 @@ class FormatArg {
  public:
   enum class Kind { text, integer, unsignedInteger, real, boolean, error };
 
-  FormatArg(const Error& e) : kind_(Kind::error), text_(e.message) {}
+  FormatArg(const Error& e) : kind_(Kind::error), text_(e.message), retryable_(e.retryable) {}
   FormatArg(std::string_view s) : kind_(Kind::text), text_(s) {}
   FormatArg(const std::string& s) : kind_(Kind::text), text_(s) {}
   FormatArg(const char* s) : kind_(Kind::text), text_(s) {}
@@ -43,6 +43,7 @@ class FormatArg {
   std::int64_t integer() const { return integer_; }
   std::uint64_t unsignedInteger() const { return unsigned_; }
   double real() const { return real_; }
+  bool retryable() const { return retryable_; }
 
  private:
   Kind kind_;
@@ -50,15 +51,19 @@ class FormatArg {
   std::int64_t integer_ = 0;
   std::uint64_t unsigned_ = 0;
   double real_ = 0;
+  bool retryable_ = false;
 };
 
 // Expands the verbs of `format` with `args` in order. A verb without an argument prints
 // "%!v(MISSING)"; surplus arguments are ignored.
 std::string formatMessage(std::string_view format, const std::vector<FormatArg>& args);
 
+// Retryable when any Error argument is (a wrapped passing failure stays passing).
+Error errorFromFormat(std::string_view format, const std::vector<FormatArg>& args);
+
 template <class... Args>
 Error errorf(std::string_view format, const Args&... args) {
-  return Error{formatMessage(format, std::vector<FormatArg>{FormatArg(args)...})};
+  return errorFromFormat(format, std::vector<FormatArg>{FormatArg(args)...});
 }
 
 // Double-quoted text with backslash escapes: \a \b \f \n \r \t \v \\ \", other

@@ -12,6 +12,9 @@ namespace tb {
 // A failure described by its message text, exactly as a user or the interface reads it.
 struct Error {
   std::string message;
+  // The failure is passing: another process held a lock the call needed, and the same call
+  // may succeed later. Kept through errorf's %w.
+  bool retryable = false;
 };
 
 inline bool operator==(const Error& a, const Error& b) { return a.message == b.message; }

@@ -45,6 +45,23 @@ TEST(StoreSlotTest, OpensOnceAcrossThreadsAndCachesTheError) {
   EXPECT_EQ(attempts, 1);
 }
 
+// An opening refused only by another process's lock is not remembered: the next use opens.
+TEST(StoreSlotTest, APassingFailureIsTriedAgain) {
+  StoreSlot<int> slot;
+  int attempts = 0;
+  auto lockedOnce = [&]() -> Result<std::unique_ptr<int>> {
+    if (++attempts == 1) return Error{"create table: database is locked", true};
+    return std::make_unique<int>(attempts);
+  };
+  EXPECT_EQ(slot.get(lockedOnce).error().message, "create table: database is locked");
+  EXPECT_FALSE(slot.isOpen());
+  auto opened = slot.get(lockedOnce);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(**opened, 2);
+  EXPECT_EQ(*slot.get(lockedOnce).value(), 2);
+  EXPECT_EQ(attempts, 2);
+}
+
 // An operation still running on another thread when the program shuts down keeps its store
 // until it is done; the store closes when that operation lets go.
 TEST(StoreSlotTest, ClosingLeavesARunningOperationItsStore) {

@@ -9,6 +9,8 @@
 #include <regex>
 #include <thread>
 
+#include "held_sqlite_lock.h"
+#include "small_tmpfs.h"
 #include "hostile_ids.h"
 #include "sqlite_statement.h"
 #include "support/record_id.h"
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
+using testing::HeldSqliteLock;
 using testing::TempFolder;
 
 const SystemTime kMorning = SystemTime(sys_days{year{2026} / 6 / 1} + hours{8});
@@ -389,22 +392,10 @@ TEST_F(DocumentStoreTest, SecondConnectionSeesTheConflictOfTheFirst) {
 
 // Another process's connection that holds a read lock on the file, as a window listing the
 // documents does while it reads. A writer cannot commit until it is released.
-class ReadLock {
+class ReadLock : public HeldSqliteLock {
  public:
-  explicit ReadLock(const fs::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM document_versions;", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-  }
-  ~ReadLock() {
-    release();
-    sqlite3_close(db_);
-  }
-  void release() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
+  explicit ReadLock(const fs::path& file)
+      : HeldSqliteLock(file, "BEGIN; SELECT count(*) FROM document_versions;") {}
 };
 
 TEST_F(DocumentStoreTest, SaveWaitsBrieflyForAnotherProcessesLockAndThenFailsAsLocked) {
@@ -619,6 +610,79 @@ TEST(DocumentStoreOpening, FailuresNameTheStepThatFailed) {
     auto store = DocumentStore::open(c.path);
     ASSERT_FALSE(store.ok()) << c.path;
     EXPECT_EQ(store.error().message.rfind(c.message, 0), 0u) << store.error().message;
+  }
+}
+
+// A window that opens the store while another one saves waits for the save instead of
+// failing at its first step.
+TEST(DocumentStoreOpening, WaitsForAnotherWindowsWriteLock) {
+  TempFolder folder;
+  fs::path file = folder.path() / "documents.db";
+  ASSERT_TRUE(DocumentStore::open(file).ok());
+  HeldSqliteLock lock(file, "BEGIN EXCLUSIVE");
+  std::thread releaser([&lock] {
+    std::this_thread::sleep_for(300ms);
+    lock.release();
+  });
+  auto store = DocumentStore::open(file);
+  releaser.join();
+  ASSERT_TRUE(store.ok()) << store.error().message;
+  EXPECT_TRUE((*store)->List().ok());
+}
+
+// A full disk is reported as such, whatever kind of write the save needed, and leaves the
+// stored versions as they were; once there is room again the same save succeeds.
+TEST(DocumentStoreFullDisk, ASaveWithoutRoomSaysSoAndKeepsTheStoredVersions) {
+  testing::SmallTmpfs disk(1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "needs a small tmpfs: " << disk.refusal();
+  auto opened = DocumentStore::open(disk.path() / "documents.db");
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  DocumentStore& store = **opened;
+  struct Case {
+    const char* write;
+    const char* storedStatus;  // nullptr: nothing stored yet
+    std::int64_t savedVersion;
+  };
+  const Case cases[] = {
+      {"first version", nullptr, 1},
+      {"draft overwritten", "草稿", 1},
+      {"next version after a finalised one", "已定稿", 2},
+  };
+  // More than any page left over: the write needs new pages.
+  const std::string large = R"({"remarks":")" + std::string(64 * 1024, 'x') + R"("})";
+  for (const auto& c : cases) {
+    DocumentRecord edit = quotation();
+    if (c.storedStatus != nullptr) {
+      edit.status = c.storedStatus;
+      auto stored = store.Save(edit, kMorning);
+      ASSERT_TRUE(stored.ok()) << c.write << ": " << stored.error().message;
+      edit = *stored;
+    }
+    auto before = store.List();
+    ASSERT_TRUE(before.ok());
+    edit.status = "草稿";
+    edit.payload = large;
+
+    ASSERT_TRUE(disk.fill()) << c.write;
+    auto refused = store.Save(edit, at(1s));
+    disk.unfill();
+    ASSERT_FALSE(refused.ok()) << c.write;
+    EXPECT_EQ(refused.error().message, "save document: database or disk is full") << c.write;
+
+    auto after = store.List();
+    ASSERT_TRUE(after.ok());
+    ASSERT_EQ(after->size(), before->size()) << c.write;
+    for (std::size_t i = 0; i < after->size(); ++i) {
+      EXPECT_EQ(toJson((*after)[i]), toJson((*before)[i])) << c.write;
+    }
+    auto check = SqliteStatement::prepare(store.database().handle(), "PRAGMA integrity_check");
+    ASSERT_TRUE(check.ok() && check->step().ok());
+    EXPECT_EQ(check->columnText(0), "ok") << c.write;
+
+    auto saved = store.Save(edit, at(2s));
+    ASSERT_TRUE(saved.ok()) << c.write << ": " << saved.error().message;
+    EXPECT_EQ(saved->version, c.savedVersion) << c.write;
+    EXPECT_EQ(saved->payload, large) << c.write;
   }
 }
 

@@ -125,6 +125,16 @@ TEST(ErrorfTest, BuildsErrorFromMixedArguments) {
   std::string path = "/data/报价.db";
   Error e = errorf("open %q (attempt %d of %v): %w", path, 2, 3u, cause);
   EXPECT_EQ(e.message, "open \"/data/报价.db\" (attempt 2 of 3): permission denied");
+  EXPECT_FALSE(e.retryable);
+}
+
+TEST(ErrorfTest, AWrappedPassingFailureStaysPassing) {
+  Error locked{"database is locked", true};
+  EXPECT_TRUE(errorf("create table: %w", locked).retryable);
+  EXPECT_TRUE(errorf("open store: %w", errorf("create table: %w", locked)).retryable);
+  EXPECT_TRUE(errorf("%s after %w", "stopped", locked).retryable);
+  EXPECT_FALSE(errorf("create table: %s", locked.message).retryable);
+  EXPECT_FALSE(errorf("create table: %w", Error{"disk I/O error"}).retryable);
 }
 
 struct SystemErrorCase {
