@@ -1,0 +1,64 @@
+import type { CustomerFollowUp, CustomerRecord } from "../../foundation/bridge/types";
+import { customerDisplayName } from "../displayName";
+import { currentFollowUp } from "../followUpDraft";
+import type { WorkspaceDialog } from "../workspaceState";
+import { ContactFormDialog } from "./ContactFormDialog";
+import { DeleteCustomerDialog } from "./DeleteCustomerDialog";
+import { FollowUpDialog } from "./FollowUpDialog";
+
+export interface DialogActions {
+  saveContact: (record: CustomerRecord) => Promise<void>;
+  saveFollowUp: (customer: CustomerRecord, followUp: CustomerFollowUp | null) => Promise<void>;
+  remove: (customer: CustomerRecord) => Promise<void>;
+}
+
+export interface WorkspaceDialogsProps {
+  dialog: WorkspaceDialog | null;
+  customers: readonly CustomerRecord[];
+  selected: CustomerRecord | null;
+  actions: DialogActions;
+  onClose: () => void;
+  returnFocus: () => HTMLElement | null;
+}
+
+function customerOf(customers: readonly CustomerRecord[], id: string): CustomerRecord | null {
+  return customers.find((customer) => customer.id === id) ?? null;
+}
+
+// The one open dialog of the workspace, with the customer it works on.
+export function WorkspaceDialogs(props: WorkspaceDialogsProps) {
+  const { dialog, actions, onClose, returnFocus } = props;
+  if (!dialog) return null;
+  const common = { onClose, returnFocus };
+  switch (dialog.kind) {
+    case "contact": {
+      const customer = dialog.mode === "edit" ? props.selected : null;
+      if (dialog.mode === "edit" && !customer) return null;
+      return <ContactFormDialog customer={customer} onSave={actions.saveContact} {...common} />;
+    }
+    case "follow-up": {
+      const customer = customerOf(props.customers, dialog.customerId);
+      if (!customer) return null;
+      return (
+        <FollowUpDialog
+          current={currentFollowUp(customer.followUp)}
+          onSave={(followUp) => actions.saveFollowUp(customer, followUp)}
+          {...common}
+        />
+      );
+    }
+    case "delete": {
+      const customer = customerOf(props.customers, dialog.customerId);
+      if (!customer) return null;
+      return (
+        <DeleteCustomerDialog
+          name={customerDisplayName(customer)}
+          onConfirm={() => actions.remove(customer)}
+          {...common}
+        />
+      );
+    }
+    default:
+      return null;
+  }
+}
