@@ -8,6 +8,7 @@ import { customerDisplayName } from "../displayName";
 import { isPinned } from "../pinnedFirst";
 import type { CustomerSortKey } from "../sortCustomers";
 import { CUSTOMER_COLUMNS } from "./customerColumns";
+import { CustomerLink } from "./CustomerLink";
 import { FollowUpCell } from "./FollowUpCell";
 
 export interface CustomerTableProps {
@@ -66,16 +67,7 @@ const CustomerRow = memo(function CustomerRow({ customer, onOpen, onFollowUp, on
   return (
     <tr onContextMenu={(event) => onMenu(customer.id, event)}>
       <td className="customer-name-cell">
-        <a
-          href="#"
-          className="customer-link"
-          onClick={(event) => {
-            event.preventDefault();
-            onOpen(customer.id);
-          }}
-        >
-          {name}
-        </a>
+        <CustomerLink id={customer.id} name={name} onOpen={onOpen} />
         {isPinned(customer) && (
           <Pin size={12} role="img" aria-label={`已置顶 ${name}`} className="pin-mark" />
         )}

@@ -23,7 +23,9 @@ import {
   type WorkspaceView,
 } from "../workspaceState";
 import { CustomerContextMenu, type MenuCommand } from "./CustomerContextMenu";
+import { CustomerDetail } from "./CustomerDetail";
 import { CustomerListView } from "./CustomerListView";
+import { QuotesLedger } from "./QuotesLedger";
 import { WorkspaceDialogs, type DialogActions } from "./WorkspaceDialogs";
 import "./customers.css";
 
@@ -72,6 +74,16 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
   useEffect(() => {
     if (state.selectedId !== null) void loadLinkedOrders(target, state.selectedId);
   }, [target, state.selectedId]);
+
+  // A new view takes focus at its heading, unless a dialog opened with it.
+  const viewKey = `${state.view}:${state.selectedId ?? ""}`;
+  const firstView = useRef(viewKey);
+  const dialogOpen = state.dialog !== null;
+  useEffect(() => {
+    if (viewKey === firstView.current) return;
+    firstView.current = viewKey;
+    if (!dialogOpen) page.current?.querySelector<HTMLElement>("h1")?.focus();
+  }, [viewKey, dialogOpen]);
 
   const noticeId = state.notice?.id;
   useEffect(() => {
@@ -148,8 +160,7 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
 
   const menuCustomer = state.menu ? customerById(state.menu.customerId) : undefined;
 
-  return (
-    <div className="customer-workspace" ref={page}>
+  const listView = (
       <CustomerListView
         customers={state.customers}
         rows={rows}
@@ -169,6 +180,32 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
         onIntake={() => dispatch({ type: "OPEN_DIALOG", dialog: { kind: "intake", mode: "new" } })}
         onCreate={() => dispatch({ type: "OPEN_DIALOG", dialog: { kind: "contact", mode: "new" } })}
       />
+  );
+
+  const mainView =
+    state.view === "quotes" ? (
+      <QuotesLedger
+        customers={state.customers}
+        loading={state.loading}
+        onBack={() => dispatch({ type: "SHOW_VIEW", view: "customers" })}
+        onOpen={openCustomer}
+      />
+    ) : selected ? (
+      <CustomerDetail
+        customer={selected}
+        tab={state.tab}
+        linkedOrders={state.linkedOrders}
+        onBack={() => dispatch({ type: "BACK_TO_LIST" })}
+        onTab={(tab) => dispatch({ type: "SET_TAB", tab })}
+        onDialog={(dialog) => dispatch({ type: "OPEN_DIALOG", dialog })}
+      />
+    ) : (
+      listView
+    );
+
+  return (
+    <div className="customer-workspace" ref={page}>
+      {mainView}
       {state.menu && menuCustomer && (
         <CustomerContextMenu
           customer={menuCustomer}
