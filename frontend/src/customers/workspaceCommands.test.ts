@@ -12,6 +12,7 @@ import {
   NOTICES,
   removeCustomer,
   saveContact,
+  saveIntake,
   saveWorkflow,
   togglePin,
 } from "./workspaceCommands";
@@ -98,9 +99,12 @@ describe("saving a customer", () => {
     expect(actions).toEqual([]);
   });
 
-  it("opens the detail view of a saved contact", async () => {
-    useHost({ SaveCustomerContact: async (record) => ({ ...(record as CustomerRecord), id: "given" }) });
-    await saveContact(target, { ...atlas, id: "" });
+  it.each<[string, string, typeof saveContact]>([
+    ["a contact", "SaveCustomerContact", saveContact],
+    ["an AI intake", "SaveCustomerAIRecord", saveIntake],
+  ])("opens the detail view of %s the host saved", async (_name, operation, save) => {
+    useHost({ [operation]: async (record) => ({ ...(record as CustomerRecord), id: "given" }) });
+    await save(target, { ...atlas, id: "" });
     expect(actions.map((a) => a.type)).toEqual(["SAVED", "OPEN_CUSTOMER"]);
     expect(actions[1]).toEqual({ type: "OPEN_CUSTOMER", id: "given" });
   });

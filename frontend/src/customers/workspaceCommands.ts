@@ -5,6 +5,7 @@ import {
   deleteCustomer,
   listCustomers,
   listOrdersByCustomer,
+  saveCustomerAIRecord,
   saveCustomerContact,
   saveCustomerWorkflowRecord,
 } from "../foundation/bridge";
@@ -104,12 +105,23 @@ export async function removeCustomer(target: WorkspaceTarget, id: string): Promi
   target.dispatch({ type: "NOTICE", text: NOTICES.deleted });
 }
 
-export async function saveContact(
+async function saveAndOpen(
   target: WorkspaceTarget,
+  save: (record: CustomerRecord) => Promise<CustomerRecord>,
   record: CustomerRecord,
 ): Promise<CustomerRecord> {
-  const saved = await saveCustomerContact(record);
+  const saved = await save(record);
   target.dispatch({ type: "SAVED", record: saved });
   target.dispatch({ type: "OPEN_CUSTOMER", id: saved.id });
   return saved;
+}
+
+// The contact form's record; the saved customer's detail view opens.
+export function saveContact(target: WorkspaceTarget, record: CustomerRecord): Promise<CustomerRecord> {
+  return saveAndOpen(target, saveCustomerContact, record);
+}
+
+// An AI intake's merged record; the saved customer's detail view opens.
+export function saveIntake(target: WorkspaceTarget, record: CustomerRecord): Promise<CustomerRecord> {
+  return saveAndOpen(target, saveCustomerAIRecord, record);
 }

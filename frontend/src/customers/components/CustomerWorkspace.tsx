@@ -2,8 +2,10 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, type MouseEvent } 
 
 import type { CustomerFollowUp, CustomerRecord } from "../../foundation/bridge/types";
 import { customerRows } from "../customerRows";
-import { addedToTodaysFollowUps, withFollowUp } from "../followUpLabels";
+import { recognizeCustomer } from "../../foundation/bridge";
+import { addedToTodaysFollowUps, withCommunication, withFollowUp } from "../followUpLabels";
 import { placeContextMenu } from "../menuPlacement";
+import { mergeRecognition } from "../recognitionMerge";
 import {
   copyCustomer,
   loadCustomers,
@@ -12,6 +14,7 @@ import {
   quietWorkflow,
   removeCustomer,
   saveContact,
+  saveIntake,
   saveWorkflow,
   togglePin,
   type WorkspaceTarget,
@@ -156,6 +159,17 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
       await saveWorkflow(target, withFollowUp(customer, followUp, new Date()), NOTICES.updated);
     },
     remove: (customer) => removeCustomer(target, customer.id),
+    saveStatus: async (record) => {
+      await saveWorkflow(target, record, NOTICES.statusSaved);
+    },
+    saveCommunication: async (customer, entry) => {
+      await saveWorkflow(target, withCommunication(customer, entry, new Date()), NOTICES.communicationSaved);
+      dispatch({ type: "SET_TAB", tab: "communications" });
+    },
+    recognize: recognizeCustomer,
+    applyIntake: async (customer, result, text) => {
+      await saveIntake(target, mergeRecognition(result, customer, new Date(), text));
+    },
   };
 
   const menuCustomer = state.menu ? customerById(state.menu.customerId) : undefined;

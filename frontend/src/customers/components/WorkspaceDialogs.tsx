@@ -1,13 +1,29 @@
-import type { CustomerFollowUp, CustomerRecord } from "../../foundation/bridge/types";
+import type {
+  CustomerCommunication,
+  CustomerFollowUp,
+  CustomerRecognitionResult,
+  CustomerRecord,
+} from "../../foundation/bridge/types";
 import { customerDisplayName } from "../displayName";
 import { currentFollowUp } from "../followUpDraft";
-import type { WorkspaceDialog } from "../workspaceState";
+import type { IntakeMode, WorkspaceDialog } from "../workspaceState";
+import { AiIntakeDialog } from "./AiIntakeDialog";
+import { CommunicationFormDialog } from "./CommunicationFormDialog";
 import { ContactFormDialog } from "./ContactFormDialog";
 import { DeleteCustomerDialog } from "./DeleteCustomerDialog";
 import { FollowUpDialog } from "./FollowUpDialog";
+import { StatusFormDialog } from "./StatusFormDialog";
 
 export interface DialogActions {
   saveContact: (record: CustomerRecord) => Promise<void>;
+  saveStatus: (record: CustomerRecord) => Promise<void>;
+  saveCommunication: (customer: CustomerRecord, entry: CustomerCommunication) => Promise<void>;
+  recognize: (mode: IntakeMode, text: string) => Promise<CustomerRecognitionResult>;
+  applyIntake: (
+    customer: CustomerRecord | null,
+    result: CustomerRecognitionResult,
+    text: string,
+  ) => Promise<void>;
   saveFollowUp: (customer: CustomerRecord, followUp: CustomerFollowUp | null) => Promise<void>;
   remove: (customer: CustomerRecord) => Promise<void>;
 }
@@ -58,7 +74,32 @@ export function WorkspaceDialogs(props: WorkspaceDialogsProps) {
         />
       );
     }
-    default:
-      return null;
+    case "status":
+      if (!props.selected) return null;
+      return <StatusFormDialog customer={props.selected} onSave={actions.saveStatus} {...common} />;
+    case "communication": {
+      const customer = props.selected;
+      if (!customer) return null;
+      return (
+        <CommunicationFormDialog
+          name={customerDisplayName(customer)}
+          onSave={(entry) => actions.saveCommunication(customer, entry)}
+          {...common}
+        />
+      );
+    }
+    case "intake": {
+      const customer = dialog.mode === "communication" ? props.selected : null;
+      if (dialog.mode === "communication" && !customer) return null;
+      return (
+        <AiIntakeDialog
+          mode={dialog.mode}
+          customer={customer}
+          recognize={actions.recognize}
+          apply={(result, text) => actions.applyIntake(customer, result, text)}
+          {...common}
+        />
+      );
+    }
   }
 }

@@ -7,6 +7,8 @@ export interface BusyButtonProps {
   onClick: () => void;
   className?: string;
   icon?: ReactNode;
+  // Not usable for another reason than running work.
+  disabled?: boolean;
 }
 
 // A button that stays focusable while its work runs (aria-disabled, clicks ignored), so focus
@@ -16,6 +18,7 @@ export function BusyButton(props: BusyButtonProps) {
     <button
       type="button"
       className={props.className ?? "button-primary"}
+      disabled={props.disabled}
       aria-disabled={props.busy}
       onClick={() => {
         if (!props.busy) props.onClick();

@@ -1,13 +1,5 @@
 import { CircleAlert, X } from "lucide-react";
-import {
-  useEffect,
-  useId,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type MouseEvent,
-  type ReactNode,
-} from "react";
+import { useEffect, useId, useRef, useState, type MouseEvent, type ReactNode } from "react";
 
 import { cycledFocus, focusableIn } from "./focusCycle";
 import "./modal.css";
@@ -37,6 +29,8 @@ export function Modal(props: ModalProps) {
   const dialog = useRef<HTMLDivElement>(null);
   const returnFocus = useRef(props.returnFocus);
   returnFocus.current = props.returnFocus;
+  const onCloseRef = useRef(onClose);
+  onCloseRef.current = onClose;
   // Read while rendering, before focus moves in.
   const [opener] = useState(() => document.activeElement as HTMLElement | null);
 
@@ -52,21 +46,29 @@ export function Modal(props: ModalProps) {
     };
   }, [opener]);
 
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === "Escape") {
+  // On the window, ahead of everything else: keys count even when focus fell out of the
+  // dialog (a control that became disabled), and Escape never reaches the shell.
+  useEffect(() => {
+    const onKeyDown = (event: globalThis.KeyboardEvent) => {
+      const root = dialog.current;
+      if (!root) return;
+      if (event.key === "Escape") {
+        event.preventDefault();
+        event.stopPropagation();
+        onCloseRef.current();
+        return;
+      }
+      if (event.key !== "Tab") return;
+      const controls = focusableIn(root);
+      const focused = controls.indexOf(document.activeElement as HTMLElement);
+      const next = cycledFocus(controls.length, focused, event.shiftKey);
+      if (next === null) return;
       event.preventDefault();
-      event.stopPropagation();
-      onClose();
-      return;
-    }
-    if (event.key !== "Tab" || !dialog.current) return;
-    const controls = focusableIn(dialog.current);
-    const focused = controls.indexOf(document.activeElement as HTMLElement);
-    const next = cycledFocus(controls.length, focused, event.shiftKey);
-    if (next === null) return;
-    event.preventDefault();
-    controls[next]?.focus();
-  };
+      (controls[next] ?? root).focus();
+    };
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
+  }, []);
 
   const onBackdrop = (event: MouseEvent<HTMLDivElement>) => {
     if (props.closeOnBackdrop && event.target === event.currentTarget) onClose();
@@ -82,7 +84,6 @@ export function Modal(props: ModalProps) {
         aria-labelledby={headingId}
         aria-describedby={props.subtitle ? subtitleId : undefined}
         tabIndex={-1}
-        onKeyDown={onKeyDown}
       >
         <header className="modal-header">
           <div className="modal-heading">
