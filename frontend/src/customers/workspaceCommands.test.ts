@@ -3,10 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installRecordModels } from "../app/recordModels";
 import { fakePage } from "../foundation/bridge/fakePage";
 import type { TarnwickHost } from "../foundation/bridge/host";
+import { decodeBase64 } from "../foundation/bridge/exportDownload";
 import type { CustomerRecord } from "../foundation/bridge/types";
+import { readWorkbook } from "../foundation/export/excelWorkbook";
 import { customerWith } from "./testing/customer";
 import {
   copyCustomer,
+  exportCustomers,
   loadCustomers,
   loadLinkedOrders,
   NOTICES,
@@ -155,5 +158,36 @@ describe("copying and deleting", () => {
       { type: "DELETED", id: "atlas" },
       { type: "NOTICE", text: NOTICES.deleted },
     ]);
+  });
+});
+
+describe("exporting the customer book", () => {
+  const three = [atlas, customerWith("b"), customerWith("c", { dealProbability: null })];
+
+  it("hands the host a workbook with the rows given and reports the count", async () => {
+    const save = vi.fn(async (..._args: unknown[]) => "/home/user/客户记录-2026-07-28.xlsx");
+    useHost({ SaveExportFile: save });
+    await exportCustomers(target, three);
+    const [name, mime, base64] = save.mock.calls[0]! as [string, string, string];
+    expect(name).toBe("客户记录-2026-07-28.xlsx");
+    expect(mime).toBe("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    const workbook = await readWorkbook(decodeBase64(base64));
+    expect(workbook.worksheets.map((sheet) => sheet.rowCount)).toEqual([4, 4]);
+    expect(actions).toEqual([
+      { type: "EXPORTING", busy: true },
+      { type: "EXPORTING", busy: false },
+      { type: "NOTICE", text: "已导出 3 条客户记录" },
+    ]);
+  });
+
+  it.each<[string, () => Promise<unknown>, string]>([
+    ["a cancelled save dialog", async () => "", "已取消导出"],
+    ["a host failure with its text", refuse("write export file: disk full"), "write export file: disk full"],
+    ["a host failure without text", refuse(""), "客户表格导出失败"],
+  ])("reports %s", async (_name, answer, notice) => {
+    useHost({ SaveExportFile: answer });
+    await exportCustomers(target, three);
+    expect(actions.at(-2)).toEqual({ type: "EXPORTING", busy: false });
+    expect(actions.at(-1)).toEqual({ type: "NOTICE", text: notice });
   });
 });

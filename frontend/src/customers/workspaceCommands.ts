@@ -8,9 +8,14 @@ import {
   saveCustomerAIRecord,
   saveCustomerContact,
   saveCustomerWorkflowRecord,
+  saveExportFile,
 } from "../foundation/bridge";
+import { failureText } from "../foundation/bridge/errorText";
 import type { CustomerRecord } from "../foundation/bridge/types";
+import { bytesToBase64 } from "../foundation/export/base64";
+import { buildWorkbook } from "../foundation/export/excelWorkbook";
 import { customerCopyText } from "./customerCopyText";
+import { customerExportName, fillCustomerWorkbook, XLSX_MIME } from "./customerWorkbook";
 import { demoCustomers } from "./demoCustomers";
 import { isPinned } from "./pinnedFirst";
 import type { WorkspaceAction } from "./workspaceState";
@@ -25,7 +30,11 @@ export const NOTICES = {
   statusSaved: "业务状态已更新",
   communicationSaved: "沟通记录已保存",
   deleted: "客户已删除",
+  exportCancelled: "已取消导出",
+  exportFailed: "客户表格导出失败",
 } as const;
+
+export const exportedNotice = (count: number) => `已导出 ${count} 条客户记录`;
 
 export interface WorkspaceTarget {
   dispatch: (action: WorkspaceAction) => void;
@@ -124,4 +133,23 @@ export function saveContact(target: WorkspaceTarget, record: CustomerRecord): Pr
 // An AI intake's merged record; the saved customer's detail view opens.
 export function saveIntake(target: WorkspaceTarget, record: CustomerRecord): Promise<CustomerRecord> {
   return saveAndOpen(target, saveCustomerAIRecord, record);
+}
+
+// Writes the given customers as a workbook through the save dialog (a download without it).
+export async function exportCustomers(
+  target: WorkspaceTarget,
+  customers: readonly CustomerRecord[],
+): Promise<void> {
+  target.dispatch({ type: "EXPORTING", busy: true });
+  const now = target.now();
+  let notice: string;
+  try {
+    const bytes = await buildWorkbook((workbook) => fillCustomerWorkbook(workbook, customers, now));
+    const path = await saveExportFile(customerExportName(now), XLSX_MIME, bytesToBase64(bytes));
+    notice = path === "" ? NOTICES.exportCancelled : exportedNotice(customers.length);
+  } catch (error) {
+    notice = failureText(error, NOTICES.exportFailed);
+  }
+  target.dispatch({ type: "EXPORTING", busy: false });
+  target.dispatch({ type: "NOTICE", text: notice });
 }

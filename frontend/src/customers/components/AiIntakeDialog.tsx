@@ -2,6 +2,7 @@ import { Check, CircleAlert, Sparkles } from "lucide-react";
 import { useState } from "react";
 
 import type { CustomerRecognitionResult, CustomerRecord } from "../../foundation/bridge/types";
+import { failureText } from "../../foundation/bridge/errorText";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
@@ -28,9 +29,7 @@ export interface AiIntakeDialogProps {
   returnFocus?: () => HTMLElement | null;
 }
 
-function errorMessage(fallback: string) {
-  return (error: unknown) => (error instanceof Error && error.message.trim()) || fallback;
-}
+const errorMessage = (fallback: string) => (error: unknown) => failureText(error, fallback);
 
 // An answer that is not an object cannot be reviewed or merged.
 function checkedResult(value: unknown): CustomerRecognitionResult {

@@ -8,6 +8,7 @@ import { placeContextMenu } from "../menuPlacement";
 import { mergeRecognition } from "../recognitionMerge";
 import {
   copyCustomer,
+  exportCustomers,
   loadCustomers,
   loadLinkedOrders,
   NOTICES,
@@ -28,6 +29,7 @@ import {
 import { CustomerContextMenu, type MenuCommand } from "./CustomerContextMenu";
 import { CustomerDetail } from "./CustomerDetail";
 import { CustomerListView } from "./CustomerListView";
+import { ExportMenu } from "./ExportMenu";
 import { QuotesLedger } from "./QuotesLedger";
 import { WorkspaceDialogs, type DialogActions } from "./WorkspaceDialogs";
 import "./customers.css";
@@ -127,6 +129,7 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
     dispatch({ type: "OPEN_MENU", menu: { customerId, ...at } });
   }, []);
   const closeMenu = useCallback(() => dispatch({ type: "CLOSE_MENU" }), []);
+  const toggleExportMenu = useCallback((open: boolean) => dispatch({ type: "EXPORT_MENU", open }), []);
 
   const runMenuCommand = (customer: CustomerRecord, command: MenuCommand) => {
     dispatch({ type: "CLOSE_MENU" });
@@ -183,7 +186,16 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
         moreFilters={state.moreFilters}
         minimumAmount={state.minimumAmount}
         sort={state.sort}
-        exportControl={null}
+        exportControl={
+          <ExportMenu
+            open={state.exportMenu}
+            exporting={state.exporting}
+            shownCount={rows.length}
+            totalCount={state.customers.length}
+            onToggle={toggleExportMenu}
+            onExport={(which) => void exportCustomers(target, which === "all" ? state.customers : rows)}
+          />
+        }
         onFilter={(filter) => dispatch({ type: "SET_FILTER", filter })}
         onToggleMore={() => dispatch({ type: "TOGGLE_MORE_FILTERS" })}
         onMinimum={(amount) => dispatch({ type: "SET_MINIMUM", amount })}
