@@ -15,6 +15,7 @@ import {
   reviewWarnings,
 } from "../recognitionReview";
 import type { IntakeMode } from "../workspaceState";
+import { DuplicateNotice } from "./DuplicateNotice";
 
 export const AI_FAILED = "AI 分析失败，请稍后重试";
 export const INTAKE_SAVE_FAILED = "客户记录保存失败，请重试";
@@ -27,6 +28,9 @@ export interface AiIntakeDialogProps {
   apply: (result: CustomerRecognitionResult, text: string) => Promise<void>;
   onClose: () => void;
   returnFocus?: () => HTMLElement | null;
+  // For the duplicate hint when a new customer is being made.
+  customers: readonly CustomerRecord[];
+  onOpenExisting: (id: string) => void;
 }
 
 const errorMessage = (fallback: string) => (error: unknown) => failureText(error, fallback);
@@ -35,6 +39,12 @@ const errorMessage = (fallback: string) => (error: unknown) => failureText(error
 function checkedResult(value: unknown): CustomerRecognitionResult {
   if (typeof value !== "object" || value === null) throw new Error(AI_FAILED);
   return value as CustomerRecognitionResult;
+}
+
+function recognisedContact(result: CustomerRecognitionResult) {
+  const text = (value: unknown) => (typeof value === "string" ? value : "");
+  const fields = result.fields ?? {};
+  return { id: "", company: text(fields.company), email: text(fields.email), phone: text(fields.phone) };
 }
 
 function Review({ result, customer }: { result: CustomerRecognitionResult; customer: CustomerRecord | null }) {
@@ -139,6 +149,13 @@ export function AiIntakeDialog(props: AiIntakeDialogProps) {
       footer={footer}
       returnFocus={props.returnFocus}
     >
+      {result && props.mode === "new" && (
+        <DuplicateNotice
+          candidate={recognisedContact(result)}
+          customers={props.customers}
+          onOpen={props.onOpenExisting}
+        />
+      )}
       {result ? (
         <Review result={result} customer={props.customer} />
       ) : (

@@ -13,6 +13,7 @@ import {
   type ContactFieldSpec,
 } from "../contactForm";
 import type { CustomerContactFields } from "../newCustomerRecord";
+import { DuplicateNotice } from "./DuplicateNotice";
 
 export const CONTACT_SAVE_FAILED = "联系方式保存失败，请重试";
 
@@ -21,6 +22,9 @@ export interface ContactFormDialogProps {
   customer: CustomerRecord | null;
   onSave: (record: CustomerRecord) => Promise<void>;
   onClose: () => void;
+  // For the duplicate hint of a new customer.
+  customers: readonly CustomerRecord[];
+  onOpenExisting: (id: string) => void;
   returnFocus?: () => HTMLElement | null;
 }
 
@@ -84,6 +88,13 @@ export function ContactFormDialog(props: ContactFormDialogProps) {
       footer={footer}
       returnFocus={props.returnFocus}
     >
+      {!props.customer && (
+        <DuplicateNotice
+          candidate={{ id: "", ...fields }}
+          customers={props.customers}
+          onOpen={props.onOpenExisting}
+        />
+      )}
       <form
         className="form-grid"
         onSubmit={(event) => {

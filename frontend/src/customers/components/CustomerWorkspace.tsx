@@ -162,6 +162,10 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
       await saveWorkflow(target, withFollowUp(customer, followUp, new Date()), NOTICES.updated);
     },
     remove: (customer) => removeCustomer(target, customer.id),
+    openExisting: (id) => {
+      dispatch({ type: "CLOSE_DIALOG" });
+      openCustomer(id);
+    },
     saveStatus: async (record) => {
       await saveWorkflow(target, record, NOTICES.statusSaved);
     },

@@ -26,6 +26,8 @@ export interface DialogActions {
   ) => Promise<void>;
   saveFollowUp: (customer: CustomerRecord, followUp: CustomerFollowUp | null) => Promise<void>;
   remove: (customer: CustomerRecord) => Promise<void>;
+  // Leaves the dialog for an existing customer's detail view.
+  openExisting: (id: string) => void;
 }
 
 export interface WorkspaceDialogsProps {
@@ -50,7 +52,15 @@ export function WorkspaceDialogs(props: WorkspaceDialogsProps) {
     case "contact": {
       const customer = dialog.mode === "edit" ? props.selected : null;
       if (dialog.mode === "edit" && !customer) return null;
-      return <ContactFormDialog customer={customer} onSave={actions.saveContact} {...common} />;
+      return (
+        <ContactFormDialog
+          customer={customer}
+          onSave={actions.saveContact}
+          customers={props.customers}
+          onOpenExisting={actions.openExisting}
+          {...common}
+        />
+      );
     }
     case "follow-up": {
       const customer = customerOf(props.customers, dialog.customerId);
@@ -97,6 +107,8 @@ export function WorkspaceDialogs(props: WorkspaceDialogsProps) {
           customer={customer}
           recognize={actions.recognize}
           apply={(result, text) => actions.applyIntake(customer, result, text)}
+          customers={props.customers}
+          onOpenExisting={actions.openExisting}
           {...common}
         />
       );
