@@ -2,7 +2,7 @@
 // opening the page to the rows shown, and from a keystroke in the search field to the list
 // updated (both measured in the page, up to the next frame after the change).
 //
-//   node bench/customer_list.mjs [--customers 5000] [--runs 5] [--keys 12]
+//   node bench/customer_list.mjs [--customers 5000] [--runs 5] [--keys 18]
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
 
-const options = parseArgs(process.argv.slice(2), { customers: 5000, runs: 5, keys: 12 });
+const options = parseArgs(process.argv.slice(2), { customers: 5000, runs: 5, keys: 18 });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(path.join(root, 'frontend', 'package.json'));
 const { chromium } = require('playwright-core');
@@ -73,15 +73,16 @@ async function seed(url, count) {
   return performance.now() - started;
 }
 
-// In the page: resolves with the time of the first frame after the list's rows change.
-const watchRows = `
-  window.__rowsChanged = new Promise((resolve) => {
-    const body = document.querySelector('table[aria-label="客户机会列表"] tbody');
-    const observer = new MutationObserver(() => {
-      observer.disconnect();
-      requestAnimationFrame(() => resolve(performance.now()));
-    });
-    observer.observe(body, { childList: true, subtree: true, characterData: true });
+// In the page: the next key press in the search field, from its keydown to the end of the
+// first frame after React handled the input (a task queued from that frame's callback).
+const watchKey = `
+  window.__keyTime = new Promise((resolve) => {
+    let start = 0;
+    const field = document.querySelector('input[type=search]');
+    field.addEventListener('keydown', (event) => { start = event.timeStamp; }, { once: true, capture: true });
+    document.addEventListener('input', () => {
+      requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+    }, { once: true });
   });`;
 
 async function openTime(page, url) {
@@ -106,17 +107,15 @@ async function openTime(page, url) {
 async function keystrokeTimes(page, keys) {
   const times = [];
   const search = page.getByRole('searchbox', { name: '搜索客户' });
-  // Narrowing, then widening again: each key changes the rows shown.
-  const text = 'bench trading 0';
+  await search.focus();
+  // Narrowing to one customer and widening back to every one, a key at a time.
+  const typed = 'buyer4242';
   for (let i = 0; i < keys; i++) {
-    const typing = i < text.length ? text.slice(0, i + 1) : '';
-    await search.focus();
-    await page.evaluate(watchRows);
-    const start = await page.evaluate(() => performance.now());
-    if (typing === '') await page.keyboard.press('Control+A').then(() => page.keyboard.press('Backspace'));
-    else await page.keyboard.type(typing.slice(-1));
-    const end = await page.evaluate(() => window.__rowsChanged);
-    times.push(end - start);
+    const widening = Math.floor(i / typed.length) % 2 === 1;
+    await page.evaluate(watchKey);
+    if (widening) await page.keyboard.press('Backspace');
+    else await page.keyboard.type(typed[i % typed.length]);
+    times.push(await page.evaluate(() => window.__keyTime));
   }
   return times;
 }
