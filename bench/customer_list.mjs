@@ -90,7 +90,7 @@ async function openTime(page, url) {
   await page.getByRole('button', { name: '客户记录', exact: true }).waitFor();
   // The click is stamped in the page; the list is shown once its first customer link exists.
   return page.evaluate(() => new Promise((resolve) => {
-    const button = [...document.querySelectorAll('nav button')].find((b) => b.textContent.trim() === '客户记录');
+    const button = document.querySelector('nav button[aria-label="客户记录"]');
     const start = performance.now();
     const check = () => {
       if (document.querySelector('table[aria-label="客户机会列表"] tbody a')) {

@@ -164,7 +164,7 @@ test.describe("customer book in serve mode", () => {
     await edit.click();
     const change = dialog(page, "修改跟进时间及备注");
     await expect(change.getByRole("button", { name: "选择日期" })).toHaveAttribute("aria-pressed", "true");
-    await expect(change.getByLabel("跟进时间")).toHaveValue("15:00");
+    await expect(change.getByLabel("跟进时间", { exact: true })).toHaveValue("15:00");
     await change.getByRole("button", { name: "清除安排" }).click();
     await expect(change).toHaveCount(0);
     await expect(row.getByRole("button", { name: `设置 ${company} 跟进时间及备注` })).toBeVisible();
@@ -254,17 +254,17 @@ test.describe("customer book in serve mode", () => {
     await start(page, served);
     const row = customerTable(page).getByRole("row").last();
     await row.scrollIntoViewIfNeeded();
-    const box = (await row.boundingBox())!;
-    await page.mouse.click(VIEWPORT.width - 3, Math.min(box.y + box.height / 2, VIEWPORT.height - 3), {
-      button: "right",
-    });
+    // The table ends before the window does, so the pointer's place is given to the event.
+    const corner = { clientX: VIEWPORT.width - 2, clientY: VIEWPORT.height - 2, button: 2 };
+    await row.evaluate((element, init) => {
+      element.dispatchEvent(new MouseEvent("contextmenu", { ...init, bubbles: true, cancelable: true }));
+    }, corner);
     const menu = page.getByRole("menu");
     await expect(menu).toBeVisible();
     const placed = (await menu.boundingBox())!;
-    expect(placed.x).toBeGreaterThanOrEqual(8);
-    expect(placed.y).toBeGreaterThanOrEqual(8);
-    expect(placed.x + placed.width).toBeLessThanOrEqual(VIEWPORT.width - 8);
-    expect(placed.y + placed.height).toBeLessThanOrEqual(VIEWPORT.height - 8);
+    expect(placed).toEqual({ x: VIEWPORT.width - 8 - 210, y: VIEWPORT.height - 8 - 236, width: 210, height: 236 });
+    await expect(menu.getByRole("menuitem")).toHaveCount(7);
+    await expect(menu.getByRole("menuitem").last()).toBeInViewport({ ratio: 1 });
     await page.keyboard.press("Escape");
     await expect(menu).toHaveCount(0);
     // Escape closed the menu only; the window stays expanded.

@@ -1,11 +1,19 @@
 import { ArrowDown, ArrowUp, ArrowUpDown, Pin } from "lucide-react";
-import { memo, type MouseEvent } from "react";
+import {
+  memo,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type MouseEvent,
+  type RefObject,
+} from "react";
 
 import type { CustomerRecord } from "../../foundation/bridge/types";
 import { amountText, percentText, UNKNOWN_FIGURE } from "../amountText";
 import type { CustomerSort } from "../customerRows";
 import { customerDisplayName } from "../displayName";
 import { isPinned } from "../pinnedFirst";
+import { rowWindow } from "../rowWindow";
 import type { CustomerSortKey } from "../sortCustomers";
 import { CUSTOMER_COLUMNS } from "./customerColumns";
 import { CustomerLink } from "./CustomerLink";
@@ -56,16 +64,18 @@ function Header({ sort, onSort }: Pick<CustomerTableProps, "sort" | "onSort">) {
 
 interface RowProps {
   customer: CustomerRecord;
+  // Position among all rows shown, drawn or not.
+  index: number;
   onOpen: (id: string) => void;
   onFollowUp: (id: string, trigger: HTMLElement) => void;
   onMenu: (id: string, event: MouseEvent) => void;
 }
 
-const CustomerRow = memo(function CustomerRow({ customer, onOpen, onFollowUp, onMenu }: RowProps) {
+const CustomerRow = memo(function CustomerRow({ customer, index, onOpen, onFollowUp, onMenu }: RowProps) {
   const name = customerDisplayName(customer);
   const probability = customer.dealProbability ?? 0;
   return (
-    <tr onContextMenu={(event) => onMenu(customer.id, event)}>
+    <tr className="customer-row" aria-rowindex={index + 2} onContextMenu={(event) => onMenu(customer.id, event)}>
       <td className="customer-name-cell">
         <CustomerLink id={customer.id} name={name} onOpen={onOpen} />
         {isPinned(customer) && (
@@ -101,11 +111,59 @@ const CustomerRow = memo(function CustomerRow({ customer, onOpen, onFollowUp, on
   );
 });
 
+// Longer lists draw only the rows in view; shorter ones are drawn whole.
+export const WINDOWED_FROM = 80;
+const ROW_HEIGHT = 52;
+const OVERSCAN = 12;
+
+interface Viewport {
+  top: number;
+  height: number;
+}
+
+// The scroll position and height of the list's scroll box, kept as the user scrolls.
+function useViewport(box: RefObject<HTMLDivElement | null>): Viewport {
+  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 800 });
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (!element) return undefined;
+    const read = () => setViewport({ top: element.scrollTop, height: element.clientHeight });
+    read();
+    element.addEventListener("scroll", read, { passive: true });
+    const observer = new ResizeObserver(read);
+    observer.observe(element);
+    return () => {
+      element.removeEventListener("scroll", read);
+      observer.disconnect();
+    };
+  }, [box]);
+  return viewport;
+}
+
+function Spacer({ height }: { height: number }) {
+  if (height <= 0) return null;
+  return (
+    <tr aria-hidden="true" className="row-spacer">
+      <td colSpan={CUSTOMER_COLUMNS.length} style={{ height }} />
+    </tr>
+  );
+}
+
 export function CustomerTable(props: CustomerTableProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const viewport = useViewport(box);
+  const windowed = props.rows.length >= WINDOWED_FROM;
+  const range = windowed
+    ? rowWindow(viewport.top, viewport.height, ROW_HEIGHT, props.rows.length, OVERSCAN)
+    : { start: 0, end: props.rows.length, before: 0, after: 0 };
   const empty = props.loading ? "正在读取本地客户数据" : "没有匹配的客户";
   return (
-    <div className="customer-table-scroll">
-      <table className="customer-table" aria-label="客户机会列表">
+    <div className="customer-table-scroll" ref={box}>
+      <table
+        className={windowed ? "customer-table is-windowed" : "customer-table"}
+        aria-label="客户机会列表"
+        aria-rowcount={props.rows.length + 1}
+      >
         <Header sort={props.sort} onSort={props.onSort} />
         <tbody>
           {props.rows.length === 0 || props.loading ? (
@@ -115,15 +173,20 @@ export function CustomerTable(props: CustomerTableProps) {
               </td>
             </tr>
           ) : (
-            props.rows.map((customer) => (
-              <CustomerRow
-                key={customer.id}
-                customer={customer}
-                onOpen={props.onOpen}
-                onFollowUp={props.onFollowUp}
-                onMenu={props.onMenu}
-              />
-            ))
+            <>
+              <Spacer height={range.before} />
+              {props.rows.slice(range.start, range.end).map((customer, offset) => (
+                <CustomerRow
+                  key={customer.id}
+                  index={range.start + offset}
+                  customer={customer}
+                  onOpen={props.onOpen}
+                  onFollowUp={props.onFollowUp}
+                  onMenu={props.onMenu}
+                />
+              ))}
+              <Spacer height={range.after} />
+            </>
           )}
         </tbody>
       </table>
