@@ -4,6 +4,7 @@ import { mkdirSync } from "node:fs";
 import path from "node:path";
 import type { Page } from "@playwright/test";
 
+import { createCustomer, customerRow, customerTable, openCustomerBook } from "./customerSteps";
 import { ARTIFACTS_DIR, expect, test } from "./fixtures";
 import {
   expectShellReady,
@@ -196,6 +197,17 @@ test.describe("browser mode", () => {
     await expect(rail(page)).toBeVisible();
   });
 
+  test("keeps a customer made by hand in the page's storage", async ({ page, previewUrl }) => {
+    await start(page, previewUrl);
+    await openCustomerBook(page);
+    await expect(customerTable(page).getByRole("link")).toHaveCount(14);
+    await createCustomer(page, { 公司名称: "Browser Mode Trading" });
+    await page.reload();
+    await openCustomerBook(page);
+    await expect(customerRow(page, "Browser Mode Trading")).toBeVisible();
+    await expect(customerTable(page).getByRole("link")).toHaveCount(15);
+  });
+
   for (const theme of [
     { id: "bright-blue", label: "亮白蓝" },
     { id: "black-gold", label: "黑金" },
@@ -212,6 +224,8 @@ test.describe("browser mode", () => {
         page.screenshot({ path: path.join(ARTIFACTS_DIR, `${name}-${theme.id}.png`) });
       await page.evaluate(() => document.fonts.ready.then(() => undefined));
       await shot("home");
+      await openCustomerBook(page);
+      await shot("customers");
       await openSettings(page);
       await expect(themeOption(page, theme.label)).toHaveAttribute("aria-checked", "true");
       await shot("settings");

@@ -44,21 +44,27 @@ function scratchFolder(prefix: string): string {
 
 // Private per-user folders, so the host sees neither the machine's data nor another test's,
 // and no outside service.
+const USER_FOLDERS = {
+  HOME: "home",
+  XDG_CONFIG_HOME: "config",
+  XDG_CACHE_HOME: "cache",
+  XDG_DATA_HOME: "data",
+  TMPDIR: "tmp",
+};
+
+// Tests never reach the public rates service: port 9 on loopback refuses at once.
+const NO_RATES_SERVICE = "http://127.0.0.1:9";
+
 function isolatedUserEnv(root: string): NodeJS.ProcessEnv {
+  for (const dir of Object.values(USER_FOLDERS)) mkdirSync(path.join(root, dir));
+  return reusedUserEnv(root);
+}
+
+// The folders isolatedUserEnv made under `root`, used again.
+function reusedUserEnv(root: string): NodeJS.ProcessEnv {
   const env: NodeJS.ProcessEnv = {};
-  const folders = {
-    HOME: "home",
-    XDG_CONFIG_HOME: "config",
-    XDG_CACHE_HOME: "cache",
-    XDG_DATA_HOME: "data",
-    TMPDIR: "tmp",
-  };
-  for (const [name, dir] of Object.entries(folders)) {
-    env[name] = path.join(root, dir);
-    mkdirSync(env[name]!);
-  }
-  // Tests never reach the public rates service: port 9 on loopback refuses at once.
-  env.TARNWICK_FX_BASE_URL = "http://127.0.0.1:9";
+  for (const [name, dir] of Object.entries(USER_FOLDERS)) env[name] = path.join(root, dir);
+  env.TARNWICK_FX_BASE_URL = NO_RATES_SERVICE;
   return env;
 }
 
@@ -83,6 +89,47 @@ function stopChild(child: ChildProcess): Promise<number | null> {
 }
 
 const SERVE_LINE = /^Tarnwick Box is serving at (http:\/\/127\.0\.0\.1:\d+\/#token=[A-Za-z0-9_-]+)$/;
+
+export interface RunningHost extends ServedHost {
+  // The private per-user folders; a host started again on them sees the same data.
+  root: string;
+  stop: () => Promise<number | null>;
+  removeData: () => void;
+}
+
+// The real host in serve mode on private folders (fresh ones unless `root` is given), with
+// `env` added to its environment.
+export async function startServedHost(
+  env: NodeJS.ProcessEnv = {},
+  root?: string,
+): Promise<RunningHost> {
+  const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
+  const dataRoot = root ?? scratchFolder("tarnwick-serve-");
+  const userEnv = root ? reusedUserEnv(root) : isolatedUserEnv(dataRoot);
+  const child = spawn(path.join(buildDir, "tarnwick-box"), ["--serve"], {
+    env: { ...process.env, ...userEnv, ...env },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const removeData = () => rmSync(dataRoot, { recursive: true, force: true });
+  let match: RegExpExecArray | null;
+  try {
+    const line = await firstLine(child);
+    match = SERVE_LINE.exec(line);
+    if (!match) throw new Error(`unexpected first line from serve mode: ${line}`);
+  } catch (error) {
+    await stopChild(child);
+    if (!root) removeData();
+    throw error;
+  }
+  return {
+    url: match[1],
+    origin: new URL(match[1]).origin,
+    root: dataRoot,
+    stop: () => stopChild(child),
+    removeData,
+  };
+}
+
 
 export const test = base.extend<TestFixtures, WorkerFixtures>({
   context: async ({}, use) => {
@@ -123,22 +170,14 @@ export const test = base.extend<TestFixtures, WorkerFixtures>({
   ],
   served: [
     async ({}, use) => {
-      const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
-      const root = scratchFolder("tarnwick-serve-");
-      const child = spawn(path.join(buildDir, "tarnwick-box"), ["--serve"], {
-        env: { ...process.env, ...isolatedUserEnv(root) },
-        stdio: ["ignore", "pipe", "inherit"],
-      });
+      const host = await startServedHost();
       try {
-        const line = await firstLine(child);
-        const match = SERVE_LINE.exec(line);
-        if (!match) throw new Error(`unexpected first line from serve mode: ${line}`);
-        await use({ url: match[1], origin: new URL(match[1]).origin });
-        const code = await stopChild(child);
+        await use(host);
+        const code = await host.stop();
         if (code !== 0) throw new Error(`serve mode exited with ${code} after SIGTERM`);
       } finally {
-        await stopChild(child);
-        rmSync(root, { recursive: true, force: true });
+        await host.stop();
+        host.removeData();
       }
     },
     { scope: "worker" },

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 
+import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
 import { ComingSoon } from "./ComingSoon";
 import type { Screen } from "./appState";
 import { DESTINATIONS } from "./navigation";
@@ -23,6 +24,9 @@ function titleOf(screen: Screen): string {
 }
 
 // The page for a home or module screen; pages not built yet show a placeholder.
-export function renderPage(screen: Screen, _context: PageContext): ReactNode {
+export function renderPage(screen: Screen, context: PageContext): ReactNode {
+  if (screen.kind === "module" && screen.moduleId === "customers") {
+    return <CustomerWorkspace initialView={context.customerView} create={context.customerCreate} />;
+  }
   return <ComingSoon key={titleOf(screen)} title={titleOf(screen)} />;
 }

@@ -2,6 +2,8 @@
 // every transition and message can be checked without a host.
 import type { UpdateCheckResult } from "../bridge/types";
 
+export { errorText } from "../bridge/errorText";
+
 export type UpdateState = "idle" | "checking" | "available" | "downloading" | "applying" | "error";
 
 export interface UpdateFlow {
@@ -91,12 +93,6 @@ export function checkAnswerToast(result: UpdateCheckResult, onRequest: boolean):
 export function checkFailureToast(message: string, onRequest: boolean): string | null {
   if (!onRequest) return null;
   return `检查更新失败：${message || CHECK_FAILED_FALLBACK}`;
-}
-
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === "string") return error;
-  return "";
 }
 
 export function downloadSizeText(bytes: number): string {

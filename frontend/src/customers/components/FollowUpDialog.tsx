@@ -1,0 +1,188 @@
+import { useState, type ReactNode } from "react";
+
+import type { CustomerFollowUp } from "../../foundation/bridge/types";
+import { BusyButton } from "../../foundation/dialog/BusyButton";
+import { Modal } from "../../foundation/dialog/Modal";
+import { useSubmit } from "../../foundation/dialog/useSubmit";
+import { DAYS_AHEAD_CHOICES } from "../followUpChoice";
+import {
+  draftFollowUpTime,
+  followUpPreview,
+  savedFollowUp,
+  startFollowUpDraft,
+  type FollowUpDraft,
+  type FollowUpMode,
+} from "../followUpDraft";
+import { FOLLOW_UP_PHRASE_HINT } from "../followUpPhrase";
+import { localIsoDate } from "../localCalendar";
+
+export const NO_FOLLOW_UP_TIME = "没有识别到有效的跟进时间，请重新输入或选择日期";
+export const FOLLOW_UP_SAVE_FAILED = "跟进安排保存失败，请重试";
+export const FOLLOW_UP_CLEAR_FAILED = "跟进安排清除失败，请重试";
+
+const MODES: ReadonlyArray<[FollowUpMode, string]> = [
+  ["text", "直接输入"],
+  ["relative", "几天后"],
+  ["exact", "选择日期"],
+];
+
+export interface FollowUpDialogProps {
+  current: CustomerFollowUp | null;
+  // Completes once the host saved; fails to keep the dialog open.
+  onSave: (followUp: CustomerFollowUp | null) => Promise<void>;
+  onClose: () => void;
+  returnFocus?: () => HTMLElement | null;
+}
+
+function TimeField(props: { value: string; onChange: (value: string) => void }) {
+  return (
+    <label className="form-field">
+      <span>具体时间</span>
+      <input
+        type="time"
+        aria-label="跟进时间"
+        value={props.value}
+        onChange={(event) => props.onChange(event.target.value)}
+      />
+    </label>
+  );
+}
+
+function ModeFields(props: {
+  draft: FollowUpDraft;
+  now: Date;
+  change: (patch: Partial<FollowUpDraft>) => void;
+}): ReactNode {
+  const { draft, change } = props;
+  if (draft.mode === "text") {
+    return (
+      <label className="form-field">
+        <span>直接输入跟进时间</span>
+        <input
+          data-autofocus
+          value={draft.phrase}
+          placeholder="例如：3天后上午10点"
+          onChange={(event) => change({ phrase: event.target.value })}
+        />
+        <small className="form-hint">{FOLLOW_UP_PHRASE_HINT}</small>
+      </label>
+    );
+  }
+  if (draft.mode === "relative") {
+    return (
+      <div className="form-row">
+        <label className="form-field">
+          <span>几天后</span>
+          <select value={draft.days} onChange={(event) => change({ days: event.target.value })}>
+            {DAYS_AHEAD_CHOICES.map((days) => (
+              <option key={days} value={String(days)}>{`${days}天后`}</option>
+            ))}
+          </select>
+        </label>
+        <TimeField value={draft.relativeTime} onChange={(relativeTime) => change({ relativeTime })} />
+      </div>
+    );
+  }
+  return (
+    <div className="form-row">
+      <label className="form-field">
+        <span>跟进日期</span>
+        <input
+          type="date"
+          min={localIsoDate(props.now)}
+          value={draft.exactDate}
+          onChange={(event) => change({ exactDate: event.target.value })}
+        />
+      </label>
+      <TimeField value={draft.exactTime} onChange={(exactTime) => change({ exactTime })} />
+    </div>
+  );
+}
+
+// Picks the next follow-up time (typed phrase, days ahead or a date) and its note.
+export function FollowUpDialog(props: FollowUpDialogProps) {
+  const [draft, setDraft] = useState(() => startFollowUpDraft(props.current));
+  const { saving, error, setError, run } = useSubmit();
+  const now = new Date();
+  const time = draftFollowUpTime(draft, now);
+  const title = props.current ? "修改跟进时间及备注" : "设置跟进时间及备注";
+
+  const change = (patch: Partial<FollowUpDraft>) => {
+    setDraft((previous) => ({ ...previous, ...patch }));
+    if ("mode" in patch || "phrase" in patch) setError("");
+  };
+
+  const submit = async (followUp: CustomerFollowUp | null, failure: string) => {
+    if (await run(() => props.onSave(followUp), failure)) props.onClose();
+  };
+
+  const save = () => {
+    const chosen = draftFollowUpTime(draft, new Date());
+    if (!chosen) {
+      setError(NO_FOLLOW_UP_TIME);
+      return;
+    }
+    void submit(savedFollowUp(chosen, draft.note), FOLLOW_UP_SAVE_FAILED);
+  };
+
+  const footer = (
+    <>
+      {props.current && (
+        <BusyButton
+          className="button-secondary modal-footer-start"
+          busy={saving}
+          label="清除安排"
+          busyLabel="清除安排"
+          onClick={() => void submit(null, FOLLOW_UP_CLEAR_FAILED)}
+        />
+      )}
+      <button type="button" className="button-secondary" onClick={props.onClose}>
+        取消
+      </button>
+      <BusyButton busy={saving} label="保存" busyLabel="保存中" onClick={save} />
+    </>
+  );
+
+  return (
+    <Modal
+      title={title}
+      kicker="FOLLOW-UP"
+      closeLabel="关闭跟进设置"
+      onClose={props.onClose}
+      closeOnBackdrop
+      size="small"
+      error={error}
+      footer={footer}
+      returnFocus={props.returnFocus}
+    >
+      <div className="form-stack">
+        <div className="segmented" role="group" aria-label="跟进时间设置方式">
+          {MODES.map(([mode, label]) => (
+            <button
+              key={mode}
+              type="button"
+              aria-pressed={draft.mode === mode}
+              className={draft.mode === mode ? "is-active" : undefined}
+              onClick={() => change({ mode })}
+            >
+              {label}
+            </button>
+          ))}
+        </div>
+        <ModeFields draft={draft} now={now} change={change} />
+        <p className={time ? "follow-up-preview" : "follow-up-preview is-empty"}>
+          {followUpPreview(time)}
+        </p>
+        <label className="form-field">
+          <span>跟进备注</span>
+          <textarea
+            rows={3}
+            value={draft.note}
+            placeholder="例如：确认样品反馈和目标价格"
+            onChange={(event) => change({ note: event.target.value })}
+          />
+        </label>
+      </div>
+    </Modal>
+  );
+}

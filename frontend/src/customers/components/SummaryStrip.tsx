@@ -1,0 +1,27 @@
+import type { CustomerRecord } from "../../foundation/bridge/types";
+import { shortAmountText } from "../amountText";
+import { customerSummary } from "../customerSummary";
+
+// Figures over every loaded customer, whatever the filters.
+export function SummaryStrip({ customers }: { customers: readonly CustomerRecord[] }) {
+  const summary = customerSummary(customers);
+  const figures: Array<[string, string]> = [
+    ["客户总数", String(summary.total)],
+    ["高成交机会", String(summary.highProbability)],
+    ["预估采购总额", shortAmountText(summary.potentialAmount)],
+    ["本月预测成交", shortAmountText(summary.weightedForecast)],
+    ["今日待跟进", String(summary.dueToday)],
+  ];
+  return (
+    <section className="summary-strip" aria-label="客户机会概览">
+      <dl>
+        {figures.map(([label, value]) => (
+          <div key={label} className="summary-figure">
+            <dt>{label}</dt>
+            <dd>{value}</dd>
+          </div>
+        ))}
+      </dl>
+    </section>
+  );
+}
