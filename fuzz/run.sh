@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs them.
-#   fuzz/run.sh BUILD_DIR smoke          each target briefly over the seed corpus
-#   fuzz/run.sh BUILD_DIR long SECONDS   each target for SECONDS, corpus kept in BUILD_DIR
+#   fuzz/run.sh BUILD_DIR smoke                      each target briefly over the seed corpus
+#   fuzz/run.sh BUILD_DIR long SECONDS [TARGET...]   each target (or those named) for SECONDS,
+#                                                    side by side, corpus kept in BUILD_DIR
 # Exits 77 (skipped) when clang++ with libFuzzer is not installed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:?build folder}"
 mode="${2:-smoke}"
 seconds="${3:-600}"
+targets=("${@:4}")
+((${#targets[@]})) || targets=(document customer thumbnail)
 
 clang="$(command -v clang++ || command -v clang++-14 || true)"
 probe="$(mktemp -d)"
@@ -22,7 +25,7 @@ fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$clang" | tail -n 5
 cmake --build "$build" | tail -n 20
 
-for target in document customer thumbnail; do
+for target in "${targets[@]}"; do
   if [ "$mode" = smoke ]; then
     scratch="$probe/$target"  # new inputs go here, never into the seed corpus
     mkdir -p "$scratch"

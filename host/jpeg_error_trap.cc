@@ -18,10 +18,22 @@ ErrorTrap& trapOf(j_common_ptr info) { return *reinterpret_cast<ErrorTrap*>(info
 
 void ignoreMessage(j_common_ptr, int) {}
 
+// Huffman decoding reads ahead, so a single-scan file that lacks only its end marker reaches
+// the end of the file with every pixel in hand, and data really cut short shows as a hit
+// marker. A missing scan of a file of several scans leaves no other trace, and arithmetic
+// decoding pads missing data silently: there the end of the file is itself damage.
+bool endOfFileIsDamage(j_common_ptr common) {
+  if (!common->is_decompressor) return true;
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  return info->arith_code || info->progressive_mode || info->comps_in_scan != info->num_components;
+}
+
 void failOnDamage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
   switch (info->err->msg_code) {
     case JWRN_JPEG_EOF:
+      if (endOfFileIsDamage(info)) onError(info);
+      return;
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:

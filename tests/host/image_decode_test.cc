@@ -177,6 +177,11 @@ std::string jpegWithoutScan(int width, int height) {
   return bytes.substr(0, pixelDataOffset(bytes));
 }
 
+// A PNG header claiming `width` × `height`, then the start of a data chunk that ends early.
+std::string pngWithoutPixels(int width, int height) {
+  return testing::pngHeaderOnly(width, height) + std::string("\x00\x00\x01\x00IDAT\x78\x9C", 10);
+}
+
 // A GIF screen of `screenSide` squared, then the descriptor of a first frame of `frameSide`
 // squared with nothing after it.
 std::string gifWithFrame(int screenSide, int frameSide) {
@@ -193,8 +198,8 @@ TEST(ImageDecodeTest, SizesAboveTheLimitAreRefusedFromTheHeader) {
     Decoder format;
   };
   const Case cases[] = {
-      {"PNG 100000 x 100000", testing::pngHeaderOnly(100000, 100000), decodePngThumbnail},
-      {"PNG 6001 x 6000", testing::pngHeaderOnly(6001, 6000), decodePngThumbnail},
+      {"PNG 100000 x 100000", pngWithoutPixels(100000, 100000), decodePngThumbnail},
+      {"PNG 6001 x 6000", pngWithoutPixels(6001, 6000), decodePngThumbnail},
       {"JPEG 65000 x 65000", jpegWithoutScan(65000, 65000), decodeJpegThumbnail},
       {"JPEG 6000 x 6001", jpegWithoutScan(6000, 6001), decodeJpegThumbnail},
       {"GIF screen 65535 x 65535", gifWithFrame(65535, 1), decodeGifThumbnail},
@@ -210,9 +215,11 @@ TEST(ImageDecodeTest, SizesAboveTheLimitAreRefusedFromTheHeader) {
     }
   }
   // Just inside the limit, the same headers get as far as the missing pixels.
-  auto inside = decode(jpegWithoutScan(6000, 6000));
-  ASSERT_FALSE(inside.ok());
-  EXPECT_NE(inside.error().message, tooLarge);
+  for (const std::string& bytes : {jpegWithoutScan(6000, 6000), pngWithoutPixels(6000, 6000)}) {
+    auto inside = decode(bytes);
+    ASSERT_FALSE(inside.ok());
+    EXPECT_EQ(inside.error().message.rfind("image: ", 0), 0u) << inside.error().message;
+  }
 }
 
 // Sampled pixels against the source pattern at the position nearest-neighbour sampling
