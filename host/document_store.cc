@@ -136,8 +136,8 @@ Result<std::vector<DocumentRecord>> DocumentStore::Versions(std::string_view id)
 
 Result<std::optional<DocumentRecord>> DocumentStore::Get(std::string_view id,
                                                          std::int64_t version) {
-  if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
+  if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
   if (version <= 0) return latest(id);
   auto statement = prepareWithTexts(db_.handle(), document_sql::kExact, {id});
   if (statement.ok()) {

@@ -122,9 +122,9 @@ Result<std::vector<OrderRecord>> OrderStore::listWhere(
 Result<std::vector<OrderRecord>> OrderStore::List() { return listWhere("", {}); }
 
 Result<std::vector<OrderRecord>> OrderStore::ListByCustomerID(std::string_view customerId) {
-  if (trimSpace(customerId).empty()) return std::vector<OrderRecord>();
   if (auto valid = refuseInvalidRecordId(customerId, kCustomerIdName); !valid.ok())
     return valid.error();
+  if (trimSpace(customerId).empty()) return std::vector<OrderRecord>();
   return listWhere(" WHERE customer_id = ?", {customerId});
 }
 

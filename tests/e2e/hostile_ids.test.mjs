@@ -185,6 +185,23 @@ function describeCall(name, label, status, json) {
   return `${name} with ${label}: ${status} ${JSON.stringify(json).slice(0, 200)}`;
 }
 
+// Sends each (label, body) to `name`, a few at a time, then checks that the user's files are
+// as they were and that `accepted` holds for every answer.
+async function sweep(before, name, cases, accepted) {
+  const answers = [];
+  const pending = [...cases];
+  const worker = async () => {
+    for (let next = pending.shift(); next; next = pending.shift()) {
+      const [label, body] = next;
+      answers.push({ label, ...(await call(name, body)) });
+    }
+  };
+  await Promise.all([worker(), worker(), worker(), worker()]);
+  const report = answers.map(({ label, status, json }) => describeCall(name, label, status, json));
+  assert.deepEqual(userData(), before, `the user's files changed after:\n${report.join('\n')}`);
+  answers.forEach((answer, i) => assert.ok(accepted(answer), report[i]));
+}
+
 before(async () => {
   folders = isolatedUserFolders('tarnwick-hostile-ids-');
   server = spawn(path.join(buildDir, 'tarnwick-box'), ['--serve'], {
@@ -235,12 +252,8 @@ describe('hostile ids in serve mode', () => {
   it('refuses every hostile id and changes nothing', async () => {
     const before = userData();
     for (const [name, args] of operations()) {
-      for (const [label, id] of hostileIds()) {
-        const { status, json } = await call(name, args(id));
-        assert.deepEqual(userData(), before, `${describeCall(name, label, status, json)} changed the user's files`);
-        assert.equal(status, 422, describeCall(name, label, status, json));
-        assert.ok(json.error, describeCall(name, label, status, json));
-      }
+      const cases = hostileIds().map(([label, id]) => [label, args(id)]);
+      await sweep(before, name, cases, ({ status, json }) => status === 422 && json.error);
     }
   });
 
@@ -248,13 +261,10 @@ describe('hostile ids in serve mode', () => {
     const before = userData();
     for (const [name, args] of operations()) {
       if (name.startsWith('Save')) continue;  // a valid new id names a new record
-      for (const [label, id] of lookAlikeIds()) {
-        const { status, json } = await call(name, args(id));
-        assert.ok(status === 200 || status === 422, describeCall(name, label, status, json));
-        assert.deepEqual(userData(), before, `${describeCall(name, label, status, json)} changed the user's files`);
-      }
+      const cases = lookAlikeIds().map(([label, id]) => [label, args(id)]);
+      await sweep(before, name, cases, ({ status }) => status === 200 || status === 422);
     }
-    assert.equal(await ok('GetDocument', [seeded.documentId, 0]).then((d) => d.id), seeded.documentId);
+    assert.equal((await ok('GetDocument', [seeded.documentId, 0])).id, seeded.documentId);
   });
 
   it('refuses text that is not valid UTF-8 before any operation runs', async () => {
@@ -262,12 +272,8 @@ describe('hostile ids in serve mode', () => {
     const single = ['DeleteProduct', 'ReadProductAsset', 'ListDocumentVersions', 'DeleteDocumentDraft',
       'UnbindOrderCustomer', 'DeleteCustomer', 'ListOrdersByCustomer'];
     for (const name of [...single, 'DeleteProductAsset', 'BindOrderCustomer']) {
-      const count = single.includes(name) ? 1 : 2;
-      for (const [label, body] of rawBodies(count)) {
-        const { status, json } = await call(name, body);
-        assert.ok(status === 400 || status === 422, describeCall(name, label, status, json));
-        assert.deepEqual(userData(), before, `${describeCall(name, label, status, json)} changed the user's files`);
-      }
+      const cases = rawBodies(single.includes(name) ? 1 : 2);
+      await sweep(before, name, cases, ({ status }) => status === 400 || status === 422);
     }
   });
 

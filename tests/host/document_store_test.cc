@@ -197,10 +197,7 @@ TEST_F(DocumentStoreTest, HostileIdsAreRefusedAndWriteNothing) {
     EXPECT_EQ(message(store_->Versions(id)), "invalid document id: " + problem) << label;
     EXPECT_EQ(message(store_->DeleteDraft(id)), "invalid document id: " + problem) << label;
     for (std::int64_t version : {0, 1}) {
-      auto found = store_->Get(id, version);
-      EXPECT_TRUE(found.ok() ? !found->has_value()
-                             : found.error().message == "invalid document id: " + problem)
-          << label;
+      EXPECT_EQ(message(store_->Get(id, version)), "invalid document id: " + problem) << label;
     }
   }
   EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);

@@ -185,9 +185,7 @@ TEST_F(OrderStoreTest, HostileIdsAreRefusedAndWriteNothing) {
               "invalid customer id: " + problem)
         << label;
     EXPECT_EQ(message(store_->UnbindCustomer(id, at(2))), "invalid order id: " + problem) << label;
-    auto listed = store_->ListByCustomerID(id);
-    EXPECT_TRUE(listed.ok() ? listed->empty() : listed.error().message == "invalid customer id: " + problem)
-        << label;
+    EXPECT_EQ(message(store_->ListByCustomerID(id)), "invalid customer id: " + problem) << label;
   }
   EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
 }
