@@ -32,6 +32,7 @@ std::string pathOf(std::string_view target) {
 }
 
 struct HeaderSearch {
+  explicit HeaderSearch(const char* wanted) : name(wanted) {}
   const char* name;
   int count = 0;
   std::string_view value;

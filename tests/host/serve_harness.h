@@ -31,6 +31,16 @@ namespace tb::testing {
 inline constexpr const char* kServeToken = "test-token_0123456789abcdefghijkl";
 inline const std::string kServeBearer = std::string("Bearer ") + kServeToken;
 
+// Options for a server on `port` (0: any free one) with the test token.
+inline serve::ServeOptions serveOptions(int port, serve::ServeLimits limits = {},
+                                        std::string token = kServeToken) {
+  serve::ServeOptions options;
+  options.port = port;
+  options.token = std::move(token);
+  options.limits = limits;
+  return options;
+}
+
 // runServeMode on a thread of its own, stopped and joined on destruction.
 class ServerThread {
  public:

@@ -101,7 +101,7 @@ class LimitsTest : public ::testing::Test {
     Result<framework::AssetTree> tree = framework::AssetTree::fromPack(blob_);
     ASSERT_TRUE(tree.ok()) << tree.error().message;
     assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, ServeOptions{0, testing::kServeToken, limits});
+    server_.emplace(operations_, assets_, testing::serveOptions(0, limits));
     ASSERT_GT(server_->port(), 0);
   }
   void TearDown() override {
@@ -184,7 +184,7 @@ TEST_F(LimitsTest, AChunkedBodyPastTheLimitLosesItsConnection) {
   small.send(postHead(port(), "Echo",
                       "Transfer-Encoding: chunked\r\nConnection: close\r\nAuthorization: " +
                           testing::kServeBearer + "\r\n") +
-             "4\r\n[\"x\r\n2\r\n\"]\r\n0\r\n\r\n");
+             "3\r\n[\"x\r\n2\r\n\"]\r\n0\r\n\r\n");
   EXPECT_NE(small.answer().find("\r\n\r\n\"x\""), std::string::npos) << small.answer();
   EXPECT_EQ(small.status(), 200);
 }
@@ -356,8 +356,9 @@ TEST(ServeProcessLimitsTest, A600MegabyteChunkedBodyLeavesMemoryAlone) {
   };
   const Case cases[] = {
       {"without token", false, 401, 50},
-      // The body is kept up to the 64 MiB limit, then the connection is cut.
-      {"with token", true, 0, 200},
+      // The body is kept up to the 64 MiB limit, then the connection is cut; the string's
+      // doubling and the blocks the allocator keeps for reuse come on top.
+      {"with token", true, 0, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -83,7 +83,7 @@ class ServeModeTest : public ::testing::Test {
     Result<AssetTree> tree = AssetTree::fromPack(blob_);
     ASSERT_TRUE(tree.ok()) << tree.error().message;
     assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, ServeOptions{0, kToken});
+    server_.emplace(operations_, assets_, testing::serveOptions(0));
     ASSERT_GT(server_->port(), 0);
   }
   void TearDown() override {
@@ -329,7 +329,7 @@ TEST_F(ServeModeTest, ServesCallsFromManyConnectionsAtOnce) {
 TEST(ServeModeStartTest, RefusesAnEmptyToken) {
   OperationTable operations;
   bool listened = false;
-  Status status = runServeMode(operations, AssetTree{}, ServeOptions{0, ""},
+  Status status = runServeMode(operations, AssetTree{}, testing::serveOptions(0, {}, ""),
                                [&listened](int) { listened = true; });
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, "serve mode needs a token");
@@ -343,7 +343,7 @@ TEST(ServeModeStartTest, ReportsAPortInUse) {
 
   OperationTable operations;
   bool listened = false;
-  Status status = runServeMode(operations, AssetTree{}, ServeOptions{taken, kToken},
+  Status status = runServeMode(operations, AssetTree{}, testing::serveOptions(taken),
                                [&listened](int) { listened = true; });
   holder.reset();
   ASSERT_FALSE(status.ok());
@@ -362,7 +362,7 @@ TEST(ServeModeStartTest, ListensOnTheRequestedPort) {
   OperationTable operations = makeOperations(touched);
   const int wanted = freePort();
   const AssetTree noAssets;
-  ServerThread server(operations, noAssets, ServeOptions{wanted, kToken});
+  ServerThread server(operations, noAssets, testing::serveOptions(wanted));
   ASSERT_EQ(server.port(), wanted);
   httplib::Client c("127.0.0.1", wanted);
   httplib::Result result = c.Post("/api/Echo", {{"Authorization", kBearer}}, R"(["x"])",
@@ -381,7 +381,7 @@ TEST(ServeModeStartTest, AStopRequestedDuringStartUpEndsServing) {
   std::promise<int> listening;
   std::future<int> port = listening.get_future();
   std::thread server([&] {
-    Status status = runServeMode(operations, noAssets, ServeOptions{0, kToken}, [&](int p) {
+    Status status = runServeMode(operations, noAssets, testing::serveOptions(0), [&](int p) {
       // Stop before the server has begun to wait for it: it must not be lost.
       std::thread(requestStop).join();
       listening.set_value(p);
@@ -420,7 +420,7 @@ TEST(ServeModeSignalTest, StopSignalsEndServingWithSuccess) {
     UnblockedStopSignals unblocked;
     OperationTable operations;
     const AssetTree noAssets;
-    ServerThread server(operations, noAssets, ServeOptions{0, kToken});
+    ServerThread server(operations, noAssets, testing::serveOptions(0));
     ASSERT_GT(server.port(), 0);
     if (c.toThisThread) {
       ASSERT_EQ(pthread_kill(pthread_self(), c.signal), 0);
