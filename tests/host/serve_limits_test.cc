@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -313,6 +315,38 @@ TEST_F(LimitsTest, RangesAreIgnoredAndNeverMultipart) {
     EXPECT_EQ(result->get_header_value("Content-Type"), "font/ttf");
     EXPECT_EQ(result->body.size(), kBigAssetBytes);
   }
+}
+
+TEST(ServeStopTest, TheStoppingHookEndsRunningOperationsBeforeTheWait) {
+  std::stop_source lifetime;  // what the application's network calls watch
+  std::atomic<bool> running{false};
+  OperationTable operations;
+  operations.add("Wait", false, bindArguments<>([&] {
+                   running = true;
+                   const auto start = Clock::now();
+                   while (!lifetime.stop_requested() && millisecondsSince(start) < 30000) {
+                     std::this_thread::sleep_for(milliseconds(5));
+                   }
+                 }));
+  ServeOptions options = testing::serveOptions(0);
+  options.onStopping = [&] { lifetime.request_stop(); };
+  const framework::AssetTree noAssets;
+  ServerThread server(operations, noAssets, options);
+  ASSERT_GT(server.port(), 0);
+  auto call = std::async(std::launch::async, [&] {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60);
+    return client.Post("/api/Wait", {{"Authorization", testing::kServeBearer}}, "[]",
+                       "application/json");
+  });
+  while (!running) std::this_thread::sleep_for(milliseconds(5));
+  const auto start = Clock::now();
+  EXPECT_TRUE(server.stopAndJoin().ok());
+  const double took = millisecondsSince(start);
+  printFigure("serve.stop_with_running_operation", took, "ms");
+  EXPECT_LT(took, 5000);
+  EXPECT_TRUE(lifetime.stop_requested());
+  call.wait();
 }
 
 // ---- The real executable ----------------------------------------------------------------
