@@ -91,29 +91,14 @@ OperationTable echoOperations() {
 }
 
 // An in-process server with one operation and a 4 MiB file, under `limits`.
-class LimitsTest : public ::testing::Test {
+class LimitsTest : public testing::ServedTreeTest {
  protected:
   void start(ServeLimits limits = {}) {
-    Result<std::string> blob = framework::writePack({
-        {"/index.html", "<!doctype html><title>x</title>"},
-        {"/fonts/big.ttf", std::string(kBigAssetBytes, 'f')},
-    });
-    ASSERT_TRUE(blob.ok()) << blob.error().message;
-    blob_ = std::move(blob).value();
-    Result<framework::AssetTree> tree = framework::AssetTree::fromPack(blob_);
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, testing::serveOptions(0, limits));
-    ASSERT_GT(server_->port(), 0);
+    serve(operations_,
+          {{"/index.html", "<!doctype html><title>x</title>"},
+           {"/fonts/big.ttf", std::string(kBigAssetBytes, 'f')}},
+          testing::serveOptions(0, limits));
   }
-  void TearDown() override {
-    if (server_) {
-      const Status& status = server_->stopAndJoin();
-      EXPECT_TRUE(status.ok()) << status.error().message;
-    }
-  }
-
-  int port() const { return server_->port(); }
 
   // A well-behaved call: its answer's status, or 0 when there was none.
   int goodCall() const {
@@ -126,9 +111,6 @@ class LimitsTest : public ::testing::Test {
   }
 
   OperationTable operations_ = echoOperations();
-  std::string blob_;
-  framework::AssetTree assets_;
-  std::optional<ServerThread> server_;
 };
 
 TEST_F(LimitsTest, RefusalsComeBeforeTheBodyWhichIsNeverRead) {

@@ -66,34 +66,16 @@ OperationTable makeOperations(std::atomic<int>& touched) {
   return table;
 }
 
-std::string makeBlob() {
-  Result<std::string> blob = framework::writePack({
-      {"/index.html", kIndexHtml},
-      {"/assets/index-abc.js", "console.log(1)"},
-      {"/assets/index-abc.css", "body{}"},
-  });
-  EXPECT_TRUE(blob.ok()) << (blob.ok() ? "" : blob.error().message);
-  return blob.ok() ? *blob : std::string();
-}
-
-class ServeModeTest : public ::testing::Test {
+class ServeModeTest : public testing::ServedTreeTest {
  protected:
   void SetUp() override {
-    blob_ = makeBlob();
-    Result<AssetTree> tree = AssetTree::fromPack(blob_);
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, testing::serveOptions(0));
-    ASSERT_GT(server_->port(), 0);
-  }
-  void TearDown() override {
-    if (server_) {
-      const Status& status = server_->stopAndJoin();
-      EXPECT_TRUE(status.ok()) << status.error().message;
-    }
+    serve(operations_,
+          {{"/index.html", kIndexHtml},
+           {"/assets/index-abc.js", "console.log(1)"},
+           {"/assets/index-abc.css", "body{}"}},
+          testing::serveOptions(0));
   }
 
-  int port() const { return server_->port(); }
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port());
     c.set_connection_timeout(10);
@@ -103,9 +85,6 @@ class ServeModeTest : public ::testing::Test {
 
   std::atomic<int> touched_{0};
   OperationTable operations_ = makeOperations(touched_);
-  std::string blob_;
-  AssetTree assets_;
-  std::optional<ServerThread> server_;
 };
 
 bool hasCorsHeader(const httplib::Headers& headers) {
