@@ -1,7 +1,6 @@
 #include "serve/serve_exchange.h"
 
-#include <strings.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -32,16 +31,22 @@ std::string pathOf(std::string_view target) {
 }
 
 struct HeaderSearch {
-  explicit HeaderSearch(const char* wanted) : name(wanted) {}
-  const char* name;
+  explicit HeaderSearch(std::string_view wanted) : name(wanted) {}
+  std::string_view name;  // letters only
   int count = 0;
   std::string_view value;
 };
 
-MHD_Result countHeader(void* search, MHD_ValueKind, const char* key, std::size_t,
+// Header names compare without regard to case; for a name of letters only, setting the
+// lower-case bit on both sides is enough.
+bool sameLetters(std::string_view key, std::string_view letters) {
+  return std::ranges::equal(key, letters, [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
+MHD_Result countHeader(void* search, MHD_ValueKind, const char* key, std::size_t keySize,
                        const char* value, std::size_t valueSize) {
   auto& s = *static_cast<HeaderSearch*>(search);
-  if (strcasecmp(key, s.name) == 0) {
+  if (sameLetters(std::string_view(key, keySize), s.name)) {
     ++s.count;
     s.value = std::string_view(value ? value : "", value ? valueSize : 0);
   }

@@ -243,12 +243,34 @@ TEST_F(ServeModeTest, AnswersEveryKindOfRequestAsContracted) {
   EXPECT_EQ(touched_, 2);
 }
 
-TEST_F(ServeModeTest, RefusesARequestWithoutHostHeader) {
-  // httplib's client always names a host, so this request is written by hand.
-  RawClient raw(port());
-  ASSERT_TRUE(raw.send("GET / HTTP/1.0\r\n\r\n"));
-  const std::string& reply = raw.answer();
-  EXPECT_TRUE(reply.starts_with("HTTP/1.1 403 ")) << reply;
+TEST_F(ServeModeTest, ReadsHeadsAsWrittenByHand) {
+  // Heads that httplib's client would not write.
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string auth = "Authorization: " + kBearer + "\r\n";
+  const std::string call = host + auth + "Content-Length: 7\r\n";
+  struct Case {
+    const char* name;
+    std::string head;  // without the blank line that ends it
+    std::string body;
+    int status;
+  };
+  const Case cases[] = {
+      {"no Host", "GET / HTTP/1.0\r\n", "", 403},
+      {"Host in other letter case", "GET / HTTP/1.1\r\nhOsT: 127.0.0.1:" + std::to_string(port()) +
+       "\r\n", "", 200},
+      {"Host twice", "GET / HTTP/1.1\r\n" + host + host, "", 403},
+      {"token twice", "POST /api/Echo HTTP/1.1\r\n" + call + auth, R"(["abc"])", 401},
+      {"escaped name", "POST /api/Ec%68o HTTP/1.1\r\n" + call, R"(["abc"])", 200},
+      {"NUL in the name", "POST /api/Echo%00x HTTP/1.1\r\n" + call, R"(["abc"])", 404},
+      {"malformed escape", "POST /api/Echo%zz HTTP/1.1\r\n" + call, R"(["abc"])", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient raw(port());
+    ASSERT_TRUE(raw.send(c.head + "Connection: close\r\n\r\n" + c.body));
+    raw.answer();
+    EXPECT_EQ(raw.status(), c.status) << raw.answer();
+  }
 }
 
 TEST_F(ServeModeTest, SendsSecurityHeadersWithThePages) {
