@@ -70,16 +70,6 @@ HttpRequest requestOf(MHD_Connection* connection, const char* method, const Exch
           .body = exchange.body};
 }
 
-bool announcesBody(MHD_Connection* connection) {
-  if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                  MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
-    return true;
-  }
-  const char* length =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  return length && std::string_view(length) != "0";
-}
-
 // The Content-Length the head declares (saturated); nullopt without a valid one, as for a
 // chunked body, which is counted as it comes.
 std::optional<std::uint64_t> declaredLength(MHD_Connection* connection) {
@@ -92,6 +82,12 @@ std::optional<std::uint64_t> declaredLength(MHD_Connection* connection) {
   if (error == std::errc::result_out_of_range) return UINT64_MAX;
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return length;
+}
+
+bool announcesBody(MHD_Connection* connection) {
+  return MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                     MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+         declaredLength(connection).value_or(0) > 0;
 }
 
 void freeText(void* text) { delete static_cast<std::string*>(text); }
