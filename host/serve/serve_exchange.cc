@@ -1,7 +1,6 @@
 #include "serve/serve_exchange.h"
 
-#include <strings.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -32,15 +31,22 @@ std::string pathOf(std::string_view target) {
 }
 
 struct HeaderSearch {
-  const char* name;
+  explicit HeaderSearch(std::string_view wanted) : name(wanted) {}
+  std::string_view name;  // letters only
   int count = 0;
   std::string_view value;
 };
 
-MHD_Result countHeader(void* search, MHD_ValueKind, const char* key, std::size_t,
+// Header names compare without regard to case; for a name of letters only, setting the
+// lower-case bit on both sides is enough.
+bool sameLetters(std::string_view key, std::string_view letters) {
+  return std::ranges::equal(key, letters, [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
+MHD_Result countHeader(void* search, MHD_ValueKind, const char* key, std::size_t keySize,
                        const char* value, std::size_t valueSize) {
   auto& s = *static_cast<HeaderSearch*>(search);
-  if (strcasecmp(key, s.name) == 0) {
+  if (sameLetters(std::string_view(key, keySize), s.name)) {
     ++s.count;
     s.value = std::string_view(value ? value : "", value ? valueSize : 0);
   }
@@ -64,16 +70,6 @@ HttpRequest requestOf(MHD_Connection* connection, const char* method, const Exch
           .body = exchange.body};
 }
 
-bool announcesBody(MHD_Connection* connection) {
-  if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                  MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
-    return true;
-  }
-  const char* length =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  return length && std::string_view(length) != "0";
-}
-
 // The Content-Length the head declares (saturated); nullopt without a valid one, as for a
 // chunked body, which is counted as it comes.
 std::optional<std::uint64_t> declaredLength(MHD_Connection* connection) {
@@ -86,6 +82,12 @@ std::optional<std::uint64_t> declaredLength(MHD_Connection* connection) {
   if (error == std::errc::result_out_of_range) return UINT64_MAX;
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return length;
+}
+
+bool announcesBody(MHD_Connection* connection) {
+  return MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                     MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+         declaredLength(connection).value_or(0) > 0;
 }
 
 void freeText(void* text) { delete static_cast<std::string*>(text); }

@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "framework/asset_pack.h"
 #include "serve/serve_mode.h"
 
 extern char** environ;
@@ -30,6 +33,16 @@ namespace tb::testing {
 
 inline constexpr const char* kServeToken = "test-token_0123456789abcdefghijkl";
 inline const std::string kServeBearer = std::string("Bearer ") + kServeToken;
+
+// Options for a server on `port` (0: any free one) with the test token.
+inline serve::ServeOptions serveOptions(int port, serve::ServeLimits limits = {},
+                                        std::string token = kServeToken) {
+  serve::ServeOptions options;
+  options.port = port;
+  options.token = std::move(token);
+  options.limits = limits;
+  return options;
+}
 
 // runServeMode on a thread of its own, stopped and joined on destruction.
 class ServerThread {
@@ -85,6 +98,37 @@ inline int freePort() {
   close(fd);
   return ntohs(address.sin_port);
 }
+
+// A fixture that serves a packed asset tree in process, stopped (and its status checked) when
+// the test ends.
+class ServedTreeTest : public ::testing::Test {
+ protected:
+  // `operations` must outlive the test.
+  void serve(const OperationTable& operations, std::vector<framework::PackedFile> files,
+             serve::ServeOptions options) {
+    Result<std::string> blob = framework::writePack(std::move(files));
+    ASSERT_TRUE(blob.ok()) << blob.error().message;
+    blob_ = std::move(blob).value();
+    Result<framework::AssetTree> tree = framework::AssetTree::fromPack(blob_);
+    ASSERT_TRUE(tree.ok()) << tree.error().message;
+    assets_ = std::move(tree).value();
+    server_.emplace(operations, assets_, std::move(options));
+    ASSERT_GT(server_->port(), 0);
+  }
+  void TearDown() override {
+    if (server_) {
+      const Status& status = server_->stopAndJoin();
+      EXPECT_TRUE(status.ok()) << status.error().message;
+    }
+  }
+
+  int port() const { return server_->port(); }
+
+ private:
+  std::string blob_;
+  framework::AssetTree assets_;
+  std::optional<ServerThread> server_;
+};
 
 // A loopback port that a listening socket holds for the life of the object.
 class TakenPort {

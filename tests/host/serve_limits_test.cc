@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,29 +91,14 @@ OperationTable echoOperations() {
 }
 
 // An in-process server with one operation and a 4 MiB file, under `limits`.
-class LimitsTest : public ::testing::Test {
+class LimitsTest : public testing::ServedTreeTest {
  protected:
   void start(ServeLimits limits = {}) {
-    Result<std::string> blob = framework::writePack({
-        {"/index.html", "<!doctype html><title>x</title>"},
-        {"/fonts/big.ttf", std::string(kBigAssetBytes, 'f')},
-    });
-    ASSERT_TRUE(blob.ok()) << blob.error().message;
-    blob_ = std::move(blob).value();
-    Result<framework::AssetTree> tree = framework::AssetTree::fromPack(blob_);
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, ServeOptions{0, testing::kServeToken, limits});
-    ASSERT_GT(server_->port(), 0);
+    serve(operations_,
+          {{"/index.html", "<!doctype html><title>x</title>"},
+           {"/fonts/big.ttf", std::string(kBigAssetBytes, 'f')}},
+          testing::serveOptions(0, limits));
   }
-  void TearDown() override {
-    if (server_) {
-      const Status& status = server_->stopAndJoin();
-      EXPECT_TRUE(status.ok()) << status.error().message;
-    }
-  }
-
-  int port() const { return server_->port(); }
 
   // A well-behaved call: its answer's status, or 0 when there was none.
   int goodCall() const {
@@ -124,9 +111,6 @@ class LimitsTest : public ::testing::Test {
   }
 
   OperationTable operations_ = echoOperations();
-  std::string blob_;
-  framework::AssetTree assets_;
-  std::optional<ServerThread> server_;
 };
 
 TEST_F(LimitsTest, RefusalsComeBeforeTheBodyWhichIsNeverRead) {
@@ -184,7 +168,7 @@ TEST_F(LimitsTest, AChunkedBodyPastTheLimitLosesItsConnection) {
   small.send(postHead(port(), "Echo",
                       "Transfer-Encoding: chunked\r\nConnection: close\r\nAuthorization: " +
                           testing::kServeBearer + "\r\n") +
-             "4\r\n[\"x\r\n2\r\n\"]\r\n0\r\n\r\n");
+             "3\r\n[\"x\r\n2\r\n\"]\r\n0\r\n\r\n");
   EXPECT_NE(small.answer().find("\r\n\r\n\"x\""), std::string::npos) << small.answer();
   EXPECT_EQ(small.status(), 200);
 }
@@ -315,6 +299,38 @@ TEST_F(LimitsTest, RangesAreIgnoredAndNeverMultipart) {
   }
 }
 
+TEST(ServeStopTest, TheStoppingHookEndsRunningOperationsBeforeTheWait) {
+  std::stop_source lifetime;  // what the application's network calls watch
+  std::atomic<bool> running{false};
+  OperationTable operations;
+  operations.add("Wait", false, bindArguments<>([&] {
+                   running = true;
+                   const auto start = Clock::now();
+                   while (!lifetime.stop_requested() && millisecondsSince(start) < 30000) {
+                     std::this_thread::sleep_for(milliseconds(5));
+                   }
+                 }));
+  ServeOptions options = testing::serveOptions(0);
+  options.onStopping = [&] { lifetime.request_stop(); };
+  const framework::AssetTree noAssets;
+  ServerThread server(operations, noAssets, options);
+  ASSERT_GT(server.port(), 0);
+  auto call = std::async(std::launch::async, [&] {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60);
+    return client.Post("/api/Wait", {{"Authorization", testing::kServeBearer}}, "[]",
+                       "application/json");
+  });
+  while (!running) std::this_thread::sleep_for(milliseconds(5));
+  const auto start = Clock::now();
+  EXPECT_TRUE(server.stopAndJoin().ok());
+  const double took = millisecondsSince(start);
+  printFigure("serve.stop_with_running_operation", took, "ms");
+  EXPECT_LT(took, 5000);
+  EXPECT_TRUE(lifetime.stop_requested());
+  call.wait();
+}
+
 // ---- The real executable ----------------------------------------------------------------
 
 // `tarnwick-box --serve` with private folders, announced and ready.
@@ -356,8 +372,9 @@ TEST(ServeProcessLimitsTest, A600MegabyteChunkedBodyLeavesMemoryAlone) {
   };
   const Case cases[] = {
       {"without token", false, 401, 50},
-      // The body is kept up to the 64 MiB limit, then the connection is cut.
-      {"with token", true, 0, 200},
+      // The body is kept up to the 64 MiB limit, then the connection is cut; the string's
+      // doubling and the blocks the allocator keeps for reuse come on top.
+      {"with token", true, 0, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,34 +66,16 @@ OperationTable makeOperations(std::atomic<int>& touched) {
   return table;
 }
 
-std::string makeBlob() {
-  Result<std::string> blob = framework::writePack({
-      {"/index.html", kIndexHtml},
-      {"/assets/index-abc.js", "console.log(1)"},
-      {"/assets/index-abc.css", "body{}"},
-  });
-  EXPECT_TRUE(blob.ok()) << (blob.ok() ? "" : blob.error().message);
-  return blob.ok() ? *blob : std::string();
-}
-
-class ServeModeTest : public ::testing::Test {
+class ServeModeTest : public testing::ServedTreeTest {
  protected:
   void SetUp() override {
-    blob_ = makeBlob();
-    Result<AssetTree> tree = AssetTree::fromPack(blob_);
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    assets_ = std::move(tree).value();
-    server_.emplace(operations_, assets_, ServeOptions{0, kToken});
-    ASSERT_GT(server_->port(), 0);
-  }
-  void TearDown() override {
-    if (server_) {
-      const Status& status = server_->stopAndJoin();
-      EXPECT_TRUE(status.ok()) << status.error().message;
-    }
+    serve(operations_,
+          {{"/index.html", kIndexHtml},
+           {"/assets/index-abc.js", "console.log(1)"},
+           {"/assets/index-abc.css", "body{}"}},
+          testing::serveOptions(0));
   }
 
-  int port() const { return server_->port(); }
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port());
     c.set_connection_timeout(10);
@@ -103,9 +85,6 @@ class ServeModeTest : public ::testing::Test {
 
   std::atomic<int> touched_{0};
   OperationTable operations_ = makeOperations(touched_);
-  std::string blob_;
-  AssetTree assets_;
-  std::optional<ServerThread> server_;
 };
 
 bool hasCorsHeader(const httplib::Headers& headers) {
@@ -264,12 +243,34 @@ TEST_F(ServeModeTest, AnswersEveryKindOfRequestAsContracted) {
   EXPECT_EQ(touched_, 2);
 }
 
-TEST_F(ServeModeTest, RefusesARequestWithoutHostHeader) {
-  // httplib's client always names a host, so this request is written by hand.
-  RawClient raw(port());
-  ASSERT_TRUE(raw.send("GET / HTTP/1.0\r\n\r\n"));
-  const std::string& reply = raw.answer();
-  EXPECT_TRUE(reply.starts_with("HTTP/1.1 403 ")) << reply;
+TEST_F(ServeModeTest, ReadsHeadsAsWrittenByHand) {
+  // Heads that httplib's client would not write.
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string auth = "Authorization: " + kBearer + "\r\n";
+  const std::string call = host + auth + "Content-Length: 7\r\n";
+  struct Case {
+    const char* name;
+    std::string head;  // without the blank line that ends it
+    std::string body;
+    int status;
+  };
+  const Case cases[] = {
+      {"no Host", "GET / HTTP/1.0\r\n", "", 403},
+      {"Host in other letter case", "GET / HTTP/1.1\r\nhOsT: 127.0.0.1:" + std::to_string(port()) +
+       "\r\n", "", 200},
+      {"Host twice", "GET / HTTP/1.1\r\n" + host + host, "", 403},
+      {"token twice", "POST /api/Echo HTTP/1.1\r\n" + call + auth, R"(["abc"])", 401},
+      {"escaped name", "POST /api/Ec%68o HTTP/1.1\r\n" + call, R"(["abc"])", 200},
+      {"NUL in the name", "POST /api/Echo%00x HTTP/1.1\r\n" + call, R"(["abc"])", 404},
+      {"malformed escape", "POST /api/Echo%zz HTTP/1.1\r\n" + call, R"(["abc"])", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawClient raw(port());
+    ASSERT_TRUE(raw.send(c.head + "Connection: close\r\n\r\n" + c.body));
+    raw.answer();
+    EXPECT_EQ(raw.status(), c.status) << raw.answer();
+  }
 }
 
 TEST_F(ServeModeTest, SendsSecurityHeadersWithThePages) {
@@ -329,7 +330,7 @@ TEST_F(ServeModeTest, ServesCallsFromManyConnectionsAtOnce) {
 TEST(ServeModeStartTest, RefusesAnEmptyToken) {
   OperationTable operations;
   bool listened = false;
-  Status status = runServeMode(operations, AssetTree{}, ServeOptions{0, ""},
+  Status status = runServeMode(operations, AssetTree{}, testing::serveOptions(0, {}, ""),
                                [&listened](int) { listened = true; });
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, "serve mode needs a token");
@@ -343,7 +344,7 @@ TEST(ServeModeStartTest, ReportsAPortInUse) {
 
   OperationTable operations;
   bool listened = false;
-  Status status = runServeMode(operations, AssetTree{}, ServeOptions{taken, kToken},
+  Status status = runServeMode(operations, AssetTree{}, testing::serveOptions(taken),
                                [&listened](int) { listened = true; });
   holder.reset();
   ASSERT_FALSE(status.ok());
@@ -362,7 +363,7 @@ TEST(ServeModeStartTest, ListensOnTheRequestedPort) {
   OperationTable operations = makeOperations(touched);
   const int wanted = freePort();
   const AssetTree noAssets;
-  ServerThread server(operations, noAssets, ServeOptions{wanted, kToken});
+  ServerThread server(operations, noAssets, testing::serveOptions(wanted));
   ASSERT_EQ(server.port(), wanted);
   httplib::Client c("127.0.0.1", wanted);
   httplib::Result result = c.Post("/api/Echo", {{"Authorization", kBearer}}, R"(["x"])",
@@ -381,7 +382,7 @@ TEST(ServeModeStartTest, AStopRequestedDuringStartUpEndsServing) {
   std::promise<int> listening;
   std::future<int> port = listening.get_future();
   std::thread server([&] {
-    Status status = runServeMode(operations, noAssets, ServeOptions{0, kToken}, [&](int p) {
+    Status status = runServeMode(operations, noAssets, testing::serveOptions(0), [&](int p) {
       // Stop before the server has begun to wait for it: it must not be lost.
       std::thread(requestStop).join();
       listening.set_value(p);
@@ -420,7 +421,7 @@ TEST(ServeModeSignalTest, StopSignalsEndServingWithSuccess) {
     UnblockedStopSignals unblocked;
     OperationTable operations;
     const AssetTree noAssets;
-    ServerThread server(operations, noAssets, ServeOptions{0, kToken});
+    ServerThread server(operations, noAssets, testing::serveOptions(0));
     ASSERT_GT(server.port(), 0);
     if (c.toThisThread) {
       ASSERT_EQ(pthread_kill(pthread_self(), c.signal), 0);
