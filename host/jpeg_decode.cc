@@ -3,6 +3,8 @@
 // never expanded to full size; nearest-neighbour sampling does the rest.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "image_decoders.h"
@@ -56,7 +58,9 @@ const unsigned char* rgbOfRow(Decoding& d) {
   if (d.info.output_components == 3) return d.row.data();
   const unsigned char* cmyk = d.row.data();
   for (std::size_t x = 0; x < d.info.output_width; ++x, cmyk += 4) {
-    for (int c = 0; c < 3; ++c) d.rgb[x * 3 + c] = static_cast<unsigned char>(cmyk[c] * cmyk[3] / 255);
+    for (int c = 0; c < 3; ++c) {
+      d.rgb[x * 3 + c] = static_cast<unsigned char>(cmyk[c] * cmyk[3] / 255);
+    }
   }
   return d.rgb.data();
 }
@@ -66,8 +70,9 @@ bool readRows(Decoding& d, ThumbnailSampler& sampler) {
   while (d.info.output_scanline < d.info.output_height) {
     const int y = static_cast<int>(d.info.output_scanline);
     JSAMPROW row = d.row.data();
-    if (jpeg_read_scanlines(&d.info, &row, 1) != 1) jpeg::failStep(
-        reinterpret_cast<j_common_ptr>(&d.info), "no scanline");
+    if (jpeg_read_scanlines(&d.info, &row, 1) != 1) {
+      jpeg::failStep(reinterpret_cast<j_common_ptr>(&d.info), "no scanline");
+    }
     if (sampler.wants(y)) sampler.addRow(y, rgbOfRow(d));
   }
   return true;

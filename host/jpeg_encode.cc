@@ -51,7 +51,9 @@ Result<std::string> encodeJpeg(const RgbImage& image, int quality) {
     return Error{"jpeg: encoding failed: no pixels"};
   }
   Encoding e;
-  if (!compress(e, image, quality)) return Error{std::string("jpeg: encoding failed: ") + e.trap.message};
+  if (!compress(e, image, quality)) {
+    return Error{std::string("jpeg: encoding failed: ") + e.trap.message};
+  }
   return std::string(reinterpret_cast<const char*>(e.buffer), e.size);
 }
 

@@ -1,7 +1,5 @@
 #include "jpeg_error_trap.h"
 
-#include <cstring>
-
 #include <jerror.h>
 
 namespace tb::jpeg {

@@ -20,8 +20,8 @@ struct Decoding {
   png_structp png = nullptr;
   png_infop info = nullptr;
   int height = 0;
-  std::vector<int> keptRows;  // the source rows the thumbnail samples, ascending
-  std::vector<png_byte> kept;  // their pixels, one row after another
+  std::vector<int> keptRows;      // the source rows the thumbnail samples, ascending
+  std::vector<png_byte> kept;     // their pixels, one row after another
   std::vector<png_byte> scratch;  // every other row
   std::size_t rowBytes = 0;
   ~Decoding() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }

@@ -247,8 +247,8 @@ TEST(ImageDecodeTest, LargeImagesAreSampledFromTheRightPlaces) {
     const auto pattern = testing::patternPixels(c.width, c.height);
     for (int y = 0; y < want.height; y += 7) {
       for (int x = 0; x < want.width; x += 13) {
-        const unsigned char* p =
-            &pattern[(std::size_t(y * c.height / want.height) * c.width + x * c.width / want.width) * 3];
+        const std::size_t sourceX = x * c.width / want.width, sourceY = y * c.height / want.height;
+        const unsigned char* p = &pattern[(sourceY * c.width + sourceX) * 3];
         expectNear(pixelAt(*image, x, y), {p[0], p[1], p[2]}, c.tolerance,
                    c.name + " at " + std::to_string(x) + "," + std::to_string(y));
       }
