@@ -95,9 +95,8 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::openDefault(std::string_vi
 
 Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatabase> db) {
   if (!db.ok()) return db.error();
-  // The schema work waits, like the other stores' openings, for a window that is saving;
-  // the operations afterwards keep their own waits.
-  db->waitForLocks(kStoreLockWait);
+  // The opening waits for a window that is saving, as the other stores' openings do
+  // (SqliteDatabase::open); the operations afterwards keep their own waits.
   // On failure the database closes with `db` going out of scope.
   if (auto created = db->exec(document_sql::kCreateTable); !created.ok()) {
     return errorf("create document table: %w", created.error());

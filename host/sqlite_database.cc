@@ -31,6 +31,8 @@ Result<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(db, 1);
   SqliteDatabase opened(db);
+  // Setting the mode reads the file, so a window that holds the lock is waited for here too.
+  opened.waitForLocks(kStoreLockWait);
   if (auto durable = opened.exec(kDurableCommits); !durable.ok()) return durable.error();
   return opened;
 }

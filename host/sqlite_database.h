@@ -14,10 +14,15 @@
 
 namespace tb {
 
+// How long a store's connection waits for another window process that holds the write lock.
+inline constexpr std::chrono::milliseconds kStoreLockWait{5000};
+
 class SqliteDatabase {
  public:
   // Opens (creating when missing) the database file, with commits that survive a power cut
-  // once they return (synchronous=EXTRA). Errors carry SQLite's own text.
+  // once they return (synchronous=EXTRA). Reads the file, so a file that is no database fails
+  // here. Waits up to kStoreLockWait for another connection's lock, and keeps that wait for
+  // later statements until waitForLocks changes it. Errors carry SQLite's own text.
   static Result<SqliteDatabase> open(const std::filesystem::path& path);
 
   SqliteDatabase(SqliteDatabase&& other) noexcept;
@@ -38,9 +43,6 @@ class SqliteDatabase {
   explicit SqliteDatabase(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;
 };
-
-// How long a store's connection waits for another window process that holds the write lock.
-inline constexpr std::chrono::milliseconds kStoreLockWait{5000};
 
 // The one place SQLite's error codes become our messages: the connection's message when
 // there is one, otherwise the text of the result code. A lock held by another connection

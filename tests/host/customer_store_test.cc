@@ -243,7 +243,7 @@ TEST_F(CustomerStoreTest, OpeningFailuresNameTheirStep) {
   };
   const Case cases[] = {
       {"not a database", "", "this is not an SQLite file, just text long enough to be read",
-       "create customer table: "},
+       "open customer database: file is not a database"},
       {"unreadable seed version",
        "CREATE TABLE customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
        "INSERT INTO customer_metadata VALUES ('demo_seed_version', 'two');",

@@ -600,7 +600,7 @@ TEST(DocumentStoreOpening, FailuresNameTheStepThatFailed) {
   const Case cases[] = {
       {blocker / "sub" / "documents.db", "create document data directory: mkdir "},
       {folder.path(), "open document database: unable to open database file"},
-      {notDatabase, "create document table: file is not a database"},
+      {notDatabase, "open document database: file is not a database"},
       {view, "add document provenance column source_document_id: Cannot add a column to a view"},
   };
   for (const auto& c : cases) {

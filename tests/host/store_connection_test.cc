@@ -64,12 +64,12 @@ TEST(StoreConnectionTest, AnOpeningRefusedByALockIsTriedAgainOnTheNextCall) {
   app.bindOperations(table);
 
   HeldSqliteLock lock(file, "BEGIN EXCLUSIVE");
-  CallResult refused = table.call("ListDocuments", "[]");
+  CallResult refused = table.call("ListDocuments", std::string_view("[]"));
   EXPECT_EQ(refused.status, CallResult::Status::failed);
-  EXPECT_EQ(refused.body, "create document table: database is locked");
+  EXPECT_EQ(refused.body, "open document database: database is locked");
   lock.release();
 
-  CallResult listed = table.call("ListDocuments", "[]");
+  CallResult listed = table.call("ListDocuments", std::string_view("[]"));
   ASSERT_EQ(listed.status, CallResult::Status::ok) << listed.body;
   EXPECT_NE(listed.body.find(id), std::string::npos) << listed.body;
   app.shutdown(nullptr);
