@@ -1,8 +1,6 @@
-// JPEG through libjpeg-turbo. The decoder scales by a whole number of eighths in the DCT
-// itself (the smallest scale that still covers the thumbnail), so a 36-megapixel photo is
-// never expanded to full size; nearest-neighbour sampling does the rest.
+// JPEG through libjpeg-turbo, one scanline at a time: only the rows the thumbnail samples
+// are kept, so a 36-megapixel photo never sits whole in memory.
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,18 +93,6 @@ bool chooseOutputSpace(jpeg_decompress_struct& info) {
   }
 }
 
-// The smallest of 1/8 … 8/8 whose output still covers `target`.
-int scaleEighths(PixelSize source, PixelSize target) {
-  auto scaled = [](int side, int eighths) { return (std::int64_t(side) * eighths + 7) / 8; };
-  for (int eighths = 1; eighths < 8; ++eighths) {
-    if (scaled(source.width, eighths) >= target.width &&
-        scaled(source.height, eighths) >= target.height) {
-      return eighths;
-    }
-  }
-  return 8;
-}
-
 }  // namespace
 
 Result<RgbImage> decodeJpegThumbnail(std::FILE* file) {
@@ -115,16 +101,13 @@ Result<RgbImage> decodeJpegThumbnail(std::FILE* file) {
   auto source = allowedSourceSize(d.info.image_width, d.info.image_height);
   if (!source.ok()) return source.error();
   if (!chooseOutputSpace(d.info)) return Error{"image: JPEG: unsupported colour space"};
-  const PixelSize target = thumbnailSize(*source);
-  d.info.scale_num = scaleEighths(*source, target);
-  d.info.scale_denom = 8;
   if (!startDecoding(d)) return failure(d);
 
-  const PixelSize scaled{static_cast<int>(d.info.output_width),
+  const PixelSize output{static_cast<int>(d.info.output_width),
                          static_cast<int>(d.info.output_height)};
-  d.row.resize(std::size_t(scaled.width) * d.info.output_components);
-  d.rgb.resize(std::size_t(scaled.width) * 3);
-  ThumbnailSampler sampler(scaled, target);
+  d.row.resize(std::size_t(output.width) * d.info.output_components);
+  d.rgb.resize(std::size_t(output.width) * 3);
+  ThumbnailSampler sampler(output, thumbnailSize(*source));
   if (!readRows(d, sampler)) return failure(d);
   return std::move(sampler).take();
 }

@@ -223,15 +223,15 @@ TEST(ImageDecodeTest, SizesAboveTheLimitAreRefusedFromTheHeader) {
 }
 
 // Sampled pixels against the source pattern at the position nearest-neighbour sampling
-// takes; the JPEG path scales in the decoder first, so it is compared with a tolerance.
+// takes (JPEG with a tolerance for its loss).
 TEST(ImageDecodeTest, LargeImagesAreSampledFromTheRightPlaces) {
   TempFolder temp;
   struct Case {
     std::string name;
     int width, height, tolerance;
   };
-  const Case cases[] = {{"wide.jpg", 2000, 1000, 24}, {"wide.png", 2000, 1000, 0},
-                        {"tall.jpg", 333, 1999, 24}, {"tall.png", 333, 1999, 0}};
+  const Case cases[] = {{"wide.jpg", 2000, 1000, 8}, {"wide.png", 2000, 1000, 0},
+                        {"tall.jpg", 333, 1999, 8}, {"tall.png", 333, 1999, 0}};
   for (const auto& c : cases) {
     fs::path path = temp.path() / c.name;
     if (path.extension() == ".png") {
