@@ -233,11 +233,11 @@ void printRow(const char* what, const Samples& store, const Samples& bare) {
   printRatio("ratio store/bare:", store, bare);
 }
 
-// A save row, with the bare SQL on SQLite's default synchronous setting beside it.
+// A save row, with the bare SQL on SQLite's default synchronous setting (FULL) beside it.
 void printSaveRow(const char* what, const Samples& store, const Samples& bare,
                   const Samples& bareDefault) {
   printRow(what, store, bare);
-  printSamples("", "bare SQL, default sync:", bareDefault);
+  printSamples("", "bare SQL, sync FULL:", bareDefault);
   printRatio("ratio store/that:", store, bareDefault);
   printRatio("ratio bare/that:", bare, bareDefault);
 }
