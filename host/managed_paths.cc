@@ -69,7 +69,8 @@ std::optional<LocatedPath> ManagedRoots::locate(const fs::path& path) const {
   for (const fs::path* root : {&managed_, &legacy_}) {
     if (root->empty()) continue;
     fs::path relative = relativeWithinRoot(*root, path);
-    if (!relative.empty() && relative != ".") return LocatedPath{*root, relative};
+    if (relative == ".") return LocatedPath{*root, {}};
+    if (!relative.empty()) return LocatedPath{*root, relative};
   }
   return std::nullopt;
 }

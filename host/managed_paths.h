@@ -34,7 +34,7 @@ bool isPathWithinRoot(const std::filesystem::path& root, const std::filesystem::
 // A path inside one of the managed roots, split into that root and the rest.
 struct LocatedPath {
   std::filesystem::path root;
-  std::filesystem::path relative;  // plain elements, links resolved
+  std::filesystem::path relative;  // plain elements, links resolved; empty for the root itself
 };
 
 // The managed root and, when the root carries its usual name, the legacy root beside it.
@@ -50,7 +50,7 @@ class ManagedRoots {
   bool contains(const std::filesystem::path& path) const;
   bool inLegacy(const std::filesystem::path& path) const;
   // The root `path` lies in (as contains() decides) and the path below it, for opening
-  // beneath that root; nullopt for the roots themselves and for anything outside.
+  // beneath that root; nullopt for anything outside.
   std::optional<LocatedPath> locate(const std::filesystem::path& path) const;
 
   // managed root / product id / kind, created (0755) when missing. Errors:

@@ -194,12 +194,16 @@ Result<ProductRecord> ProductStore::Save(ProductRecord r) {
 
 Status ProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& staging,
                                      const StagingMessages& messages) {
-  if (!roots_.contains(asset.managedPath)) {
+  const fs::path file = asset.managedPath;
+  // The file's folder is located, not the file: a link in the file's place is moved itself.
+  auto folder = roots_.contains(file) ? roots_.locate(file.parent_path()) : std::nullopt;
+  if (!folder) {
     staging.restore();
     return Error{"asset path is outside managed directory"};
   }
-  if (auto staged = staging.stage(asset.managedPath, messages); !staged.ok()) return staged;
-  return staging.stage(thumbnailPathFor(asset.managedPath), messages);
+  const fs::path relative = folder->relative / file.filename();
+  if (auto staged = staging.stage(folder->root, relative, messages); !staged.ok()) return staged;
+  return staging.stage(folder->root, thumbnailPathFor(relative), messages);
 }
 
 Status ProductStore::Delete(const std::string& productId) {

@@ -1,53 +1,47 @@
 #include "staged_deletion.h"
 
 #include "support/errors.h"
-#include "support/files.h"
 #include "support/uuid.h"
 
 namespace tb {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The name a file is moved to while its deletion is pending.
-fs::path stagedDeletionPath(const fs::path& path) {
-  fs::path out = path;
-  out += ".deleting-" + newUuid();
-  return out;
-}
-
-}  // namespace
-
-Status StagedDeletion::stage(const fs::path& path, const StagingMessages& messages) {
-  std::error_code ec;
-  fs::file_status status = fs::symlink_status(path, ec);
-  if (status.type() == fs::file_type::not_found) return {};
-  if (ec) {
-    restore();
-    return errorf(messages.inspect, pathError("lstat", path, ec.value()));
+Status StagedDeletion::stage(const fs::path& root, const fs::path& relative,
+                             const StagingMessages& messages) {
+  bool missing = false;
+  auto folder = FolderBeneath::open(root, relative.parent_path(), &missing);
+  if (missing) return {};
+  Status failed;
+  std::string name = relative.filename().string();
+  if (!folder.ok()) {
+    failed = errorf(messages.inspect, folder.error());
+  } else if (auto exists = folder->contains(name); !exists.ok()) {
+    failed = errorf(messages.inspect, exists.error());
+  } else if (!exists.value()) {
+    return {};
+  } else {
+    // The name a file is moved to while its deletion is pending.
+    std::string aside = name + ".deleting-" + newUuid();
+    if (auto renamed = folder->rename(name, aside); !renamed.ok()) {
+      failed = errorf(messages.rename, renamed.error());
+    } else {
+      staged_.push_back({std::move(folder).value(), std::move(name), std::move(aside)});
+      return {};
+    }
   }
-  fs::path aside = stagedDeletionPath(path);
-  fs::rename(path, aside, ec);
-  if (ec) {
-    restore();
-    // "rename <path> <aside>: <cause>"
-    return errorf(messages.rename, pathError("rename " + path.string(), aside, ec.value()));
-  }
-  staged_.emplace_back(path, std::move(aside));
-  return {};
+  restore();
+  return failed;
 }
 
 void StagedDeletion::restore() {
-  std::error_code ignored;
   for (auto it = staged_.rbegin(); it != staged_.rend(); ++it)
-    fs::rename(it->second, it->first, ignored);
+    (void)it->folder.rename(it->aside, it->name);
   staged_.clear();
 }
 
 void StagedDeletion::discard() {
-  std::error_code ignored;
-  for (const auto& [original, aside] : staged_) fs::remove(aside, ignored);
+  for (const auto& staged : staged_) (void)staged.folder.removeTree(staged.aside);
   staged_.clear();
 }
 

@@ -3,14 +3,16 @@
 // renamed aside (".deleting-" plus a UUID), the database change is made, and only then are
 // the renamed files removed. When anything before the removal fails, every file goes back to
 // its name. A crash between the database change and the removal leaves only renamed files,
-// which nothing reads.
+// which nothing reads. Each file's folder is opened beneath its root and kept open, so every
+// rename and removal happens in that folder even if a link is swapped in on the way.
 // Thread safety: one object per deletion, used by one thread.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "support/beneath_root.h"
 #include "support/result.h"
 
 namespace tb {
@@ -22,9 +24,11 @@ struct StagingMessages {
 
 class StagedDeletion {
  public:
-  // Renames `path` aside when it exists (a symbolic link is moved itself, never followed).
-  // On failure every file staged so far is moved back before the error is returned.
-  Status stage(const std::filesystem::path& path, const StagingMessages& messages);
+  // Renames root / relative aside when it exists (a symbolic link is moved itself, never
+  // followed; a missing folder means a missing file). On failure every file staged so far
+  // is moved back before the error is returned.
+  Status stage(const std::filesystem::path& root, const std::filesystem::path& relative,
+               const StagingMessages& messages);
 
   // Moves every staged file back, last staged first. Failures are ignored: nothing more can
   // be done, and the staged names are never read.
@@ -34,7 +38,12 @@ class StagedDeletion {
   void discard();
 
  private:
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> staged_;  // original, staged
+  struct Staged {
+    FolderBeneath folder;
+    std::string name;
+    std::string aside;
+  };
+  std::vector<Staged> staged_;
 };
 
 }  // namespace tb

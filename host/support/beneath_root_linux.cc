@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "support/beneath_root.h"
@@ -22,15 +23,14 @@ class Descriptor {
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.release();
-    }
+    std::swap(fd_, other.fd_);
     return *this;
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
@@ -41,10 +41,6 @@ class Descriptor {
   }
 
  private:
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
   int fd_;
 };
 
@@ -57,6 +53,11 @@ bool isPlainRelative(const fs::path& relative) {
     if (element.empty() || element == "." || element == "..") return false;
   }
   return true;
+}
+
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 // openat2 beneath `dirFd`; -1 with errno ENOSYS when the kernel (or a sandbox) lacks it.
@@ -84,33 +85,39 @@ int openByWalking(int dirFd, const fs::path& relative, int flags) {
   int at = dirFd;
   std::vector<fs::path> elements(relative.begin(), relative.end());
   for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
-    current = Descriptor(::openat(at, elements[i].c_str(), kDirectoryFlags));
-    if (!current.valid()) return -1;
+    Descriptor next(::openat(at, elements[i].c_str(), kDirectoryFlags));
+    if (!next.valid()) return -1;
+    current = std::move(next);
     at = current.get();
   }
   return ::openat(at, elements.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
 }
 
-Descriptor openBeneath(int dirFd, const fs::path& relative, int flags,
-                       BeneathResolution resolution) {
+// `relative` (plain, not empty) opened beneath the folder `dirFd`; -1 with errno on failure.
+int openBeneath(int dirFd, const fs::path& relative, int flags, BeneathResolution resolution) {
   if (resolution == BeneathResolution::best) {
     int fd = openWithKernel(dirFd, relative, flags);
-    if (fd >= 0 || errno != ENOSYS) return Descriptor(fd);
+    if (fd >= 0 || errno != ENOSYS) return fd;
   }
-  return Descriptor(openByWalking(dirFd, relative, flags));
+  return openByWalking(dirFd, relative, flags);
 }
 
-Result<Descriptor> openRoot(const fs::path& root) {
-  Descriptor fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return pathError("open", root, errno);
-  return fd;
+// root / relative as a folder (the root itself for an empty `relative`); -1 with errno.
+int openFolder(const fs::path& root, const fs::path& relative, BeneathResolution resolution) {
+  if (!relative.empty() && !isPlainRelative(relative)) {
+    errno = EINVAL;
+    return -1;
+  }
+  Descriptor rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!rootFd.valid() || relative.empty()) return rootFd.release();
+  return openBeneath(rootFd.get(), relative, O_RDONLY | O_DIRECTORY, resolution);
 }
 
 // The names in a folder, without "." and "..".
 Result<std::vector<std::string>> namesIn(int dirFd, const fs::path& shownPath) {
   Descriptor listing(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* dir = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-  if (dir == nullptr) return pathError("open", shownPath, errno);
+  if (dir == nullptr) return pathError("remove", shownPath, errno);
   listing.release();
   std::vector<std::string> names;
   while (dirent* entry = ::readdir(dir)) {
@@ -157,23 +164,70 @@ Status removeEntry(int dirFd, const std::string& name, const fs::path& shownPath
 
 }  // namespace
 
+Result<FolderBeneath> FolderBeneath::open(const fs::path& root, const fs::path& relative,
+                                          bool* missing, BeneathResolution resolution) {
+  fs::path shown = relative.empty() ? root : root / relative;
+  int fd = openFolder(root, relative, resolution);
+  if (missing) *missing = fd < 0 && errno == ENOENT;
+  if (fd < 0) return pathError("open", shown, errno);
+  return FolderBeneath(fd, std::move(shown));
+}
+
+FolderBeneath::FolderBeneath(FolderBeneath&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+FolderBeneath& FolderBeneath::operator=(FolderBeneath&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FolderBeneath::~FolderBeneath() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<bool> FolderBeneath::contains(std::string_view name) const {
+  const std::string entry(name);
+  if (!isPlainName(name)) return pathError("lstat", path_ / entry, EINVAL);
+  struct stat info {};
+  if (::fstatat(fd_, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno == ENOENT) return false;
+  return pathError("lstat", path_ / entry, errno);
+}
+
+Status FolderBeneath::rename(std::string_view from, std::string_view to) const {
+  const std::string source(from), target(to);
+  int result = isPlainName(from) && isPlainName(to)
+                   ? ::renameat(fd_, source.c_str(), fd_, target.c_str())
+                   : (errno = EINVAL, -1);
+  if (result == 0) return {};
+  return pathError("rename " + (path_ / source).string(), path_ / target, errno);
+}
+
+Status FolderBeneath::removeTree(std::string_view name) const {
+  const std::string entry(name);
+  if (!isPlainName(name)) return pathError("remove", path_ / entry, EINVAL);
+  return removeEntry(fd_, entry, path_ / entry);
+}
+
 Status removeTreeBeneath(const fs::path& root, const fs::path& relative,
                          BeneathResolution resolution) {
   const fs::path shown = root / relative;
   if (!isPlainRelative(relative)) return pathError("remove", shown, EINVAL);
-  auto rootFd = openRoot(root);
-  if (!rootFd.ok()) return rootFd.error();
-  Descriptor parent = relative.has_parent_path()
-                          ? openBeneath(rootFd->get(), relative.parent_path(), O_RDONLY | O_DIRECTORY,
-                                        resolution)
-                          : Descriptor(::dup(rootFd->get()));
+  Descriptor parent(openFolder(root, relative.parent_path(), resolution));
   if (!parent.valid()) return errno == ENOENT ? Status{} : pathError("remove", shown, errno);
   const std::string name = relative.filename().string();
   struct stat info {};
-  if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? Status{} : pathError("remove", shown, errno);
+  if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(info.st_mode)) {
+    return Error{"remove " + shown.string() + ": is a symbolic link"};
   }
-  if (S_ISLNK(info.st_mode)) return Error{"remove " + shown.string() + ": is a symbolic link"};
   return removeEntry(parent.get(), name, shown);
 }
 
@@ -181,9 +235,10 @@ Result<std::string> readFileBeneath(const fs::path& root, const fs::path& relati
                                     BeneathResolution resolution) {
   const fs::path shown = root / relative;
   if (!isPlainRelative(relative)) return pathError("open", shown, EINVAL);
-  auto rootFd = openRoot(root);
-  if (!rootFd.ok()) return rootFd.error();
-  Descriptor file = openBeneath(rootFd->get(), relative, O_RDONLY, resolution);
+  Descriptor parent(openFolder(root, relative.parent_path(), resolution));
+  Descriptor file(parent.valid() ? ::openat(parent.get(), relative.filename().c_str(),
+                                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                                 : -1);
   if (!file.valid()) return pathError("open", shown, errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return pathError("open", shown, errno);

@@ -91,7 +91,7 @@ TEST(ManagedPathsTest, LocateSplitsAManagedPathAtItsRoot) {
       {root / "p-1" / "file" / "a.pdf", LocatedPath{root, "p-1/file/a.pdf"}},
       {root / "p-1" / ".." / "p-2" / "a.pdf", LocatedPath{root, "p-2/a.pdf"}},
       {legacy / "a.jpg", LocatedPath{legacy, "a.jpg"}},
-      {root, std::nullopt},
+      {root, LocatedPath{root, ""}},
       {root / ".." / "elsewhere" / "a.pdf", std::nullopt},
       {root / "p-1" / "link-out" / "a.pdf", std::nullopt},
       {temp.path() / "product-assets-2" / "a.jpg", std::nullopt},

@@ -295,8 +295,9 @@ TEST_F(ProductStoreTest, CrashAfterTheDatabaseChangeLeavesOnlyUnreadStagedFiles)
   auto kept = importPng("p-1", "kept.png");
   {
     StagedDeletion staging;
-    ASSERT_TRUE(staging.stage(gone.managedPath, {"%w", "%w"}).ok());
-    ASSERT_TRUE(staging.stage(thumbnailPathFor(gone.managedPath), {"%w", "%w"}).ok());
+    const fs::path relative = fs::path(gone.managedPath).lexically_relative(root());
+    ASSERT_TRUE(staging.stage(root(), relative, {"%w", "%w"}).ok());
+    ASSERT_TRUE(staging.stage(root(), thumbnailPathFor(relative), {"%w", "%w"}).ok());
     exec("DELETE FROM product_assets WHERE id = '" + gone.id + "'");
     // The process dies here: neither discard() nor restore() runs.
   }
@@ -316,6 +317,21 @@ TEST_F(ProductStoreTest, CrashAfterTheDatabaseChangeLeavesOnlyUnreadStagedFiles)
   EXPECT_TRUE(store().ReadAssetData(kept.id).ok());
   EXPECT_TRUE(store().Delete("p-1").ok());
   EXPECT_FALSE(fs::exists(root() / "p-1"));
+}
+
+// Staging opens the file's folder beneath the managed root: a link on the way is refused,
+// and the file it leads to keeps its name.
+TEST_F(ProductStoreTest, StagingNeverFollowsALinkOnTheWay) {
+  std::ofstream(outside() / "x.jpg") << "victim";
+  fs::create_directories(root());
+  fs::create_symlink(outside(), root() / "p-1");
+  StagedDeletion staging;
+  auto staged = staging.stage(root(), "p-1/x.jpg", {"prepare: %w", "stage: %w"});
+  ASSERT_FALSE(staged.ok());
+  EXPECT_EQ(staged.error().message.rfind("prepare: open " + (root() / "p-1").string(), 0), 0u)
+      << staged.error().message;
+  staging.discard();
+  EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"x.jpg"});
 }
 
 TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {

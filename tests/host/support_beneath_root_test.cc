@@ -80,6 +80,33 @@ TEST_P(BeneathRootTest, ReadsRegularFilesOnly) {
             "open " + (root() / "p-1" / "missing.jpg").string() + ": no such file or directory");
 }
 
+// An open folder keeps naming the same folder: moved away and replaced by a link to the
+// outside, its entries are still renamed and removed where they are.
+TEST_P(BeneathRootTest, AnOpenFolderStaysTheFolderItOpened) {
+  fs::create_symlink(outside(), root() / "link-to-folder");
+  bool missing = false;
+  EXPECT_FALSE(FolderBeneath::open(root(), "link-to-folder/folder", &missing, GetParam()).ok());
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(FolderBeneath::open(root(), "nowhere", &missing, GetParam()).ok());
+  EXPECT_TRUE(missing);
+
+  auto folder = FolderBeneath::open(root(), "p-1", nullptr, GetParam());
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  EXPECT_TRUE(folder->contains("notes.txt").value());
+  EXPECT_FALSE(folder->contains("victim.txt").value());
+  fs::rename(root() / "p-1", root() / "p-1-moved");
+  fs::create_symlink(outside(), root() / "p-1");
+  writeText(outside() / "notes.txt", "outside notes");
+  const auto outsideBefore = folderSnapshot(outside());
+
+  ASSERT_TRUE(folder->rename("notes.txt", "notes.old").ok());
+  ASSERT_TRUE(folder->removeTree("notes.old").ok());
+  ASSERT_TRUE(folder->removeTree("real-photo").ok());
+  EXPECT_FALSE(folder->rename("../kept.txt", "x").ok());
+  EXPECT_TRUE(fs::is_empty(root() / "p-1-moved"));
+  EXPECT_EQ(folderSnapshot(outside()), outsideBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, BeneathRootTest,
                          ::testing::Values(BeneathResolution::best, BeneathResolution::walk),
                          [](const auto& info) {
