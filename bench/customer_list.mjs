@@ -1,10 +1,13 @@
 // The customer list with a large book, in headless Chromium against serve mode: the time from
 // opening the page to the rows shown, and from a keystroke in the search field to the list
-// updated (both measured in the page, up to the next frame after the change).
+// updated (both measured in the page, up to the end of the frame after the change). Also the
+// ListCustomers call alone, which is most of the opening.
 //
 //   node bench/customer_list.mjs [--customers 5000] [--runs 5] [--keys 18]
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
+import { readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,27 +58,48 @@ function startHost(env) {
   });
 }
 
-async function seed(url, count) {
+// Saving 5,000 customers one call at a time takes many minutes, so the host makes its
+// database once, and the customers go in afterwards in one transaction.
+async function makeDatabase(url) {
   const address = new URL(url);
   const token = new URLSearchParams(address.hash.slice(1)).get('token');
-  const endpoint = `${address.origin}/api/SaveCustomerAIRecord`;
-  const started = performance.now();
-  for (let start = 0; start < count; start += 50) {
-    await Promise.all(Array.from({ length: Math.min(50, count - start) }, async (_, k) => {
-      const response = await fetch(endpoint, {
-        method: 'POST',
-        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-        body: JSON.stringify([customer(start + k)]),
-      });
-      if (!response.ok) throw new Error(`seed: HTTP ${response.status} ${await response.text()}`);
-    }));
+  const response = await fetch(`${address.origin}/api/ListCustomers`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    body: '[]',
+  });
+  if (!response.ok) throw new Error(`ListCustomers: HTTP ${response.status}`);
+}
+
+function seed(database, count) {
+  const rows = Array.from({ length: count }, (_, i) => ({ ...customer(i), id: randomUUID() }));
+  const insert = `
+import json, sqlite3, sys
+rows = json.load(sys.stdin)
+db = sqlite3.connect(sys.argv[1])
+with db:
+    db.executemany("INSERT INTO customers (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
+                   [(r["id"], json.dumps(r, ensure_ascii=False), r["createdAt"], r["updatedAt"]) for r in rows])
+db.close()`;
+  const run = spawnSync('/usr/bin/python3', ['-c', insert, database], { input: JSON.stringify(rows), encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`seed: ${run.stderr}`);
+}
+
+function findFile(dir, name) {
+  for (const entry of readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isFile() && entry.name === name) return full;
+    if (entry.isDirectory()) {
+      const found = findFile(full, name);
+      if (found) return found;
+    }
   }
-  return performance.now() - started;
+  return null;
 }
 
 // In the page: the next key press in the search field, from its keydown to the end of the
 // first frame after React handled the input (a task queued from that frame's callback).
-const watchKey = `
+function watchKey() {
   window.__keyTime = new Promise((resolve) => {
     let start = 0;
     const field = document.querySelector('input[type=search]');
@@ -83,9 +107,11 @@ const watchKey = `
     document.addEventListener('input', () => {
       requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
     }, { once: true });
-  });`;
+  });
+}
 
 async function openTime(page, url) {
+  await page.goto('about:blank');
   await page.goto(url);
   await page.getByRole('button', { name: '客户记录', exact: true }).waitFor();
   // The click is stamped in the page; the list is shown once its first customer link exists.
@@ -120,20 +146,44 @@ async function keystrokeTimes(page, keys) {
   return times;
 }
 
+function stopHost(child) {
+  return new Promise((resolve) => {
+    child.removeAllListeners('exit');
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
 const profile = freshProfile();
+const first = await startHost(profile.env);
+await makeDatabase(first.url);
+await stopHost(first.child);
+seed(findFile(profile.root, 'customers.db'), options.customers);
 const { child, url } = await startHost(profile.env);
 let browser;
 try {
-  const seeded = await seed(url, options.customers);
-  console.log(`seeded ${options.customers} customers in ${(seeded / 1000).toFixed(1)} s`);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
   const page = await browser.newPage({ viewport: { width: 1600, height: 840 }, locale: 'zh-CN' });
+  page.on('crash', () => console.error('the page crashed'));
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  // As served, the host compresses answers for a browser that accepts it; one open shows
+  // what that costs, the rest are timed without it, as the desktop window has no HTTP at all.
+  const compressed = await openTime(page, url);
+  await page.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
   const opens = [];
   for (let run = 0; run < options.runs; run++) opens.push(await openTime(page, url));
-  const keys = await keystrokeTimes(page, options.keys);
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  const listing = await page.evaluate(async () => {
+    const start = performance.now();
+    await window.tarnwickHost.ListCustomers();
+    return performance.now() - start;
+  });
+  const keys = await keystrokeTimes(page, options.keys);
   console.log(`keystroke: ${keys.map((t) => t.toFixed(0)).join(', ')} ms`);
+  console.log(`open with compressed answers: ${compressed.toFixed(0)} ms; ListCustomers alone: ${listing.toFixed(0)} ms`);
   figure('customers.open.median', median(opens), 'ms');
+  figure('customers.open.compressed', compressed, 'ms');
+  figure('customers.list_call', listing, 'ms');
   figure('customers.keystroke.median', median(keys), 'ms');
   figure('customers.keystroke.p90', quantile(keys, 0.9), 'ms');
 } finally {

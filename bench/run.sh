@@ -39,6 +39,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
 bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
+bench customer-list bench/customer_list.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -77,6 +78,11 @@ row "reference 1,000 concurrent echo calls" round_trip.reference.concurrent.tota
 row "idle Pss, product" memory.product.pss MB ""
 row "idle Pss, bare" memory.bare.pss MB ""
 row "idle Pss ratio product/bare" memory.ratio x 1.1
+row "5,000 customers: open to rows shown" customers.open.median ms 500
+row "5,000 customers: ListCustomers alone" customers.list_call ms ""
+row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
+row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
+row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

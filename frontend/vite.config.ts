@@ -14,6 +14,8 @@ export default defineConfig({
     emptyOutDir: true,
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
+    // ExcelJS (about 900 kB) is a chunk of its own, fetched on the first export only.
+    chunkSizeWarningLimit: 1000,
   },
   test: {
     environment: "node",

@@ -232,6 +232,10 @@ test.describe("customer book in serve mode", () => {
     let confirm = dialog(page, "确认删除客户");
     await expect(confirm).toContainText(company);
     await expect(confirm.getByRole("button", { name: "取消" })).toBeFocused();
+    for (const key of ["Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"]) {
+      await page.keyboard.press(key);
+      expect(await confirm.evaluate((element) => element.contains(document.activeElement))).toBe(true);
+    }
     await page.keyboard.press("Escape");
     await expect(confirm).toHaveCount(0);
     await expect(customerRow(page, company)).toBeVisible();
@@ -308,6 +312,24 @@ test.describe("customer book in serve mode", () => {
     expect(contacts).toMatchObject({ freeze: "A2", filter: "A1:M1" });
   });
 
+  test("a refused save keeps the form, its input and the list as they were", async ({ page, served }) => {
+    await start(page, served);
+    const company = uniqueCompany("Refused Save");
+    await createCustomer(page, { 公司名称: company });
+    await page.route(`${served.origin}/api/SaveCustomerWorkflowRecord`, (route) =>
+      route.fulfill({ status: 422, contentType: "application/json", body: '{"error":"save customer: database is locked"}' }),
+    );
+    await page.getByRole("button", { name: "编辑业务状态" }).click();
+    const status = dialog(page, "编辑业务状态");
+    await status.getByLabel("预估采购金额").fill("9900");
+    await status.getByRole("button", { name: "保存业务状态" }).click();
+    await expect(status.getByRole("alert")).toHaveText("业务状态保存失败，请重试");
+    await expect(status.getByLabel("预估采购金额")).toHaveValue("9900");
+    await expect(status.getByRole("button", { name: "保存业务状态" })).toBeEnabled();
+    await page.keyboard.press("Escape");
+    await expect(page.getByRole("region", { name: "客户商业指标" })).not.toContainText("9,900");
+  });
+
   test("shows the demo customers when the customer book cannot be read", async ({ page, served }) => {
     await page.route(`${served.origin}/api/ListCustomers`, (route) =>
       route.fulfill({ status: 422, contentType: "application/json", body: '{"error":"open customer database: disk I/O error"}' }),
@@ -381,6 +403,25 @@ test.describe("AI intake in serve mode", () => {
       await page.getByRole("tab", { name: "AI分析历史" }).click();
       await expect(page.getByRole("tabpanel")).toContainText("初次询盘");
       expect(chat.bodies).toHaveLength(1);
+    } finally {
+      await host.stop();
+      host.removeData();
+      chat.server.close();
+    }
+  });
+
+  test("shows the host's message for an answer that is no customer data", async ({ page }) => {
+    const chat = await fakeChat("抱歉，我无法处理这段内容。");
+    const host = await startServedHost({ DEEPSEEK_ENDPOINT: chat.url, DEEPSEEK_API_KEY: "test-key" });
+    try {
+      await start(page, host);
+      await page.getByRole("button", { name: "AI 智能录入" }).click();
+      const intake = dialog(page, "AI 智能录入客户");
+      await intake.getByLabel("粘贴客户原始内容").fill("Need 800 chairs");
+      await intake.getByRole("button", { name: "开始分析" }).click();
+      await expect(intake.getByRole("alert")).toContainText("DeepSeek");
+      await expect(intake.getByLabel("粘贴客户原始内容")).toHaveValue("Need 800 chairs");
+      await expect(intake.getByRole("button", { name: "开始分析" })).toBeEnabled();
     } finally {
       await host.stop();
       host.removeData();

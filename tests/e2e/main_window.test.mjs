@@ -48,6 +48,37 @@ describe('main window', () => {
     assert.deepEqual(geometry, { width: 1600, height: 840, depth: 32 });
   });
 
+  it('opens the customer book and saves a customer made by hand', async () => {
+    // React reads typed text from the input event, after the native value setter.
+    await session.execute(`
+      const type = (label, value) => {
+        const field = [...document.querySelectorAll('[role=dialog] label')]
+          .find((l) => l.querySelector('span')?.textContent === label).querySelector('input');
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value);
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+      };
+      window.__typeInto = type;
+      document.querySelector('nav button[aria-label="客户记录"]').click();
+      return 1;`);
+    await session.waitFor('return [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "手动新建")');
+    await session.execute(`
+      [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '手动新建').click();
+      return 1;`);
+    await session.waitFor('return document.querySelector("[role=dialog]")');
+    await session.execute(`
+      window.__typeInto('公司名称', 'Desktop Window Trading');
+      window.__typeInto('国家/地区', '新加坡');
+      return 1;`);
+    await session.execute(`
+      [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.includes('保存联系方式')).click();
+      return 1;`);
+    await session.waitFor('return document.querySelector("h1")?.textContent === "Desktop Window Trading"');
+    const stored = await session.evaluate(`
+      const customers = await window.tarnwickHost.ListCustomers();
+      return customers.filter((c) => c.company === 'Desktop Window Trading').map((c) => c.country);`);
+    assert.deepEqual(stored.value, ['新加坡']);
+  });
+
   it('keeps the default tenant’s data and profile in the fixed folders', async () => {
     await session.execute('localStorage.setItem("tarnwick-box:font-scale", "115"); return 1;');
     assert.ok(existsSync(path.join(env.root, 'data', 'TarnwickBox', 'webview')));

@@ -24,11 +24,20 @@ const searchedFields = [
   "source",
 ] as const;
 
+// Records are replaced, never changed, on every save, so a record's text can be kept for the
+// next keystroke.
+const searchTexts = new WeakMap<CustomerRecord, string>();
+
 function searchText(customer: CustomerRecord): string {
-  return searchedFields
-    .map((field) => customer[field] ?? "")
-    .join(" ")
-    .toLowerCase();
+  let text = searchTexts.get(customer);
+  if (text === undefined) {
+    text = searchedFields
+      .map((field) => customer[field] ?? "")
+      .join(" ")
+      .toLowerCase();
+    searchTexts.set(customer, text);
+  }
+  return text;
 }
 
 const followUpTests: Readonly<Record<FollowUpFilter, (customer: CustomerRecord) => boolean>> = {

@@ -5,7 +5,7 @@ import type {
   CustomerRecognitionResult,
   CustomerRecord,
 } from "../foundation/bridge/types";
-import { isUsable, mergeRecognition, timeLabel } from "./recognitionMerge";
+import { isUsable, MERGED_FIELDS, mergeRecognition, NUMBER_FIELDS, timeLabel } from "./recognitionMerge";
 import { customerWith } from "./testing/customer";
 import { pinTimeZone } from "./testing/timeZone";
 
@@ -14,36 +14,11 @@ pinTimeZone("Asia/Shanghai", -480);
 const now = new Date("2026-07-28T06:07:00.000Z"); // 14:07 in Shanghai
 const text = "  Hi, we need 800 chairs, CIF Manzanillo.  ";
 
-const emptyFields = (): CustomerRecognitionFields => ({
-  company: "",
-  country: "",
-  contactName: "",
-  jobTitle: "",
-  phone: "",
-  email: "",
-  whatsapp: "",
-  wechat: "",
-  alibabaAccount: "",
-  website: "",
-  address: "",
-  source: "",
-  notes: "",
-  stage: "",
-  dealProbability: null,
-  estimatedPurchaseAmount: null,
-  currency: "",
-  followUpPriority: "",
-  expectedCloseWindow: "",
-  repurchaseProbability: null,
-  nextFollowUpLabel: "",
-  customerValue: "",
-  riskLevel: "",
-  coreProduct: "",
-  estimatedQuantity: "",
-  targetDelivery: "",
-  tradeTerm: "",
-  concerns: null,
-});
+// What a recognition that found nothing looks like: empty texts, null numbers and concerns.
+const emptyFields = (): CustomerRecognitionFields =>
+  Object.fromEntries(
+    MERGED_FIELDS.map((field) => [field, NUMBER_FIELDS.includes(field) || field === "concerns" ? null : ""]),
+  ) as unknown as CustomerRecognitionFields;
 
 function recognition(
   fields: Partial<CustomerRecognitionFields> = {},

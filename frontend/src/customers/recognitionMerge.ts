@@ -9,24 +9,12 @@ import type {
   CustomerRecord,
 } from "../foundation/bridge/types";
 import { localClock } from "./localCalendar";
-import { newCustomerRecord } from "./newCustomerRecord";
+import { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 
 export type MergedField = keyof CustomerRecognitionFields;
 
 export const MERGED_FIELDS: readonly MergedField[] = [
-  "company",
-  "country",
-  "contactName",
-  "jobTitle",
-  "phone",
-  "email",
-  "whatsapp",
-  "wechat",
-  "alibabaAccount",
-  "website",
-  "address",
-  "source",
-  "notes",
+  ...CONTACT_FIELDS,
   "stage",
   "dealProbability",
   "estimatedPurchaseAmount",
@@ -54,7 +42,7 @@ export const PROTECTED_FIELDS: readonly MergedField[] = [
   "notes",
 ];
 
-const NUMBER_FIELDS: readonly MergedField[] = [
+export const NUMBER_FIELDS: readonly MergedField[] = [
   "dealProbability",
   "estimatedPurchaseAmount",
   "repurchaseProbability",

@@ -5,6 +5,7 @@ import type { CustomerRecognitionResult, CustomerRecord } from "../../foundation
 import { failureText } from "../../foundation/bridge/errorText";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
+import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import { customerDisplayName } from "../displayName";
 import {
@@ -16,6 +17,8 @@ import {
 } from "../recognitionReview";
 import type { IntakeMode } from "../workspaceState";
 import { DuplicateNotice } from "./DuplicateNotice";
+import { FactList } from "./FactList";
+import { TextField } from "./TextField";
 
 export const AI_FAILED = "AI 分析失败，请稍后重试";
 export const INTAKE_SAVE_FAILED = "客户记录保存失败，请重试";
@@ -55,25 +58,11 @@ function Review({ result, customer }: { result: CustomerRecognitionResult; custo
         <Check size={14} aria-hidden="true" /> <strong>分析完成</strong>
         <span>请核对后写入本地客户记录</span>
       </p>
-      <dl className="intake-headline">
-        {reviewHeadline(result, customer).map(([label, value]) => (
-          <div key={label}>
-            <dt>{label}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
+      <FactList className="intake-headline" rows={reviewHeadline(result, customer)} />
       {details.length > 0 && (
         <section className="intake-section">
           <h3>AI 提取详情</h3>
-          <dl className="intake-details">
-            {details.map(([label, value]) => (
-              <div key={label}>
-                <dt>{label}</dt>
-                <dd>{value}</dd>
-              </div>
-            ))}
-          </dl>
+          <FactList className="intake-details" rows={details} />
         </section>
       )}
       <section className="intake-section">
@@ -114,18 +103,13 @@ export function AiIntakeDialog(props: AiIntakeDialogProps) {
   };
 
   const footer = result ? (
-    <>
-      <button type="button" className="button-secondary" onClick={props.onClose}>
-        取消
-      </button>
-      <BusyButton
-        busy={saving.saving}
-        label={props.mode === "new" ? "保存到客户记录" : "更新客户记录"}
-        busyLabel="保存中"
-        icon={<Check size={13} aria-hidden="true" />}
-        onClick={() => void apply()}
-      />
-    </>
+    <SaveFooter
+      saving={saving.saving}
+      label={props.mode === "new" ? "保存到客户记录" : "更新客户记录"}
+      icon={<Check size={13} aria-hidden="true" />}
+      onSave={() => void apply()}
+      onCancel={props.onClose}
+    />
   ) : (
     <BusyButton
       busy={analysis.saving}
@@ -160,16 +144,14 @@ export function AiIntakeDialog(props: AiIntakeDialogProps) {
         <Review result={result} customer={props.customer} />
       ) : (
         <div className="form-stack">
-          <label className="form-field">
-            <span>粘贴客户原始内容</span>
-            <textarea
-              rows={7}
-              data-autofocus
-              value={text}
-              placeholder="粘贴客户聊天记录、WhatsApp 对话、国际站聊天、邮件、询盘或订单文字，无需整理格式…"
-              onChange={(event) => setText(event.target.value)}
-            />
-          </label>
+          <TextField
+            label="粘贴客户原始内容"
+            lines={7}
+            autoFocus
+            placeholder="粘贴客户聊天记录、WhatsApp 对话、国际站聊天、邮件、询盘或订单文字，无需整理格式…"
+            value={text}
+            onChange={setText}
+          />
           <p className="form-hint">
             AI 会提取联系方式、产品、数量、价格、交期和付款方式，并分析成交概率、客户顾虑与下一步建议。保存前可以先核对。
           </p>

@@ -1,10 +1,8 @@
-import { Save } from "lucide-react";
 import { useState } from "react";
 
 import { randomId } from "../../foundation/bridge/clock";
 import type { CustomerCommunication } from "../../foundation/bridge/types";
-import { BusyButton } from "../../foundation/dialog/BusyButton";
-import { Modal } from "../../foundation/dialog/Modal";
+import { FormDialog } from "../../foundation/dialog/FormDialog";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import {
   COMMUNICATION_CHANNELS,
@@ -14,6 +12,7 @@ import {
   type CommunicationDraft,
 } from "../communicationForm";
 import { ChoiceField } from "./ChoiceField";
+import { TextField } from "./TextField";
 
 export const COMMUNICATION_SAVE_FAILED = "沟通记录保存失败，请重试";
 
@@ -42,30 +41,17 @@ export function CommunicationFormDialog(props: CommunicationFormDialogProps) {
     if (await run(() => props.onSave(entry), COMMUNICATION_SAVE_FAILED)) props.onClose();
   };
 
-  const footer = (
-    <>
-      <button type="button" className="button-secondary" onClick={props.onClose}>
-        取消
-      </button>
-      <BusyButton
-        busy={saving}
-        label="保存沟通记录"
-        busyLabel="保存中"
-        icon={<Save size={13} aria-hidden="true" />}
-        onClick={() => void save()}
-      />
-    </>
-  );
-
   return (
-    <Modal
+    <FormDialog
+      saving={saving}
+      saveLabel="保存沟通记录"
+      onSave={() => void save()}
       title="记录沟通"
       subtitle={props.name}
       kicker="COMMUNICATION"
       closeLabel="关闭沟通记录表单"
       onClose={props.onClose}
       error={error}
-      footer={footer}
       returnFocus={props.returnFocus}
     >
       <div className="form-grid form-grid-two">
@@ -75,38 +61,37 @@ export function CommunicationFormDialog(props: CommunicationFormDialogProps) {
           choices={COMMUNICATION_CHANNELS}
           onChange={(channel) => change({ channel })}
         />
-        <label className="form-field">
-          <span>沟通时间</span>
-          <input type="datetime-local" value={draft.time} onChange={(event) => change({ time: event.target.value })} />
-        </label>
-        <label className="form-field span-full">
-          <span>沟通标题</span>
-          <input
-            value={draft.title}
-            placeholder="例如：确认样品反馈"
-            onChange={(event) => change({ title: event.target.value })}
-          />
-        </label>
-        <label className="form-field span-full">
-          <span>沟通内容</span>
-          <textarea
-            rows={5}
-            data-autofocus
-            value={draft.content}
-            placeholder="粘贴或填写本次真实沟通内容"
-            onChange={(event) => change({ content: event.target.value })}
-          />
-        </label>
-        <label className="form-field span-full">
-          <span>本次备注</span>
-          <textarea
-            rows={2}
-            value={draft.note}
-            placeholder="例如：周五前发送新版报价"
-            onChange={(event) => change({ note: event.target.value })}
-          />
-        </label>
+        <TextField
+          label="沟通时间"
+          type="datetime-local"
+          value={draft.time}
+          onChange={(time) => change({ time })}
+        />
+        <TextField
+          label="沟通标题"
+          className="span-full"
+          placeholder="例如：确认样品反馈"
+          value={draft.title}
+          onChange={(title) => change({ title })}
+        />
+        <TextField
+          label="沟通内容"
+          lines={5}
+          autoFocus
+          className="span-full"
+          placeholder="粘贴或填写本次真实沟通内容"
+          value={draft.content}
+          onChange={(content) => change({ content })}
+        />
+        <TextField
+          label="本次备注"
+          lines={2}
+          className="span-full"
+          placeholder="例如：周五前发送新版报价"
+          value={draft.note}
+          onChange={(note) => change({ note })}
+        />
       </div>
-    </Modal>
+    </FormDialog>
   );
 }

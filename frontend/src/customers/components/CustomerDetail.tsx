@@ -8,6 +8,7 @@ import type { DetailTab, WorkspaceDialog } from "../workspaceState";
 import { AdvisorPanel } from "./AdvisorPanel";
 import { DetailTabPanel } from "./DetailTabPanel";
 import { DetailTabs } from "./DetailTabs";
+import { FactList } from "./FactList";
 
 export interface CustomerDetailProps {
   customer: CustomerRecord;
@@ -37,14 +38,7 @@ function ScoreStrip({ customer }: { customer: CustomerRecord }) {
 function ContactStrip({ customer }: { customer: CustomerRecord }) {
   return (
     <section aria-label="客户联系方式" className="contact-strip">
-      <dl>
-        {contactStrip(customer).map(([label, value]) => (
-          <div key={label}>
-            <dt>{label}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
+      <FactList rows={contactStrip(customer)} />
     </section>
   );
 }

@@ -1,5 +1,5 @@
-import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
+import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 
 export const DELETE_FAILED = "删除失败，请稍后重试";
@@ -17,18 +17,15 @@ export function DeleteCustomerDialog(props: DeleteCustomerDialogProps) {
     if (await run(props.onConfirm, DELETE_FAILED)) props.onClose();
   };
   const footer = (
-    <>
-      <button type="button" className="button-secondary" data-autofocus onClick={props.onClose}>
-        取消
-      </button>
-      <BusyButton
-        className="button-danger"
-        busy={saving}
-        label="确认删除"
-        busyLabel="正在删除"
-        onClick={() => void confirm()}
-      />
-    </>
+    <SaveFooter
+      saving={saving}
+      label="确认删除"
+      busyLabel="正在删除"
+      saveClassName="button-danger"
+      focusCancel
+      onSave={() => void confirm()}
+      onCancel={props.onClose}
+    />
   );
   return (
     <Modal

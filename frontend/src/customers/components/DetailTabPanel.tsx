@@ -11,19 +11,13 @@ import {
 } from "../detailText";
 import type { DetailTab } from "../workspaceState";
 import { tabLabel } from "./DetailTabs";
+import { FactList } from "./FactList";
 
 function Facts({ title, rows }: { title: string; rows: Array<[string, string]> }) {
   return (
     <section className="detail-card">
       <h3>{title}</h3>
-      <dl className="detail-facts">
-        {rows.map(([label, value]) => (
-          <div key={label}>
-            <dt>{label}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
+      <FactList className="detail-facts" rows={rows} />
     </section>
   );
 }

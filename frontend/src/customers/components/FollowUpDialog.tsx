@@ -3,6 +3,7 @@ import { useState, type ReactNode } from "react";
 import type { CustomerFollowUp } from "../../foundation/bridge/types";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
+import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import { DAYS_AHEAD_CHOICES } from "../followUpChoice";
 import {
@@ -15,6 +16,7 @@ import {
 } from "../followUpDraft";
 import { FOLLOW_UP_PHRASE_HINT } from "../followUpPhrase";
 import { localIsoDate } from "../localCalendar";
+import { TextField } from "./TextField";
 
 export const NO_FOLLOW_UP_TIME = "没有识别到有效的跟进时间，请重新输入或选择日期";
 export const FOLLOW_UP_SAVE_FAILED = "跟进安排保存失败，请重试";
@@ -56,16 +58,16 @@ function ModeFields(props: {
   const { draft, change } = props;
   if (draft.mode === "text") {
     return (
-      <label className="form-field">
-        <span>直接输入跟进时间</span>
-        <input
-          data-autofocus
-          value={draft.phrase}
+      <div className="form-stack-tight">
+        <TextField
+          label="直接输入跟进时间"
+          autoFocus
           placeholder="例如：3天后上午10点"
-          onChange={(event) => change({ phrase: event.target.value })}
+          value={draft.phrase}
+          onChange={(phrase) => change({ phrase })}
         />
         <small className="form-hint">{FOLLOW_UP_PHRASE_HINT}</small>
-      </label>
+      </div>
     );
   }
   if (draft.mode === "relative") {
@@ -125,22 +127,17 @@ export function FollowUpDialog(props: FollowUpDialogProps) {
     void submit(savedFollowUp(chosen, draft.note), FOLLOW_UP_SAVE_FAILED);
   };
 
+  const clear = props.current && (
+    <BusyButton
+      className="button-secondary modal-footer-start"
+      busy={saving}
+      label="清除安排"
+      busyLabel="清除安排"
+      onClick={() => void submit(null, FOLLOW_UP_CLEAR_FAILED)}
+    />
+  );
   const footer = (
-    <>
-      {props.current && (
-        <BusyButton
-          className="button-secondary modal-footer-start"
-          busy={saving}
-          label="清除安排"
-          busyLabel="清除安排"
-          onClick={() => void submit(null, FOLLOW_UP_CLEAR_FAILED)}
-        />
-      )}
-      <button type="button" className="button-secondary" onClick={props.onClose}>
-        取消
-      </button>
-      <BusyButton busy={saving} label="保存" busyLabel="保存中" onClick={save} />
-    </>
+    <SaveFooter saving={saving} label="保存" extra={clear} onSave={save} onCancel={props.onClose} />
   );
 
   return (
@@ -173,15 +170,13 @@ export function FollowUpDialog(props: FollowUpDialogProps) {
         <p className={time ? "follow-up-preview" : "follow-up-preview is-empty"}>
           {followUpPreview(time)}
         </p>
-        <label className="form-field">
-          <span>跟进备注</span>
-          <textarea
-            rows={3}
-            value={draft.note}
-            placeholder="例如：确认样品反馈和目标价格"
-            onChange={(event) => change({ note: event.target.value })}
-          />
-        </label>
+        <TextField
+          label="跟进备注"
+          lines={3}
+          placeholder="例如：确认样品反馈和目标价格"
+          value={draft.note}
+          onChange={(note) => change({ note })}
+        />
       </div>
     </Modal>
   );

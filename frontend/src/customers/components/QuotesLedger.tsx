@@ -5,6 +5,7 @@ import { amountText } from "../amountText";
 import { orNotFilled } from "../detailText";
 import { customerDisplayName } from "../displayName";
 import { CustomerLink } from "./CustomerLink";
+import { FactList } from "./FactList";
 import { ledgerFigures, monthQuotes } from "../quotesLedger";
 
 export interface QuotesLedgerProps {
@@ -33,20 +34,13 @@ export function QuotesLedger(props: QuotesLedgerProps) {
         </div>
       </header>
       <section className="summary-strip ledger-figures" aria-label="当月报价概览">
-        <dl>
-          <div className="summary-figure">
-            <dt>报价数量</dt>
-            <dd>{figures.count}</dd>
-          </div>
-          <div className="summary-figure">
-            <dt>涉及客户</dt>
-            <dd>{figures.customers}</dd>
-          </div>
-          <div className="summary-figure">
-            <dt>报价总额</dt>
-            <dd>{amountText(figures.total)}</dd>
-          </div>
-        </dl>
+        <FactList
+          rows={[
+            ["报价数量", String(figures.count)],
+            ["涉及客户", String(figures.customers)],
+            ["报价总额", amountText(figures.total)],
+          ]}
+        />
       </section>
       <div className="customer-table-scroll">
         <table className="customer-table" aria-label="当月报价记录">

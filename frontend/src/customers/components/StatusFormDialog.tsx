@@ -1,13 +1,12 @@
-import { Save } from "lucide-react";
 import { useState } from "react";
 
 import type { CustomerRecord } from "../../foundation/bridge/types";
-import { BusyButton } from "../../foundation/dialog/BusyButton";
-import { Modal } from "../../foundation/dialog/Modal";
+import { FormDialog } from "../../foundation/dialog/FormDialog";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import { CURRENCY_MAX_LENGTH, statusDraftOf, withStatus, type StatusDraft } from "../statusForm";
 import { CUSTOMER_STAGES, CUSTOMER_VALUES, RISK_LEVELS } from "../vocabularies";
 import { ChoiceField } from "./ChoiceField";
+import { TextField } from "./TextField";
 
 export const STATUS_SAVE_FAILED = "业务状态保存失败，请重试";
 
@@ -48,29 +47,16 @@ export function StatusFormDialog(props: StatusFormDialogProps) {
     if (await run(() => props.onSave(record), STATUS_SAVE_FAILED)) props.onClose();
   };
 
-  const footer = (
-    <>
-      <button type="button" className="button-secondary" onClick={props.onClose}>
-        取消
-      </button>
-      <BusyButton
-        busy={saving}
-        label="保存业务状态"
-        busyLabel="保存中"
-        icon={<Save size={13} aria-hidden="true" />}
-        onClick={() => void save()}
-      />
-    </>
-  );
-
   return (
-    <Modal
+    <FormDialog
+      saving={saving}
+      saveLabel="保存业务状态"
+      onSave={() => void save()}
       title="编辑业务状态"
       kicker="BUSINESS STATUS"
       closeLabel="关闭业务状态表单"
       onClose={props.onClose}
       error={error}
-      footer={footer}
       returnFocus={props.returnFocus}
     >
       <div className="form-grid form-grid-two">
@@ -86,15 +72,13 @@ export function StatusFormDialog(props: StatusFormDialogProps) {
           value={draft.estimatedPurchaseAmount}
           onChange={(estimatedPurchaseAmount) => change({ estimatedPurchaseAmount })}
         />
-        <label className="form-field">
-          <span>币种</span>
-          <input
-            value={draft.currency}
-            maxLength={CURRENCY_MAX_LENGTH}
-            placeholder="USD"
-            onChange={(event) => change({ currency: event.target.value })}
-          />
-        </label>
+        <TextField
+          label="币种"
+          value={draft.currency}
+          maxLength={CURRENCY_MAX_LENGTH}
+          placeholder="USD"
+          onChange={(currency) => change({ currency })}
+        />
         <NumberField
           label="实际下单次数"
           value={draft.orderCount}
@@ -118,11 +102,14 @@ export function StatusFormDialog(props: StatusFormDialogProps) {
           choices={RISK_LEVELS}
           onChange={(riskLevel) => change({ riskLevel })}
         />
-        <label className="form-field span-full">
-          <span>客户备注</span>
-          <textarea rows={3} value={draft.notes} onChange={(event) => change({ notes: event.target.value })} />
-        </label>
+        <TextField
+          label="客户备注"
+          lines={3}
+          className="span-full"
+          value={draft.notes}
+          onChange={(notes) => change({ notes })}
+        />
       </div>
-    </Modal>
+    </FormDialog>
   );
 }

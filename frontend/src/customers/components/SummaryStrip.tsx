@@ -1,9 +1,16 @@
+import { memo } from "react";
+
 import type { CustomerRecord } from "../../foundation/bridge/types";
 import { shortAmountText } from "../amountText";
 import { customerSummary } from "../customerSummary";
+import { FactList } from "./FactList";
 
 // Figures over every loaded customer, whatever the filters.
-export function SummaryStrip({ customers }: { customers: readonly CustomerRecord[] }) {
+export const SummaryStrip = memo(function SummaryStrip({
+  customers,
+}: {
+  customers: readonly CustomerRecord[];
+}) {
   const summary = customerSummary(customers);
   const figures: Array<[string, string]> = [
     ["客户总数", String(summary.total)],
@@ -14,14 +21,7 @@ export function SummaryStrip({ customers }: { customers: readonly CustomerRecord
   ];
   return (
     <section className="summary-strip" aria-label="客户机会概览">
-      <dl>
-        {figures.map(([label, value]) => (
-          <div key={label} className="summary-figure">
-            <dt>{label}</dt>
-            <dd>{value}</dd>
-          </div>
-        ))}
-      </dl>
+      <FactList rows={figures} />
     </section>
   );
-}
+});

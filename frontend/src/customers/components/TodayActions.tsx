@@ -1,10 +1,11 @@
 import { Flame } from "lucide-react";
+import { memo } from "react";
 
 import type { CustomerRecord } from "../../foundation/bridge/types";
 import { customerDisplayName } from "../displayName";
 import { todayActions } from "../todayActions";
 
-export function TodayActions(props: {
+export const TodayActions = memo(function TodayActions(props: {
   customers: readonly CustomerRecord[];
   onOpen: (id: string) => void;
 }) {
@@ -30,4 +31,4 @@ export function TodayActions(props: {
       )}
     </aside>
   );
-}
+});
