@@ -65,7 +65,6 @@ Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase
 }
 
 Status CustomerStore::initialize() {
-  db_.waitForLocks(kStoreLockWait);
   if (auto created = db_.exec(kCreateTables); !created.ok()) {
     return errorf("create customer table: %w", created.error());
   }

@@ -85,7 +85,6 @@ Result<std::unique_ptr<OrderStore>> OrderStore::openDefault(std::string_view ten
 }
 
 Result<std::unique_ptr<OrderStore>> OrderStore::initialized(SqliteDatabase db) {
-  db.waitForLocks(kStoreLockWait);
   if (auto created = db.exec(kCreateTable); !created.ok()) {
     return errorf("create order table: %w", created.error());
   }

@@ -79,7 +79,6 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   }
   auto db = SqliteDatabase::open(databasePath);
   if (!db.ok()) return errorf("open product database: %w", db.error());
-  db->waitForLocks(kStoreLockWait);
   std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
   Status ready = store->initialize();
   if (ready.ok()) ready = store->migrateLegacyAssets();
