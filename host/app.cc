@@ -71,7 +71,8 @@ Result<ExchangeRateSnapshot> App::GetExchangeRates() { return exchangeRates_->Ge
 void App::bindOperations(OperationTable& table) {
   table.add("GetBrandConfig", false, bindArguments<>([this] { return toJson(GetBrandConfig()); }));
   table.add("GetAppVersion", false, bindArguments<>([this] { return GetAppVersion(); }));
-  table.add("GetLaunchContext", false, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
+  // A window's own context: serve mode has none, and its pages read theirs from their address.
+  table.add("GetLaunchContext", true, bindArguments<>([this] { return toJson(GetLaunchContext()); }));
   table.add("Quit", true, bindArguments<>([this] { Quit(); }));
   table.add("GetExchangeRates", false, bindArguments<>([this] { return GetExchangeRates(); }));
   bindWindowOperations(table);

@@ -116,4 +116,20 @@ test.describe("serve mode", () => {
     await expect(dialog.getByRole("button", { name: "稍后更新" })).toHaveCount(0);
     await expect(dialog.getByRole("button", { name: "立即更新" })).toBeVisible();
   });
+
+  test("a document window address shows the document window, not the main shell", async ({
+    page,
+    served,
+  }) => {
+    const address = new URL(served.url);
+    address.searchParams.set("documentTool", "packing-list");
+    await page.goto(address.toString());
+    await expect(page.getByText("装箱单 Packing List").first()).toBeVisible();
+    await expect(rail(page)).toHaveCount(0);
+    // The served binding offers no launch context: the page takes its own from its address.
+    expect(await page.evaluate(() => typeof window.tarnwickHost?.GetLaunchContext)).toBe(
+      "undefined",
+    );
+    expect(await page.evaluate(() => typeof window.tarnwickHost?.ListDocuments)).toBe("function");
+  });
 });

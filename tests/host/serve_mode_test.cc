@@ -476,9 +476,14 @@ TEST(ServeProcessTest, ServesTheInterfaceAndEndsCleanlyOnStopSignals) {
     EXPECT_EQ(brand->status, 200);
     Result<Json> brandJson = parseJsonStrict(brand->body);
     EXPECT_TRUE(brandJson.ok() && brandJson->is_object()) << brand->body;
-    httplib::Result quit = client.Post("/api/Quit", auth, "[]", "application/json");
-    ASSERT_TRUE(quit) << httplib::to_string(quit.error());
-    EXPECT_EQ(quit->status, 404);
+    // Neither quitting nor a launch context of its own: a served page reads its context from
+    // its address, so a document page opened from the browser is not told it is the main one.
+    for (const char* windowOnly : {"Quit", "GetLaunchContext"}) {
+      httplib::Result refused =
+          client.Post(std::string("/api/") + windowOnly, auth, "[]", "application/json");
+      ASSERT_TRUE(refused) << httplib::to_string(refused.error());
+      EXPECT_EQ(refused->status, 404) << windowOnly;
+    }
     httplib::Result stranger = client.Post("/api/GetAppVersion", "[]", "application/json");
     ASSERT_TRUE(stranger) << httplib::to_string(stranger.error());
     EXPECT_EQ(stranger->status, 401);
@@ -492,6 +497,7 @@ TEST(ServeProcessTest, ServesTheInterfaceAndEndsCleanlyOnStopSignals) {
     ASSERT_TRUE(binding) << httplib::to_string(binding.error());
     EXPECT_NE(binding->body.find(R"("GetAppVersion")"), std::string::npos);
     EXPECT_EQ(binding->body.find(R"("Quit")"), std::string::npos);
+    EXPECT_EQ(binding->body.find(R"("GetLaunchContext")"), std::string::npos);
 
     ASSERT_EQ(kill(process.pid(), c.signal), 0);
     const std::optional<int> status = process.waitForExit(std::chrono::seconds(60));

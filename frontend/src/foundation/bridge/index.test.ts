@@ -383,6 +383,28 @@ describe("document windows in browser mode", () => {
     expect(page.opened).toEqual([]);
   });
 
+  it("OpenDocumentRecord in serve mode reads the record from the host", async () => {
+    const stored = documentRecord({ id: "h1", toolId: "packing-list" });
+    const asked: unknown[][] = [];
+    usePage(
+      fakePage("http://127.0.0.1:4100/#token=t", {
+        GetDocument: async (...args: unknown[]) => {
+          asked.push(args);
+          return stored;
+        },
+      }),
+    );
+    await bridge.openDocumentRecord("h1");
+    expect(asked).toEqual([["h1", 0]]);
+    expect(page.opened).toEqual([
+      {
+        url: "http://127.0.0.1:4100/?documentTool=packing-list&documentRecord=h1#token=t",
+        name: "tarnwick-document-h1",
+        features,
+      },
+    ]);
+  });
+
   it("OpenDocumentDerivative from a record window drops the record", async () => {
     usePage(fakePage("http://127.0.0.1:5173/?documentTool=quotation&documentRecord=r1"));
     await bridge.openDocumentDerivative("r1", "proforma", "conversion");

@@ -184,9 +184,11 @@ export function saveDocument(record: DocumentRecord): Promise<DocumentRecord> {
   return viaHost("SaveDocument", [record], () => saveStoredDocument(record));
 }
 
+// Without the host's window opening (browser and serve mode) the record is read through
+// getDocument, so a served page finds it in the host's store rather than in page storage.
 export function openDocumentRecord(id: string): Promise<void> {
-  return viaHost("OpenDocumentRecord", [id], () => {
-    const record = getStoredDocument(id, 0);
+  return viaHost("OpenDocumentRecord", [id], async () => {
+    const record = await getDocument(id, 0);
     openPopup(recordPopup(window.location.href, record.toolId, id));
   });
 }
