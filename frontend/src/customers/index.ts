@@ -16,6 +16,7 @@ export {
 export { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 export type { ContactField, CustomerContactFields } from "./newCustomerRecord";
 export { normalizeCustomer } from "./normalizeCustomer";
+export { matchKey, phoneKey } from "./possibleDuplicate";
 export { isPinned, pinnedFirst } from "./pinnedFirst";
 export { relativeLabelValue } from "./relativeLabelValue";
 export { customerSortValue, sortCustomers } from "./sortCustomers";
