@@ -115,7 +115,29 @@ export function registeredImages(document: Pick<DocumentPayload, "logoDataUrl" |
   return images;
 }
 
+const CONTENT_WIDTH = A4.width - MARGINS[0] - MARGINS[2];
+
+type TableNode = { table: { widths?: (number | string)[]; body: TableCell[][] }; layout?: string };
+
+// "*" columns as numbers. pdfmake widens a "*" column to its longest unbroken word, which
+// pushes a table off the page; a fixed width makes it break the word inside the cell instead.
+function fixStarWidths(node: TableNode): void {
+  const { widths } = node.table;
+  const layout = node.layout ? TABLE_LAYOUTS[node.layout] : undefined;
+  if (!widths || !layout || !widths.includes("*")) return;
+  const measure = (rule: ((i: number, node: never) => number | null) | undefined, i: number) => rule?.(i, node as never) ?? 0;
+  let reserved = measure(layout.vLineWidth, widths.length);
+  widths.forEach((_, i) => {
+    reserved += measure(layout.vLineWidth, i) + measure(layout.paddingLeft, i) + measure(layout.paddingRight, i);
+  });
+  const fixed = widths.reduce<number>((sum, width) => sum + (typeof width === "number" ? width : 0), 0);
+  const stars = widths.filter((width) => width === "*").length;
+  const star = (CONTENT_WIDTH - reserved - fixed) / stars;
+  node.table.widths = widths.map((width) => (width === "*" ? star : width));
+}
+
 export function pageDefinition(document: DocumentPayload, content: Content[], images: Record<string, string>): TDocumentDefinitions {
+  for (const node of content) if (typeof node === "object" && node && "table" in node) fixStarWidths(node as TableNode);
   return {
     pageSize: "A4",
     pageOrientation: "portrait",
