@@ -13,3 +13,5 @@ export * from "./calc/totals";
 export * from "./calc/packing";
 export * from "./calc/margin";
 export { matchKey, phoneKey } from "../customers";
+export * from "./export/exporter";
+export { exportDocumentFile, registerDocumentExporter, EXPORT_UNAVAILABLE } from "./export/exporters";
