@@ -1,9 +1,7 @@
-// PDF export of a document: the library and the font load side by side (each once per
-// window), the page is laid out and rendered, and the host saves the bytes.
-import { bytesToBase64 } from "../../../foundation/export/base64";
+// PDF of a document: the library and the font load side by side (each once per window), then
+// the page is laid out and rendered.
 import { loadPdfMake, renderPdf } from "../../../foundation/export/pdfRenderer";
 import type { DocumentPayload } from "../../model/payload";
-import { exportFileName } from "../fileName";
 import { checkPictures, presentPictures } from "../pictures";
 import { printableDocument } from "../printable";
 import { documentDefinition } from "./documentDefinition";
@@ -12,8 +10,6 @@ import { glyphCoverage, missingCharacters, type GlyphCoverage } from "./glyphCov
 import { TABLE_LAYOUTS } from "./layout";
 
 export const PDF_MIME = "application/pdf";
-
-export type SaveFile = (name: string, mime: string, base64: string) => Promise<string>;
 
 const coverages = new WeakMap<Uint8Array, GlyphCoverage>();
 
@@ -50,10 +46,4 @@ export async function documentPdfBytes(document: DocumentPayload): Promise<Uint8
   const missing = missingCharacters(definitionTexts(definition.content), coverageOf(font));
   if (missing.length > 0) throw new Error(unprintableMessage(missing));
   return renderPdf(definition, pdfFonts(font), TABLE_LAYOUTS);
-}
-
-// The saved file's path, or "" when the user cancelled the save dialog.
-export async function exportDocumentPdf(document: DocumentPayload, save: SaveFile): Promise<string> {
-  const bytes = await documentPdfBytes(document);
-  return save(exportFileName(document, "pdf"), PDF_MIME, bytesToBase64(bytes));
 }
