@@ -40,6 +40,7 @@ bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
 bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
+bench document-export bench/document_export.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -83,6 +84,13 @@ row "5,000 customers: ListCustomers alone" customers.list_call ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
+row "40-line packing list PDF, first (libs+font)" documents.pdf.first ms 1500
+row "40-line packing list PDF, second" documents.pdf.second ms 500
+row "40-line packing list PDF, later (median)" documents.pdf.later_median ms 500
+row "40-line packing list PDF, 40 pictures" documents.pdf.pictures_size KiB ""
+row "40-line packing list PDF, no pictures" documents.pdf.plain_size KiB 1024
+row "50-line quotation workbook, first" documents.xlsx.first ms ""
+row "50-line quotation workbook (median)" documents.xlsx.later_median ms 150
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
