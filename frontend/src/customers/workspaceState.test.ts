@@ -71,6 +71,17 @@ describe("the customer workspace state", () => {
     expect([state.selectedId, state.tab]).toEqual([null, "overview"]);
   });
 
+  it.each<[string, WorkspaceAction[]]>([
+    ["the detail view", [{ type: "OPEN_CUSTOMER", id: "atlas" }, { type: "SET_TAB", tab: "orders" }]],
+    ["the quotes ledger", [{ type: "SHOW_VIEW", view: "quotes" }]],
+    ["the list with its context menu", [{ type: "OPEN_MENU", menu: { customerId: "atlas", x: 1, y: 2 } }]],
+  ])("shows the list again from %s, keeping the filter", (_name, actions) => {
+    const filtered = run(loaded, { type: "SET_FILTER", filter: { search: "sol" } });
+    const state = run(filtered, ...actions, { type: "SHOW_LIST" });
+    expect([state.view, state.selectedId, state.tab, state.menu]).toEqual(["customers", null, "overview", null]);
+    expect(state.filter.search).toBe("sol");
+  });
+
   it("drops linked orders that arrive for a customer no longer open", () => {
     const opened = run(loaded, { type: "OPEN_CUSTOMER", id: "solis" });
     const late = run(opened, { type: "LINKED_ORDERS", customerId: "atlas", orders: [order] });

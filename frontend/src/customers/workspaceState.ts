@@ -64,6 +64,8 @@ export type WorkspaceAction =
   | { type: "SHOW_VIEW"; view: WorkspaceView }
   | { type: "OPEN_CUSTOMER"; id: string }
   | { type: "BACK_TO_LIST" }
+  // The navigation's "客户记录" again: the list, from any view, filters kept.
+  | { type: "SHOW_LIST" }
   | { type: "SET_TAB"; tab: DetailTab }
   | { type: "SET_FILTER"; filter: Partial<CustomerFilter> }
   | { type: "TOGGLE_MORE_FILTERS" }
@@ -135,6 +137,16 @@ export function workspaceReducer(state: WorkspaceState, action: WorkspaceAction)
       };
     case "BACK_TO_LIST":
       return { ...state, selectedId: null, tab: "overview", linkedOrders: [] };
+    case "SHOW_LIST":
+      return {
+        ...state,
+        view: "customers",
+        selectedId: null,
+        tab: "overview",
+        linkedOrders: [],
+        menu: null,
+        exportMenu: false,
+      };
     case "SET_TAB":
       return { ...state, tab: action.tab };
     case "SET_FILTER":

@@ -40,6 +40,8 @@ export interface CustomerWorkspaceProps {
   initialView: WorkspaceView;
   // Opens the new-customer form at once.
   create: boolean;
+  // Changes each time the navigation asks for the customer book again: the list is shown.
+  visit: number;
 }
 
 function writeClipboard(text: string): Promise<void> {
@@ -55,7 +57,7 @@ function pageScale(element: Element): number {
   return root.getBoundingClientRect().width / root.offsetWidth || 1;
 }
 
-export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProps) {
+export function CustomerWorkspace({ initialView, create, visit }: CustomerWorkspaceProps) {
   const [state, dispatch] = useReducer(workspaceReducer, undefined, () =>
     initialWorkspaceState(initialView, create),
   );
@@ -75,6 +77,13 @@ export function CustomerWorkspace({ initialView, create }: CustomerWorkspaceProp
       mounted.current = false;
     };
   }, [target]);
+
+  const shownVisit = useRef(visit);
+  useEffect(() => {
+    if (visit === shownVisit.current) return;
+    shownVisit.current = visit;
+    dispatch({ type: "SHOW_LIST" });
+  }, [visit]);
 
   useEffect(() => {
     if (state.selectedId !== null) void loadLinkedOrders(target, state.selectedId);

@@ -105,6 +105,7 @@ export function AppRoot() {
   const [update, dispatchUpdate] = useReducer(updateReducer, undefined, initialUpdateFlow);
   const [customerCreate, setCustomerCreate] = useState(false);
   const [customerView, setCustomerView] = useState<CustomerView>("customers");
+  const [customerVisit, setCustomerVisit] = useState(0);
 
   const showToast = useCallback((message: string) => dispatch({ type: "SHOW_TOAST", message }), []);
   const goHome = useCallback(() => dispatch({ type: "GO_HOME" }), []);
@@ -179,7 +180,10 @@ export function AppRoot() {
   const navigate = useCallback(
     (id: string) => {
       setCustomerCreate(false);
-      if (id === "customers") setCustomerView("customers");
+      if (id === "customers") {
+        setCustomerView("customers");
+        setCustomerVisit((visit) => visit + 1);
+      }
       dispatch(navigationAction(id, partners));
     },
     [partners],
@@ -231,6 +235,7 @@ export function AppRoot() {
         onQuickAction,
         customerView,
         customerCreate,
+        customerVisit,
       })
     );
 

@@ -14,6 +14,8 @@ export interface PageContext {
   onQuickAction: (id: string) => void;
   customerView: CustomerView;
   customerCreate: boolean;
+  // Counts the navigation's requests for the customer book.
+  customerVisit: number;
 }
 
 function titleOf(screen: Screen): string {
@@ -26,7 +28,13 @@ function titleOf(screen: Screen): string {
 // The page for a home or module screen; pages not built yet show a placeholder.
 export function renderPage(screen: Screen, context: PageContext): ReactNode {
   if (screen.kind === "module" && screen.moduleId === "customers") {
-    return <CustomerWorkspace initialView={context.customerView} create={context.customerCreate} />;
+    return (
+      <CustomerWorkspace
+        initialView={context.customerView}
+        create={context.customerCreate}
+        visit={context.customerVisit}
+      />
+    );
   }
   return <ComingSoon key={titleOf(screen)} title={titleOf(screen)} />;
 }
