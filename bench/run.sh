@@ -40,6 +40,7 @@ bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
 bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
+bench products-page bench/products_page.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -83,6 +84,12 @@ row "5,000 customers: ListCustomers alone" customers.list_call ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
+row "500 products × 20 assets: open to catalogue" products.open.median ms 1000
+row "500 products: switching products (median)" products.switch.median ms 50
+row "500 products: switching products (p90)" products.switch.p90 ms ""
+row "thumbnail calls at opening" products.thumbnails.open_calls n ""
+row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_calls n ""
+row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
