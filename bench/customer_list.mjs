@@ -5,14 +5,14 @@
 //
 //   node bench/customer_list.mjs [--customers 5000] [--runs 5] [--keys 18]
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
-import { readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
+import { callHost, findFile, railOpenTime, startHost, stopHost } from './serve_host.mjs';
+import { figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
 
 const options = parseArgs(process.argv.slice(2), { customers: 5000, runs: 5, keys: 18 });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -42,35 +42,8 @@ function customer(i) {
   };
 }
 
-function startHost(env) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(path.join(buildDir(), 'tarnwick-box'), ['--serve'], {
-      env: { ...process.env, ...env, HOME: env.XDG_CONFIG_HOME, TARNWICK_FX_BASE_URL: 'http://127.0.0.1:9' },
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /serving at (\S+)/.exec(text);
-      if (match) resolve({ child, url: match[1] });
-    });
-    child.once('exit', (code) => reject(new Error(`serve mode exited with ${code}`)));
-  });
-}
-
 // Saving 5,000 customers one call at a time takes many minutes, so the host makes its
 // database once, and the customers go in afterwards in one transaction.
-async function makeDatabase(url) {
-  const address = new URL(url);
-  const token = new URLSearchParams(address.hash.slice(1)).get('token');
-  const response = await fetch(`${address.origin}/api/ListCustomers`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-    body: '[]',
-  });
-  if (!response.ok) throw new Error(`ListCustomers: HTTP ${response.status}`);
-}
-
 function seed(database, count) {
   const rows = Array.from({ length: count }, (_, i) => ({ ...customer(i), id: randomUUID() }));
   const insert = `
@@ -83,18 +56,6 @@ with db:
 db.close()`;
   const run = spawnSync('/usr/bin/python3', ['-c', insert, database], { input: JSON.stringify(rows), encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`seed: ${run.stderr}`);
-}
-
-function findFile(dir, name) {
-  for (const entry of readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isFile() && entry.name === name) return full;
-    if (entry.isDirectory()) {
-      const found = findFile(full, name);
-      if (found) return found;
-    }
-  }
-  return null;
 }
 
 // In the page: the next key press in the search field, from its keydown to the end of the
@@ -110,25 +71,7 @@ function watchKey() {
   });
 }
 
-async function openTime(page, url) {
-  await page.goto('about:blank');
-  await page.goto(url);
-  await page.getByRole('button', { name: '客户记录', exact: true }).waitFor();
-  // The click is stamped in the page; the list is shown once its first customer link exists.
-  return page.evaluate(() => new Promise((resolve) => {
-    const button = document.querySelector('nav button[aria-label="客户记录"]');
-    const start = performance.now();
-    const check = () => {
-      if (document.querySelector('table[aria-label="客户机会列表"] tbody a')) {
-        requestAnimationFrame(() => resolve(performance.now() - start));
-      } else {
-        requestAnimationFrame(check);
-      }
-    };
-    button.click();
-    check();
-  }));
-}
+const openTime = (page, url) => railOpenTime(page, url, '客户记录', 'table[aria-label="客户机会列表"] tbody a');
 
 async function keystrokeTimes(page, keys) {
   const times = [];
@@ -146,17 +89,9 @@ async function keystrokeTimes(page, keys) {
   return times;
 }
 
-function stopHost(child) {
-  return new Promise((resolve) => {
-    child.removeAllListeners('exit');
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
-  });
-}
-
 const profile = freshProfile();
 const first = await startHost(profile.env);
-await makeDatabase(first.url);
+await callHost(first.url, 'ListCustomers');
 await stopHost(first.child);
 seed(findFile(profile.root, 'customers.db'), options.customers);
 const { child, url } = await startHost(profile.env);

@@ -41,6 +41,7 @@ bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
 bench document-export bench/document_export.mjs
+bench products-page bench/products_page.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -91,6 +92,12 @@ row "40-line packing list PDF, 40 pictures" documents.pdf.pictures_size KiB ""
 row "40-line packing list PDF, no pictures" documents.pdf.plain_size KiB 1024
 row "50-line quotation workbook, first" documents.xlsx.first ms ""
 row "50-line quotation workbook (median)" documents.xlsx.later_median ms 150
+row "500 products × 20 assets: open to catalogue" products.open.median ms 1000
+row "500 products: switching products (median)" products.switch.median ms 50
+row "500 products: switching products (p90)" products.switch.p90 ms ""
+row "thumbnail calls at opening" products.thumbnails.open_calls n ""
+row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_calls n ""
+row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 
 import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
+import { ProductsWorkspace } from "../../workspaces/products/components/ProductsWorkspace";
 import { ComingSoon } from "./ComingSoon";
 import type { Screen } from "./appState";
 import { DESTINATIONS } from "./navigation";
@@ -35,6 +36,9 @@ export function renderPage(screen: Screen, context: PageContext): ReactNode {
         visit={context.customerVisit}
       />
     );
+  }
+  if (screen.kind === "module" && screen.moduleId === "products") {
+    return <ProductsWorkspace />;
   }
   return <ComingSoon key={titleOf(screen)} title={titleOf(screen)} />;
 }
