@@ -1,6 +1,9 @@
 import type { ReactNode } from "react";
 
 import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
+import { CalculatorsPage } from "../../workspaces/calculators/CalculatorsPage";
+import { HomePage } from "../../workspaces/home/HomePage";
+import { MemosPage } from "../../workspaces/memos/MemosPage";
 import { ProductsWorkspace } from "../../workspaces/products/components/ProductsWorkspace";
 import { ComingSoon } from "./ComingSoon";
 import type { Screen } from "./appState";
@@ -28,6 +31,9 @@ function titleOf(screen: Screen): string {
 
 // The page for a home or module screen; pages not built yet show a placeholder.
 export function renderPage(screen: Screen, context: PageContext): ReactNode {
+  if (screen.kind === "home") return <HomePage onQuickAction={context.onQuickAction} />;
+  if (screen.kind === "module" && screen.moduleId === "calculators") return <CalculatorsPage />;
+  if (screen.kind === "module" && screen.moduleId === "memo") return <MemosPage />;
   if (screen.kind === "module" && screen.moduleId === "customers") {
     return (
       <CustomerWorkspace

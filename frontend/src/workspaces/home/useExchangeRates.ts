@@ -1,0 +1,47 @@
+// Today's rates while the home page is shown: loaded on opening, every ten minutes after,
+// and on request. An answer that arrives after the page was left, or after a newer request
+// was made, is dropped.
+import { useCallback, useEffect, useRef, useState } from "react";
+
+import { getExchangeRates, type ExchangeRateSnapshot } from "../../foundation/bridge";
+import { answeredState, loadingState, RATE_REFRESH_MS, type RateState } from "./rates";
+
+export interface ExchangeRates {
+  state: RateState;
+  snapshot: ExchangeRateSnapshot | null;
+  refresh: () => void;
+}
+
+export function useExchangeRates(): ExchangeRates {
+  const [state, setState] = useState<RateState>("loading");
+  const [snapshot, setSnapshot] = useState<ExchangeRateSnapshot | null>(null);
+  const latest = useRef(0);
+
+  const refresh = useCallback(() => {
+    const ticket = ++latest.current;
+    const current = () => latest.current === ticket;
+    setState(loadingState);
+    getExchangeRates().then(
+      (answer) => {
+        if (!current()) return;
+        setSnapshot(answer);
+        setState(answeredState(answer));
+      },
+      () => {
+        if (current()) setState("error");
+      },
+    );
+  }, []);
+
+  useEffect(() => {
+    refresh();
+    const timer = setInterval(refresh, RATE_REFRESH_MS);
+    return () => {
+      clearInterval(timer);
+      // Leaving the page outdates every request still on its way.
+      latest.current += 1;
+    };
+  }, [refresh]);
+
+  return { state, snapshot, refresh };
+}
