@@ -42,6 +42,7 @@ bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
 bench document-export bench/document_export.mjs
 bench products-page bench/products_page.mjs
+bench document-lines bench/document_lines.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -98,6 +99,8 @@ row "500 products: switching products (p90)" products.switch.p90 ms ""
 row "thumbnail calls at opening" products.thumbnails.open_calls n ""
 row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_calls n ""
 row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
+row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
+row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
