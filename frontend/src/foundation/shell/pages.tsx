@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 
 import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
+import { DocumentToolsPage } from "../../documents/tools-page";
 import { ComingSoon } from "./ComingSoon";
 import type { Screen } from "./appState";
 import { DESTINATIONS } from "./navigation";
@@ -27,6 +28,15 @@ function titleOf(screen: Screen): string {
 export function renderPage(screen: Screen, context: PageContext): ReactNode {
   if (screen.kind === "module" && screen.moduleId === "customers") {
     return <CustomerWorkspace initialView={context.customerView} create={context.customerCreate} />;
+  }
+  if (screen.kind === "module" && screen.moduleId === "orders") {
+    return (
+      <DocumentToolsPage
+        moduleTitle={titleOf(screen)}
+        openDocumentTool={context.openDocumentTool}
+        showToast={context.showToast}
+      />
+    );
   }
   return <ComingSoon key={titleOf(screen)} title={titleOf(screen)} />;
 }
