@@ -84,6 +84,26 @@ export function launchQuery(popup: Page): Record<string, string> {
 
 // A document window, not the main shell, for the tool with this title.
 export async function expectDocumentWindow(popup: Page, toolTitle: string): Promise<void> {
-  await expect(popup.getByText(toolTitle).first()).toBeVisible();
+  await expect(popup.getByRole("heading", { name: toolTitle, level: 1 })).toBeVisible();
   await expect(rail(popup)).toHaveCount(0);
+}
+
+export function documentNumberField(editor: Page): Locator {
+  return editor.getByRole("textbox", { name: "单据编号 / Document No." });
+}
+
+// Saves the editor's document as a draft ("保存草稿") or final version ("定稿") and waits
+// for the editor to report the stored version, such as "已定稿 · V1".
+export async function saveFromEditor(
+  editor: Page,
+  command: "保存草稿" | "定稿",
+  reported: string,
+): Promise<void> {
+  const commands = editor.getByRole("toolbar", { name: "单据操作" });
+  await commands.getByRole("button", { name: command, exact: true }).click();
+  await expect(commands.getByRole("status")).toHaveText(reported);
+}
+
+export function historyRow(page: Page, key: string): Locator {
+  return historyPanel(page).getByRole("button", { name: `打开 ${key}`, exact: true });
 }

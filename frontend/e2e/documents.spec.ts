@@ -6,16 +6,21 @@ import path from "node:path";
 import type { Page } from "@playwright/test";
 
 import {
+  callHost,
+  documentNumberField,
   expectDocumentWindow,
   historyKeys,
   historyPanel,
+  historyRow,
   launchQuery,
   openDocumentTools,
   pageFigure,
   popupOf,
+  saveFromEditor,
   storeDocument,
   storeDocuments,
 } from "./documentSteps";
+import type { DocumentRecord } from "../src/foundation/bridge/types";
 import { ARTIFACTS_DIR, expect, startServedHost, test as base, type RunningHost } from "./fixtures";
 
 const test = base.extend<{ host: RunningHost }>({
@@ -199,5 +204,66 @@ test.describe("document tools page in serve mode", () => {
     failing = false;
     // The next timed load clears the message.
     await expect(history.getByRole("alert")).toHaveCount(0, { timeout: 4500 });
+  });
+
+  test("a quotation made in its window shows in the history as draft, final and revision", async ({
+    page,
+    host,
+  }) => {
+    await openDocumentTools(page, host);
+    const tools = page.getByRole("region", { name: "订单单据功能" });
+    const editor = await popupOf(page, () =>
+      tools.getByRole("button", { name: "打开报价单 Quotation" }).click(),
+    );
+    await expectDocumentWindow(editor, "报价单 Quotation");
+    await documentNumberField(editor).fill("QT-FLOW-1");
+    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V1");
+    const row = historyRow(page, "QT-FLOW-1");
+    await expect(row).toContainText("草稿", { timeout: 4500 });
+    await expect(row).toContainText("V1");
+
+    await saveFromEditor(editor, "定稿", "已定稿 · V1");
+    await expect(row).toContainText("已定稿", { timeout: 4500 });
+    await expect(row).toContainText("V1");
+
+    // A change after the final version opens the next one.
+    await editor.getByRole("textbox", { name: "关联编号 / Reference" }).fill("PO-88");
+    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V2");
+    await expect(row).toContainText("V2", { timeout: 4500 });
+    await expect(row).toContainText("草稿");
+    await expect(historyPanel(page).getByRole("button", { name: /^打开 / })).toHaveCount(1);
+    await shot(page, "history-after-revision");
+  });
+
+  test("a proforma invoice converted from a quotation keeps where it came from", async ({
+    page,
+    host,
+  }) => {
+    const quotation = await storeDocument(host, {
+      number: "QT-SRC-3",
+      buyer: "Lindqvist Marine AB",
+      status: "已定稿",
+    });
+    await openDocumentTools(page, host);
+    const menu = historyPanel(page).getByRole("combobox", { name: "转换 QT-SRC-3" });
+    const editor = await popupOf(page, () => menu.selectOption({ label: "形式发票" }).then());
+    await expectDocumentWindow(editor, "形式发票 Proforma Invoice");
+    await expect(documentNumberField(editor)).toHaveValue(/^PI-\d{8}-001$/);
+    const number = await documentNumberField(editor).inputValue();
+    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V1");
+
+    const records = await callHost<DocumentRecord[]>(host, "ListDocuments", []);
+    const invoice = records.find((r) => r.toolId === "proforma-invoice");
+    expect(invoice).toMatchObject({
+      documentNumber: number,
+      customerName: "Lindqvist Marine AB",
+      sourceDocumentId: quotation.id,
+      relationType: "conversion",
+      status: "草稿",
+      version: 1,
+    });
+    const row = historyRow(page, number);
+    await expect(row).toContainText("Lindqvist Marine AB", { timeout: 4500 });
+    expect(await historyKeys(page)).toEqual([number, "QT-SRC-3"]);
   });
 });
