@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import { runHistoryCommand, type HistoryCommand } from "./historyCommands";
 import type { HistoryAction } from "./historyState";
-import { historyRecord } from "./historyTesting";
+import { historyRecord } from "./testing/historyRecords";
 import { openToolWindow, TOOL_CARDS } from "./toolCards";
 import { DOCUMENT_TOOL_IDS } from "..";
 

@@ -4,7 +4,7 @@ import { compareTimestamps, sortHistory } from "./historyOrder";
 import { historyRowLabels, UNNUMBERED } from "./historyLabels";
 import { pageCount, pageItems } from "./historyPaging";
 import { historyReducer, initialHistory, type HistoryAction, type LoadKind } from "./historyState";
-import { historyRecord, historyRecords } from "./historyTesting";
+import { historyRecord, historyRecords } from "./testing/historyRecords";
 
 describe("paging", () => {
   it.each([

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DocumentRecord } from "../../foundation/bridge/types";
 import { createHistoryRefresher, HISTORY_REFRESH_MS, type RefreshEnvironment } from "./historyRefresh";
 import type { HistoryAction } from "./historyState";
-import { historyRecords } from "./historyTesting";
+import { historyRecords } from "./testing/historyRecords";
 
 class FakeDocument extends EventTarget {
   visibilityState = "visible";
