@@ -1,8 +1,9 @@
-import { useRef, type KeyboardEvent, type ReactNode } from "react";
+import type { ReactNode } from "react";
 
+import { TabList, tabElementId, tabPanelId, type TabChoice } from "../../foundation/tabs/TabList";
 import type { DetailTab } from "../workspaceState";
 
-export const DETAIL_TABS: ReadonlyArray<[DetailTab, string]> = [
+export const DETAIL_TABS: ReadonlyArray<TabChoice<DetailTab>> = [
   ["overview", "客户总览"],
   ["communications", "沟通记录"],
   ["follow-up", "跟进计划"],
@@ -12,54 +13,28 @@ export const DETAIL_TABS: ReadonlyArray<[DetailTab, string]> = [
   ["ai-history", "AI分析历史"],
 ];
 
-const tabId = (tab: DetailTab) => `customer-tab-${tab}`;
-const panelId = (tab: DetailTab) => `customer-panel-${tab}`;
+const ID_PREFIX = "customer";
 
-// Arrow keys, Home and End move between the tabs and select them at once.
 export function DetailTabs(props: {
   tab: DetailTab;
   onSelect: (tab: DetailTab) => void;
   children: ReactNode;
 }) {
-  const list = useRef<HTMLDivElement>(null);
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const at = DETAIL_TABS.findIndex(([tab]) => tab === props.tab);
-    const moves: Record<string, number> = {
-      ArrowRight: at + 1,
-      ArrowLeft: at - 1,
-      Home: 0,
-      End: DETAIL_TABS.length - 1,
-    };
-    const target = moves[event.key];
-    if (target === undefined) return;
-    event.preventDefault();
-    const [next] = DETAIL_TABS[(target + DETAIL_TABS.length) % DETAIL_TABS.length]!;
-    props.onSelect(next);
-    list.current?.querySelector<HTMLElement>(`#${tabId(next)}`)?.focus();
-  };
   return (
     <>
-      <div ref={list} className="detail-tabs" role="tablist" aria-label="客户详情栏目" onKeyDown={onKeyDown}>
-        {DETAIL_TABS.map(([tab, label]) => (
-          <button
-            key={tab}
-            id={tabId(tab)}
-            type="button"
-            role="tab"
-            aria-selected={props.tab === tab}
-            aria-controls={panelId(tab)}
-            tabIndex={props.tab === tab ? 0 : -1}
-            onClick={() => props.onSelect(tab)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <TabList
+        tabs={DETAIL_TABS}
+        tab={props.tab}
+        onSelect={props.onSelect}
+        label="客户详情栏目"
+        idPrefix={ID_PREFIX}
+        className="detail-tabs"
+      />
       <div
-        id={panelId(props.tab)}
+        id={tabPanelId(ID_PREFIX, props.tab)}
         className="detail-panel"
         role="tabpanel"
-        aria-labelledby={tabId(props.tab)}
+        aria-labelledby={tabElementId(ID_PREFIX, props.tab)}
         tabIndex={0}
       >
         {props.children}

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 
+import { DocumentToolsPage } from "../../documents/tools-page";
 import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
 import { CalculatorsPage } from "../../workspaces/calculators/CalculatorsPage";
 import { HomePage } from "../../workspaces/home/HomePage";
@@ -45,6 +46,15 @@ export function renderPage(screen: Screen, context: PageContext): ReactNode {
   }
   if (screen.kind === "module" && screen.moduleId === "products") {
     return <ProductsWorkspace />;
+  }
+  if (screen.kind === "module" && screen.moduleId === "orders") {
+    return (
+      <DocumentToolsPage
+        moduleTitle={titleOf(screen)}
+        openDocumentTool={context.openDocumentTool}
+        showToast={context.showToast}
+      />
+    );
   }
   return <ComingSoon key={titleOf(screen)} title={titleOf(screen)} />;
 }

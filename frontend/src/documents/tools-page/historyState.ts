@@ -1,0 +1,53 @@
+// The history panel's state: the sorted records, the page, the loading line and the message.
+import type { DocumentRecord } from "../../foundation/bridge/types";
+import { sortHistory } from "./historyOrder";
+import { clampPage, pageCount } from "./historyPaging";
+
+// "initial" and "refresh" are the loads the user waits for: they show the loading line and
+// keep the page. "focus" and "timer" run unseen and return to the first page.
+export type LoadKind = "initial" | "refresh" | "focus" | "timer";
+
+export interface HistoryState {
+  records: DocumentRecord[];
+  page: number;
+  loading: boolean;
+  message: string;
+}
+
+export type HistoryAction =
+  | { type: "load-started"; kind: LoadKind }
+  | { type: "loaded"; kind: LoadKind; records: readonly DocumentRecord[] }
+  | { type: "load-failed"; message: string }
+  | { type: "page"; page: number }
+  | { type: "action-started" }
+  | { type: "action-failed"; message: string };
+
+export const LOAD_FAILED = "记录加载失败";
+export const OPEN_FAILED = "单据打开失败";
+export const DERIVE_FAILED = "新单据打开失败";
+
+export const initialHistory: HistoryState = { records: [], page: 1, loading: false, message: "" };
+
+function watched(kind: LoadKind): boolean {
+  return kind === "initial" || kind === "refresh";
+}
+
+export function historyReducer(state: HistoryState, action: HistoryAction): HistoryState {
+  switch (action.type) {
+    case "load-started":
+      return { ...state, loading: watched(action.kind), message: "" };
+    case "loaded": {
+      const records = sortHistory(action.records);
+      const page = watched(action.kind) ? clampPage(state.page, pageCount(records.length)) : 1;
+      return { records, page, loading: false, message: state.message };
+    }
+    case "load-failed":
+      return { ...state, loading: false, message: action.message };
+    case "page":
+      return { ...state, page: clampPage(action.page, pageCount(state.records.length)) };
+    case "action-started":
+      return { ...state, message: "" };
+    case "action-failed":
+      return { ...state, message: action.message };
+  }
+}

@@ -1,0 +1,1 @@
+export { DocumentToolsPage, type DocumentToolsPageProps } from "./DocumentToolsPage";
