@@ -56,7 +56,8 @@ export type EditorAction =
   | { type: "status"; message: string }
   | { type: "picture"; message: string }
   | { type: "busy"; saving?: boolean; exporting?: boolean }
-  | { type: "saved"; record: DocumentRecord | null; message?: string }
+  // `document` is what was saved: the editor counts as saved only if it still shows it.
+  | { type: "saved"; record: DocumentRecord | null; document: DocumentPayload; message?: string }
   | { type: "pendingExport"; pending: PendingExport | null };
 
 export function startSection(toolId: DocumentToolId): DocumentSection {
@@ -157,7 +158,7 @@ export function editorReducer(state: EditorState, action: EditorAction): EditorS
       return {
         ...state,
         existing: action.record ?? state.existing,
-        saved: true,
+        saved: state.saved || state.document === action.document,
         status: action.message ?? state.status,
       };
     case "pendingExport":

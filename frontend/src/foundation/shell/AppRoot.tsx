@@ -24,7 +24,7 @@ import { SettingsPage } from "../settings/SettingsPage";
 import { readStoredText } from "../storage/storage";
 import { appReducer, initialAppState, type WindowMode } from "./appState";
 import { CapsuleView } from "./CapsuleView";
-import { DocumentPlaceholder } from "./DocumentPlaceholder";
+import { DocumentEditor } from "../../documents/editor/components/DocumentEditor";
 import {
   documentWindowFromContext,
   documentWindowFromSearch,
@@ -202,7 +202,7 @@ export function AppRoot() {
   if (documentWindow) {
     return (
       <div className={rootClass} style={style}>
-        <DocumentPlaceholder params={documentWindow} />
+        <DocumentEditor request={documentWindow} />
       </div>
     );
   }

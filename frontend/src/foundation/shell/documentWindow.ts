@@ -2,23 +2,25 @@
 import { launchContextFromSearch } from "../bridge/launchContext";
 import type { LaunchContext } from "../bridge/types";
 
-export const DOCUMENT_TOOL_TITLES: Readonly<Record<string, string>> = Object.freeze({
+export const DOCUMENT_TOOL_TITLES = Object.freeze({
   quotation: "报价单 Quotation",
   "proforma-invoice": "形式发票 Proforma Invoice",
   "sales-contract": "销售合同 Sales Contract",
   "commercial-invoice": "商业发票 Commercial Invoice",
   "packing-list": "装箱单 Packing List",
   "margin-guard": "防亏报价助手 Margin Guard",
-});
+} as const);
+
+export type DocumentWindowTool = keyof typeof DOCUMENT_TOOL_TITLES;
 
 export interface DocumentWindowParams {
-  toolId: string;
+  toolId: DocumentWindowTool;
   recordId: string;
   sourceRecordId: string;
   relationType: "" | "duplicate" | "conversion";
 }
 
-export function isDocumentToolId(id: string | undefined): id is string {
+export function isDocumentToolId(id: string | undefined): id is DocumentWindowTool {
   return id !== undefined && Object.hasOwn(DOCUMENT_TOOL_TITLES, id);
 }
 

@@ -1,0 +1,108 @@
+// A document tool window: title bar, command bar, the section editor and the right pane.
+import { useCallback, useEffect, useId, useMemo } from "react";
+
+import { useBrand } from "../../../foundation/brand/BrandProvider";
+import { computeMargin } from "../../calc/margin";
+import { computePackingTotals } from "../../calc/packing";
+import { computeDocumentTotals } from "../../calc/totals";
+import { DRAFT_STATUS, FINAL_STATUS } from "../../model/record";
+import { toolDefinition } from "../../model/tools";
+import type { OpenRequest } from "../openDocument";
+import { useDocumentEditor } from "../useDocumentEditor";
+import { CommandBar } from "./CommandBar";
+import { EditorTitleBar } from "./EditorTitleBar";
+import { ExportCheckDialog } from "./ExportCheckDialog";
+import { LoadingOverlay } from "./LoadingOverlay";
+import { MarginResultPanel } from "./MarginResultPanel";
+import { PreviewPane } from "./PreviewPane";
+import { SectionContent, type Figures } from "./SectionPanel";
+import { sectionTitle } from "./sectionTitles";
+import { SectionTabs } from "./SectionTabs";
+import "../editor.css";
+
+export function DocumentEditor({ request }: { request: OpenRequest }) {
+  const brand = useBrand();
+  const editor = useDocumentEditor(request);
+  const { state, dispatch } = editor;
+  const { document } = state;
+  const tool = toolDefinition(request.toolId);
+  const ids = useId();
+  const panelId = `${ids}-panel`;
+  const tabId = useCallback((section: string) => `${ids}-tab-${section}`, [ids]);
+
+  useEffect(() => {
+    window.document.title = `${brand.nameZh} · ${tool.titleZh} ${tool.titleEn}`;
+  }, [brand.nameZh, tool]);
+
+  const figures = useMemo<Figures>(
+    () => ({
+      totals: computeDocumentTotals(document.items, document),
+      packingTotals: computePackingTotals(document.items),
+      margin: computeMargin(document.margin),
+    }),
+    [document],
+  );
+  const { uploadPicture } = editor;
+  const onPicture = useCallback((file: File, itemId: string) => uploadPicture("product", file, itemId), [uploadPicture]);
+  const unit = document.items[0]?.unit ?? "";
+
+  return (
+    <div className="doc-window" aria-busy={state.loading}>
+      <EditorTitleBar brandName={brand.nameZh} tool={tool} saved={state.saved} onClose={editor.close} />
+      <div className="doc-workarea" inert={state.loading}>
+        <CommandBar
+          language={document.language}
+          storesRecords={editor.storesRecords}
+          busy={state}
+          pictureMessage={state.pictureMessage}
+          status={state.status}
+          onLanguage={(language) => dispatch({ type: "field", key: "language", value: language })}
+          onLogo={(file) => editor.uploadPicture("logo", file)}
+          onSave={(final) => editor.save(final ? FINAL_STATUS : DRAFT_STATUS)}
+          onExport={editor.requestExport}
+        />
+        <div className="doc-body">
+          <section className="doc-editor-pane">
+            <SectionTabs
+              sections={tool.sections}
+              active={state.section}
+              toolId={tool.id}
+              panelId={panelId}
+              tabId={tabId}
+              onSelect={(section) => dispatch({ type: "section", section })}
+            />
+            <div id={panelId} role="tabpanel" aria-labelledby={tabId(state.section)} className="doc-panel">
+              <header className="doc-panel-head">
+                <p className="doc-panel-kicker">{tool.code} WORKSPACE</p>
+                <h2>{sectionTitle(state.section, tool.id)}</h2>
+                <p>{tool.descriptionZh}</p>
+              </header>
+              <SectionContent
+                section={state.section}
+                document={document}
+                figures={figures}
+                dispatch={dispatch}
+                onPicture={onPicture}
+              />
+            </div>
+          </section>
+          <aside className="doc-side">
+            {tool.id === "margin-guard" ? (
+              <MarginResultPanel result={figures.margin} unit={unit} targetMarginRate={document.margin.targetMarginRate} />
+            ) : (
+              <PreviewPane document={document} totals={figures.totals} />
+            )}
+          </aside>
+        </div>
+      </div>
+      {state.loading && <LoadingOverlay />}
+      {state.pendingExport && (
+        <ExportCheckDialog
+          warnings={state.pendingExport.warnings}
+          onBack={editor.cancelExport}
+          onExportAnyway={editor.confirmExport}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,96 @@
+import { Plus } from "lucide-react";
+
+import { formatMeasure, formatMoney } from "../../calc/numbers";
+import type { PackingTotals } from "../../calc/packing";
+import type { DocumentTotals } from "../../calc/totals";
+import type { DocumentPayload } from "../../model/payload";
+import type { EditorAction, PayloadNumberKey } from "../editorState";
+import { ItemRow } from "./ItemRow";
+import { NumberInput, ReadOnlyValue } from "./fields";
+
+interface Props {
+  document: DocumentPayload;
+  totals: DocumentTotals;
+  packingTotals: PackingTotals;
+  dispatch: (action: EditorAction) => void;
+  onPicture: (file: File, itemId: string) => void;
+}
+
+const PACKING_HEADINGS = ["箱数 / CTNS", "数量与单位 / Qty & Unit", "包装 / Package", "长 / L (cm)", "宽 / W (cm)", "高 / H (cm)", "净重/箱 / N.W./CTN", "毛重/箱 / G.W./CTN", "CBM"];
+const PRICE_HEADINGS = ["数量 / Qty", "单位 / Unit", "单价 / Price", "金额 / Amount"];
+
+function PackingSummary({ totals }: { totals: PackingTotals }) {
+  return (
+    <div className="doc-totals">
+      <ReadOnlyValue label="总箱数 / Packages" value={String(totals.packages)} />
+      <ReadOnlyValue label="总数量 / Quantity" value={String(totals.quantity)} />
+      <ReadOnlyValue label="总体积 / CBM" value={formatMeasure(totals.cbm)} />
+      <ReadOnlyValue label="毛重 / G.W. kg" value={formatMoney(totals.grossWeightKg)} />
+    </div>
+  );
+}
+
+function MoneySummary({ document, totals, dispatch }: Pick<Props, "document" | "totals" | "dispatch">) {
+  const set = (key: PayloadNumberKey) => (value: number) => dispatch({ type: "field", key, value });
+  return (
+    <div className="doc-totals">
+      <NumberInput label="运费 / Freight" step={0.01} value={document.freight} onChange={set("freight")} />
+      <NumberInput label="保险 / Insurance" step={0.01} value={document.insurance} onChange={set("insurance")} />
+      <NumberInput label="其他费用 / Other Charges" step={0.01} value={document.otherCharges} onChange={set("otherCharges")} />
+      <p className="doc-grand-total" aria-live="polite">
+        合计 / Total {document.currency} <strong>{formatMoney(totals.grandTotal)}</strong>
+      </p>
+    </div>
+  );
+}
+
+export function ItemsSection({ document, totals, packingTotals, dispatch, onPicture }: Props) {
+  const packing = document.toolId === "packing-list";
+  const canDelete = document.items.length > 1;
+  return (
+    <div className="doc-items">
+      <div className="doc-items-head">
+        <p className="doc-hint">
+          {packing ? "每箱尺寸：厘米 · 重量：千克 / Size: cm · Weight: kg" : "金额 = 数量 × 单价 / Amount = Qty × Price"}
+        </p>
+        <button type="button" className="button-secondary" onClick={() => dispatch({ type: "addItem" })}>
+          <Plus size={15} aria-hidden="true" />
+          添加产品 / Add Item
+        </button>
+      </div>
+      <div className="doc-table-scroll">
+        <table className="doc-items-table" aria-label="产品明细">
+          <thead>
+            <tr>
+              <th scope="col">#</th>
+              <th scope="col">图片 / Photo</th>
+              <th scope="col">产品 / Product</th>
+              {(packing ? PACKING_HEADINGS : PRICE_HEADINGS).map((heading) => (
+                <th scope="col" key={heading}>
+                  {heading}
+                </th>
+              ))}
+              <th scope="col">
+                <span className="visually-hidden">操作</span>
+              </th>
+            </tr>
+          </thead>
+          <tbody>
+            {document.items.map((item, index) => (
+              <ItemRow
+                key={item.id}
+                item={item}
+                n={index + 1}
+                packing={packing}
+                canDelete={canDelete}
+                dispatch={dispatch}
+                onPicture={onPicture}
+              />
+            ))}
+          </tbody>
+        </table>
+      </div>
+      {packing ? <PackingSummary totals={packingTotals} /> : <MoneySummary document={document} totals={totals} dispatch={dispatch} />}
+    </div>
+  );
+}
