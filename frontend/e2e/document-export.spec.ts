@@ -43,6 +43,8 @@ async function exportAs(page: Page, button: "导出 PDF" | "导出 Excel") {
 
 test.describe("document export in serve mode", () => {
   test("a quotation exported as PDF and as Excel through the editor", async ({ page, served }) => {
+    // Two real exports, the first with the PDF library and the 16 MB font loading.
+    test.setTimeout(120_000);
     await openQuotation(page, served.url);
     await fillQuotation(page);
     const preview = page.getByRole("region", { name: "单据实时预览" });
