@@ -29,7 +29,7 @@ test-host:
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-frontend:
-	@cd frontend && npm test --silent
+	@cd frontend && TARNWICK_BUILD_DIR=$(abspath $(BUILD_DIR)) npm test --silent
 	@cd frontend && TARNWICK_BUILD_DIR=$(abspath $(BUILD_DIR)) npm run --silent test:e2e
 
 # The end-to-end tests start their own Xvfb displays.

@@ -7,6 +7,7 @@ import { computePackingTotals } from "../../calc/packing";
 import { computeDocumentTotals } from "../../calc/totals";
 import { DRAFT_STATUS, FINAL_STATUS } from "../../model/record";
 import { toolDefinition } from "../../model/tools";
+import { DocumentPreview } from "../../preview/DocumentPreview";
 import type { OpenRequest } from "../openDocument";
 import { useDocumentEditor } from "../useDocumentEditor";
 import { CommandBar } from "./CommandBar";
@@ -14,7 +15,6 @@ import { EditorTitleBar } from "./EditorTitleBar";
 import { ExportCheckDialog } from "./ExportCheckDialog";
 import { LoadingOverlay } from "./LoadingOverlay";
 import { MarginResultPanel } from "./MarginResultPanel";
-import { PreviewPane } from "./PreviewPane";
 import { SectionContent, type Figures } from "./SectionPanel";
 import { sectionTitle } from "./sectionTitles";
 import { SectionTabs } from "./SectionTabs";
@@ -90,7 +90,7 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
             {tool.id === "margin-guard" ? (
               <MarginResultPanel result={figures.margin} unit={unit} targetMarginRate={document.margin.targetMarginRate} />
             ) : (
-              <PreviewPane document={document} totals={figures.totals} />
+              <DocumentPreview document={document} />
             )}
           </aside>
         </div>

@@ -32,17 +32,6 @@ const INPUT_ROWS: readonly [MarginKey, Label, string][] = [
 ];
 
 const FIRST_INPUT_ROW = 8;
-// The costs count from 0 up in the calculation; they are written as they count.
-const COUNTED_FROM_ZERO = new Set<MarginKey>([
-  "productCostCny",
-  "packagingCostCny",
-  "domesticFreightCny",
-  "exportCostCny",
-  "internationalFreightCny",
-  "insuranceCny",
-  "bankFeeCny",
-  "taxRebateCny",
-]);
 
 const NET_RATE = "MAX(B18,0.0001)*(1-MIN(0.95,MAX(0,(B16+B17)/100)))";
 const BREAK_EVEN = `B23*(1+MAX(0,B19)/100)/(${NET_RATE})`;
@@ -90,7 +79,8 @@ export function fillMarginSheet(workbook: Workbook, sheet: Worksheet, document: 
   headerRow(sheet, document, 7, [["成本项目", "Cost Item"], ["数值", "Value"], ["单位", "Unit"]]);
   INPUT_ROWS.forEach(([key, label, unit], i) => {
     const row = sheet.getRow(FIRST_INPUT_ROW + i);
-    const value = COUNTED_FROM_ZERO.has(key) ? clamped(document.margin[key]) : finite(document.margin[key]);
+    // The costs (the CNY rows) count from 0 up in the calculation; they are written as they count.
+    const value = unit === "CNY" ? clamped(document.margin[key]) : finite(document.margin[key]);
     row.values = [labelOf(document, label), value, unit];
     tableStyle(row, COLUMNS, "body");
     row.getCell(2).numFmt = MONEY;
