@@ -27,10 +27,11 @@
 #include "support/timestamps.h"
 #include "support/uuid.h"
 
+#include "samples.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using tb::DocumentRecord;
 
 constexpr int kListDocuments = 10000;
@@ -86,20 +87,7 @@ Figures figures(std::vector<double> micros) {
   return {at(0.5), at(0.99)};
 }
 
-// Wall-clock and processor time of each run, in microseconds. The processor time shows the
-// work itself when other programs share the machine's cores.
-struct Samples {
-  std::vector<double> wall;
-  std::vector<double> cpu;
-
-  void measure(const std::function<void()>& work) {
-    std::clock_t cpuStart = std::clock();
-    auto start = Clock::now();
-    work();
-    wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    cpu.push_back(double(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC);
-  }
-};
+using bench::Samples;
 
 void must(bool ok, const char* what) {
   if (!ok) {

@@ -18,7 +18,7 @@ fi
 build=$(cd "$TARNWICK_BUILD_DIR" && pwd)
 export TARNWICK_BUILD_DIR=$build
 for program in tarnwick-box bench/bare_window bench/first_paint bench/document_store_bench \
-  bench/product_store_bench; do
+  bench/product_store_bench bench/customer_store_bench; do
   if [ ! -x "$build/$program" ]; then
     echo "run.sh: $build/$program is missing: cmake --build $build --target benchmarks" >&2
     exit 2
@@ -50,6 +50,7 @@ native() {  # the store benchmarks print their own tables
 }
 native document_store_bench
 native product_store_bench
+native customer_store_bench
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # figure lines: "figure <key> <value> <unit>".
@@ -83,6 +84,7 @@ row "idle Pss, bare" memory.bare.pss MB ""
 row "idle Pss ratio product/bare" memory.ratio x 1.1
 row "5,000 customers: open to rows shown" customers.open.median ms 500
 row "5,000 customers: ListCustomers alone" customers.list_call ms ""
+row "5,000 customers: ListCustomers in the host" customers.store.operation ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""

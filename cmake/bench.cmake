@@ -38,3 +38,8 @@ add_executable(document_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/d
 target_link_libraries(document_store_bench PRIVATE tarnwick_core)
 set_target_properties(document_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(benchmarks document_store_bench)
+# The customer list: ListCustomers over 5,000 customers, step by step.
+add_executable(customer_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/customer_store_bench.cc)
+target_link_libraries(customer_store_bench PRIVATE tarnwick_core)
+set_target_properties(customer_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks customer_store_bench)

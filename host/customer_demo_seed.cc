@@ -132,6 +132,7 @@ CustomerRecord briefCustomer(const BriefCustomer& row) {
   c.stage = row.stage;
   c.dealProbability = row.deal;
   c.estimatedPurchaseAmount = row.amount;
+  c.currency = "USD";
   c.followUpPriority = row.priority;
   c.expectedCloseWindow = row.closeWindow;
   c.orderCount = row.orders;
@@ -249,6 +250,7 @@ void fillShowcaseSales(CustomerRecord& c, const ShowcaseRow& row, int k) {
   c.orderCount = row.orders;
   c.cumulativeRevenue = row.revenue;
   c.estimatedPurchaseAmount = row.amount;
+  c.currency = "USD";
   c.customerValue = "A 级";
   c.targetDelivery = "45 天内";
   c.lastContactLabel = std::to_string(k % 3 + 1) + "天前";

@@ -2,7 +2,8 @@
 // The demonstration customers a new customer book starts with, in insertion order: four
 // demonstration customers and ten showcase customers. Their people, telephone numbers,
 // e-mail addresses and web sites are invented (reserved example domains); the interface's
-// browser mode shows the same people.
+// browser mode shows the same people. Every amount is in US dollars, a customer's expected
+// purchase as well as its quotations and orders.
 // Thread safety: pure function.
 
 #include <vector>

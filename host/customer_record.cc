@@ -1,239 +1,160 @@
 #include "customer_record.h"
 
+#include "json_plain_record.h"
 #include "json_record_reader.h"
+#include "json_record_writer.h"
 
 namespace tb {
 namespace {
 
-Json followUpJson(const CustomerFollowUp& f) {
-  return Json{{"scheduledAt", f.scheduledAt}, {"note", f.note}, {"completedAt", f.completedAt}};
+// Each record's fields in declared order, for reading (JsonRecordReader, a record) and for
+// writing (JsonRecordWriter, a const record) alike.
+
+constexpr auto followUpFields = [](auto& v, auto& f) {
+  v.text("scheduledAt", f.scheduledAt);
+  v.text("note", f.note);
+  v.text("completedAt", f.completedAt);
+};
+
+constexpr auto concernFields = [](auto& v, auto& c) {
+  v.text("label", c.label);
+  v.text("status", c.status);
+};
+
+constexpr auto communicationFields = [](auto& v, auto& c) {
+  v.text("id", c.id);
+  v.text("occurredAt", c.occurredAt);
+  v.text("channel", c.channel);
+  v.text("title", c.title);
+  v.text("summary", c.summary);
+  v.text("originalContent", c.originalContent);
+  v.text("aiSummary", c.aiSummary);
+  v.text("note", c.note);
+};
+
+constexpr auto quoteFields = [](auto& v, auto& q) {
+  v.text("id", q.id);
+  v.text("code", q.code);
+  v.text("issuedAt", q.issuedAt);
+  v.text("products", q.products);
+  v.real("amount", q.amount);
+  v.text("currency", q.currency);
+  v.text("tradeTerm", q.tradeTerm);
+  v.text("status", q.status);
+};
+
+constexpr auto orderFields = [](auto& v, auto& o) {
+  v.text("id", o.id);
+  v.text("code", o.code);
+  v.text("orderedAt", o.orderedAt);
+  v.real("amount", o.amount);
+  v.text("currency", o.currency);
+  v.text("status", o.status);
+};
+
+constexpr auto analysisFields = [](auto& v, auto& a) {
+  v.text("id", a.id);
+  v.text("analyzedAt", a.analyzedAt);
+  v.text("title", a.title);
+  v.text("summary", a.summary);
+  v.optionalInteger("dealProbability", a.dealProbability);
+};
+
+template <class V, class C>
+void contactFields(V& v, C& c) {
+  v.text("company", c.company);
+  v.text("country", c.country);
+  v.text("contactName", c.contactName);
+  v.text("jobTitle", c.jobTitle);
+  v.text("phone", c.phone);
+  v.text("email", c.email);
+  v.text("whatsapp", c.whatsapp);
+  v.text("wechat", c.wechat);
+  v.text("alibabaAccount", c.alibabaAccount);
+  v.text("website", c.website);
+  v.text("address", c.address);
+  v.text("source", c.source);
+  v.text("notes", c.notes);
 }
 
-Json concernJson(const CustomerConcern& c) {
-  return Json{{"label", c.label}, {"status", c.status}};
+template <class V, class C>
+void salesFields(V& v, C& c) {
+  v.text("pinnedAt", c.pinnedAt);
+  v.text("stage", c.stage);
+  v.optionalInteger("dealProbability", c.dealProbability);
+  v.optionalReal("estimatedPurchaseAmount", c.estimatedPurchaseAmount);
+  v.text("currency", c.currency);
+  v.text("followUpPriority", c.followUpPriority);
+  v.text("expectedCloseWindow", c.expectedCloseWindow);
+  v.integer("orderCount", c.orderCount);
+  v.real("cumulativeRevenue", c.cumulativeRevenue);
+  v.optionalInteger("repurchaseProbability", c.repurchaseProbability);
+  v.text("lastContactLabel", c.lastContactLabel);
+  v.text("nextFollowUpLabel", c.nextFollowUpLabel);
+  v.optionalObject("followUp", c.followUp, followUpFields);
+  v.text("customerValue", c.customerValue);
+  v.text("riskLevel", c.riskLevel);
+  v.text("coreProduct", c.coreProduct);
+  v.text("estimatedQuantity", c.estimatedQuantity);
+  v.text("targetDelivery", c.targetDelivery);
+  v.text("tradeTerm", c.tradeTerm);
 }
 
-Json communicationJson(const CustomerCommunication& c) {
-  Json json = Json::object();
-  json["id"] = c.id;
-  json["occurredAt"] = c.occurredAt;
-  json["channel"] = c.channel;
-  json["title"] = c.title;
-  json["summary"] = c.summary;
-  json["originalContent"] = c.originalContent;
-  json["aiSummary"] = c.aiSummary;
-  json["note"] = c.note;
-  return json;
-}
+constexpr auto customerFields = [](auto& v, auto& c) {
+  v.text("id", c.id);
+  contactFields(v, c);
+  salesFields(v, c);
+  v.list("concerns", c.concerns, concernFields);
+  v.list("communications", c.communications, communicationFields);
+  v.list("quotes", c.quotes, quoteFields);
+  v.list("orders", c.orders, orderFields);
+  v.list("aiHistory", c.aiHistory, analysisFields);
+  v.text("createdAt", c.createdAt);
+  v.text("updatedAt", c.updatedAt);
+};
 
-Json quoteJson(const CustomerQuote& q) {
-  Json json = Json::object();
-  json["id"] = q.id;
-  json["code"] = q.code;
-  json["issuedAt"] = q.issuedAt;
-  json["products"] = q.products;
-  json["amount"] = q.amount;
-  json["currency"] = q.currency;
-  json["tradeTerm"] = q.tradeTerm;
-  json["status"] = q.status;
-  return json;
-}
-
-Json customerOrderJson(const CustomerOrder& o) {
-  Json json = Json::object();
-  json["id"] = o.id;
-  json["code"] = o.code;
-  json["orderedAt"] = o.orderedAt;
-  json["amount"] = o.amount;
-  json["currency"] = o.currency;
-  json["status"] = o.status;
-  return json;
-}
-
-Json analysisJson(const CustomerAIAnalysis& a) {
-  Json json = Json::object();
-  json["id"] = a.id;
-  json["analyzedAt"] = a.analyzedAt;
-  json["title"] = a.title;
-  json["summary"] = a.summary;
-  json["dealProbability"] = nullableJson(a.dealProbability);
-  return json;
-}
-
-Result<CustomerFollowUp> followUpFromJson(const Json& json) {
-  return readJsonRecord<CustomerFollowUp>(json, [](JsonRecordReader& r, CustomerFollowUp& f) {
-    r.text("scheduledAt", f.scheduledAt);
-    r.text("note", f.note);
-    r.text("completedAt", f.completedAt);
-  });
-}
-
-Result<CustomerConcern> concernFromJson(const Json& json) {
-  return readJsonRecord<CustomerConcern>(json, [](JsonRecordReader& r, CustomerConcern& c) {
-    r.text("label", c.label);
-    r.text("status", c.status);
-  });
-}
-
-Result<CustomerCommunication> communicationFromJson(const Json& json) {
-  return readJsonRecord<CustomerCommunication>(json,
-                                               [](JsonRecordReader& r, CustomerCommunication& c) {
-                                                 r.text("id", c.id);
-                                                 r.text("occurredAt", c.occurredAt);
-                                                 r.text("channel", c.channel);
-                                                 r.text("title", c.title);
-                                                 r.text("summary", c.summary);
-                                                 r.text("originalContent", c.originalContent);
-                                                 r.text("aiSummary", c.aiSummary);
-                                                 r.text("note", c.note);
-                                               });
-}
-
-Result<CustomerQuote> quoteFromJson(const Json& json) {
-  return readJsonRecord<CustomerQuote>(json, [](JsonRecordReader& r, CustomerQuote& q) {
-    r.text("id", q.id);
-    r.text("code", q.code);
-    r.text("issuedAt", q.issuedAt);
-    r.text("products", q.products);
-    r.real("amount", q.amount);
-    r.text("currency", q.currency);
-    r.text("tradeTerm", q.tradeTerm);
-    r.text("status", q.status);
-  });
-}
-
-Result<CustomerOrder> customerOrderFromJson(const Json& json) {
-  return readJsonRecord<CustomerOrder>(json, [](JsonRecordReader& r, CustomerOrder& o) {
-    r.text("id", o.id);
-    r.text("code", o.code);
-    r.text("orderedAt", o.orderedAt);
-    r.real("amount", o.amount);
-    r.text("currency", o.currency);
-    r.text("status", o.status);
-  });
-}
-
-Result<CustomerAIAnalysis> analysisFromJson(const Json& json) {
-  return readJsonRecord<CustomerAIAnalysis>(json, [](JsonRecordReader& r, CustomerAIAnalysis& a) {
-    r.text("id", a.id);
-    r.text("analyzedAt", a.analyzedAt);
-    r.text("title", a.title);
-    r.text("summary", a.summary);
-    r.optionalInteger("dealProbability", a.dealProbability);
-  });
-}
-
-void readContactFields(JsonRecordReader& r, CustomerRecord& c) {
-  r.text("company", c.company);
-  r.text("country", c.country);
-  r.text("contactName", c.contactName);
-  r.text("jobTitle", c.jobTitle);
-  r.text("phone", c.phone);
-  r.text("email", c.email);
-  r.text("whatsapp", c.whatsapp);
-  r.text("wechat", c.wechat);
-  r.text("alibabaAccount", c.alibabaAccount);
-  r.text("website", c.website);
-  r.text("address", c.address);
-  r.text("source", c.source);
-  r.text("notes", c.notes);
-}
-
-void readSalesFields(JsonRecordReader& r, CustomerRecord& c) {
-  r.text("pinnedAt", c.pinnedAt);
-  r.text("stage", c.stage);
-  r.optionalInteger("dealProbability", c.dealProbability);
-  r.optionalReal("estimatedPurchaseAmount", c.estimatedPurchaseAmount);
-  r.text("currency", c.currency);
-  r.text("followUpPriority", c.followUpPriority);
-  r.text("expectedCloseWindow", c.expectedCloseWindow);
-  r.integer("orderCount", c.orderCount);
-  r.real("cumulativeRevenue", c.cumulativeRevenue);
-  r.optionalInteger("repurchaseProbability", c.repurchaseProbability);
-  r.text("lastContactLabel", c.lastContactLabel);
-  r.text("nextFollowUpLabel", c.nextFollowUpLabel);
-  r.optionalObject("followUp", c.followUp, followUpFromJson);
-  r.text("customerValue", c.customerValue);
-  r.text("riskLevel", c.riskLevel);
-  r.text("coreProduct", c.coreProduct);
-  r.text("estimatedQuantity", c.estimatedQuantity);
-  r.text("targetDelivery", c.targetDelivery);
-  r.text("tradeTerm", c.tradeTerm);
-}
-
-void readCustomer(JsonRecordReader& r, CustomerRecord& c) {
-  r.text("id", c.id);
-  readContactFields(r, c);
-  readSalesFields(r, c);
-  r.list("concerns", c.concerns, concernFromJson);
-  r.list("communications", c.communications, communicationFromJson);
-  r.list("quotes", c.quotes, quoteFromJson);
-  r.list("orders", c.orders, customerOrderFromJson);
-  r.list("aiHistory", c.aiHistory, analysisFromJson);
-  r.text("createdAt", c.createdAt);
-  r.text("updatedAt", c.updatedAt);
-}
-
-void writeContactFields(Json& json, const CustomerRecord& c) {
-  json["company"] = c.company;
-  json["country"] = c.country;
-  json["contactName"] = c.contactName;
-  json["jobTitle"] = c.jobTitle;
-  json["phone"] = c.phone;
-  json["email"] = c.email;
-  json["whatsapp"] = c.whatsapp;
-  json["wechat"] = c.wechat;
-  json["alibabaAccount"] = c.alibabaAccount;
-  json["website"] = c.website;
-  json["address"] = c.address;
-  json["source"] = c.source;
-  json["notes"] = c.notes;
-}
-
-void writeSalesFields(Json& json, const CustomerRecord& c) {
-  json["pinnedAt"] = c.pinnedAt;
-  json["stage"] = c.stage;
-  json["dealProbability"] = nullableJson(c.dealProbability);
-  json["estimatedPurchaseAmount"] = nullableJson(c.estimatedPurchaseAmount);
-  json["currency"] = c.currency;
-  json["followUpPriority"] = c.followUpPriority;
-  json["expectedCloseWindow"] = c.expectedCloseWindow;
-  json["orderCount"] = c.orderCount;
-  json["cumulativeRevenue"] = c.cumulativeRevenue;
-  json["repurchaseProbability"] = nullableJson(c.repurchaseProbability);
-  json["lastContactLabel"] = c.lastContactLabel;
-  json["nextFollowUpLabel"] = c.nextFollowUpLabel;
-  json["followUp"] = c.followUp ? followUpJson(*c.followUp) : Json(nullptr);
-  json["customerValue"] = c.customerValue;
-  json["riskLevel"] = c.riskLevel;
-  json["coreProduct"] = c.coreProduct;
-  json["estimatedQuantity"] = c.estimatedQuantity;
-  json["targetDelivery"] = c.targetDelivery;
-  json["tradeTerm"] = c.tradeTerm;
-}
+// A typical record's length, to size a list's text once.
+constexpr std::size_t kTypicalCustomerJson = 1536;
 
 }  // namespace
 
-Json toJson(const CustomerRecord& c) {
-  Json json = Json::object();
-  json["id"] = c.id;
-  writeContactFields(json, c);
-  writeSalesFields(json, c);
-  json["concerns"] = listToJson(c.concerns, concernJson);
-  json["communications"] = listToJson(c.communications, communicationJson);
-  json["quotes"] = listToJson(c.quotes, quoteJson);
-  json["orders"] = listToJson(c.orders, customerOrderJson);
-  json["aiHistory"] = listToJson(c.aiHistory, analysisJson);
-  json["createdAt"] = c.createdAt;
-  json["updatedAt"] = c.updatedAt;
-  return json;
+void appendCustomerJson(std::string& out, const CustomerRecord& record) {
+  JsonRecordWriter::write(out, record, customerFields);
+}
+
+std::string encodeCustomer(const CustomerRecord& record) {
+  std::string out;
+  out.reserve(kTypicalCustomerJson);
+  appendCustomerJson(out, record);
+  return out;
+}
+
+std::string encodeCustomers(const std::vector<CustomerRecord>& records) {
+  std::string out;
+  out.reserve(2 + records.size() * kTypicalCustomerJson);
+  out += '[';
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) out += ',';
+    appendCustomerJson(out, records[i]);
+  }
+  out += ']';
+  return out;
+}
+
+Json toJson(const CustomerRecord& record) {
+  return parseJsonStrict(encodeCustomer(record)).value();
 }
 
 Result<CustomerRecord> customerFromJson(const Json& json) {
-  return readJsonRecord<CustomerRecord>(json, readCustomer);
+  return readJsonRecord<CustomerRecord>(json, customerFields);
+}
+
+std::optional<CustomerRecord> decodePlainCustomer(std::string_view jsonText) {
+  return readPlainJsonRecord<CustomerRecord>(jsonText, customerFields);
 }
 
 Result<CustomerRecord> decodeCustomer(std::string_view jsonText) {
+  if (auto plain = decodePlainCustomer(jsonText)) return std::move(*plain);
   auto parsed = parseJsonStrict(jsonText);
   if (!parsed.ok()) return parsed.error();
   return customerFromJson(parsed.value());

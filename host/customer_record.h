@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/json.h"
 #include "support/result.h"
@@ -107,11 +109,29 @@ struct CustomerRecord {
   std::string updatedAt;
 };
 
+// The record's JSON text (as stored, and as the bound operations answer), written straight
+// from the fields.
+std::string encodeCustomer(const CustomerRecord& record);
+// Appends encodeCustomer(record) to `out`.
+void appendCustomerJson(std::string& out, const CustomerRecord& record);
+// A JSON array of encodeCustomer texts, written into one buffer.
+std::string encodeCustomers(const std::vector<CustomerRecord>& records);
+
+// The same as a JSON value, for callers that look into it.
 Json toJson(const CustomerRecord& record);
+
+// For bound operations returning records.
+inline std::string encodeResult(const CustomerRecord& record) { return encodeCustomer(record); }
+inline std::string encodeResult(const std::vector<CustomerRecord>& records) {
+  return encodeCustomers(records);
+}
 
 // Reads a record; keys outside the model are ignored, a value of the wrong type fails.
 Result<CustomerRecord> customerFromJson(const Json& json);
 Result<CustomerRecord> decodeCustomer(std::string_view jsonText);
+// The record when `jsonText` is in the plain form the host writes (json_plain_record.h),
+// read without building a Json value; nullopt otherwise. decodeCustomer tries this first.
+std::optional<CustomerRecord> decodePlainCustomer(std::string_view jsonText);
 
 // For bound operations taking a record.
 bool decodeArgument(const Json& in, CustomerRecord& out);

@@ -30,8 +30,6 @@ constexpr const char* kCreateTables =
 
 std::string nowText() { return formatRfc3339Nano(nowUtc()); }
 
-std::string encodeCustomer(const CustomerRecord& record) { return encodeJson(toJson(record)); }
-
 Status requireCompany(const CustomerRecord& record) {
   if (record.company.empty()) return Error{"company is required"};
   return okStatus();

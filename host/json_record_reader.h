@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -30,25 +31,28 @@ class JsonRecordReader {
   void optionalReal(std::string_view key, std::optional<double>& out);
   void optionalInteger(std::string_view key, std::optional<std::int64_t>& out);
 
-  // A nested object read with decode(const Json&) -> Result<T>; null or missing: absent.
+  // A nested object read with `read`: either decode(const Json&) -> Result<T>, or
+  // fields(JsonRecordReader&, T&) as readJsonRecord takes it. Null or missing: absent.
   template <class T, class F>
-  void optionalObject(std::string_view key, std::optional<T>& out, F decode) {
+  void optionalObject(std::string_view key, std::optional<T>& out, F read) {
     const Json* value = present(key);
     if (value == nullptr) return;
-    auto decoded = decode(*value);
+    auto decoded = decodeNested<T>(*value, read);
     if (!decoded.ok()) return fail(decoded.error());
     out = std::move(decoded).value();
   }
 
-  // A list of nested records; null or missing: absent (not empty).
+  // A list of nested records, each read as optionalObject reads; null or missing: absent
+  // (not empty).
   template <class T, class F>
-  void list(std::string_view key, OptionalList<T>& out, F decode) {
+  void list(std::string_view key, OptionalList<T>& out, F read) {
     const Json* value = present(key);
     if (value == nullptr) return;
     if (!value->is_array()) return typeError(key, *value, "array");
     std::vector<T> items;
+    items.reserve(value->size());
     for (const Json& item : *value) {
-      auto decoded = decode(item);
+      auto decoded = decodeNested<T>(item, read);
       if (!decoded.ok()) return fail(decoded.error());
       items.push_back(std::move(decoded).value());
     }
@@ -59,6 +63,9 @@ class JsonRecordReader {
   const Status& status() const { return status_; }
 
  private:
+  template <class T, class F>
+  static Result<T> decodeNested(const Json& value, F read);
+
   // The value under `key` when it is there and not null, and no earlier field failed.
   const Json* present(std::string_view key) const;
   void typeError(std::string_view key, const Json& value, std::string_view wanted);
@@ -81,6 +88,15 @@ Result<T> readJsonRecord(const Json& json, F read) {
   read(reader, record);
   if (!reader.status().ok()) return reader.status().error();
   return record;
+}
+
+template <class T, class F>
+Result<T> JsonRecordReader::decodeNested(const Json& value, F read) {
+  if constexpr (std::is_invocable_v<F&, const Json&>) {
+    return read(value);
+  } else {
+    return readJsonRecord<T>(value, read);
+  }
 }
 
 // decodeArgument for a record read by `fromJson` (const Json&) -> Result<T>.

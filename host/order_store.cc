@@ -172,7 +172,7 @@ Result<OrderRecord> OrderStore::BindCustomer(std::string_view orderId,
   OrderRecord binding;
   binding.customerId = customer.id;
   binding.customerName = customer.company;
-  binding.customerSnapshot = encodeJson(toJson(customer));
+  binding.customerSnapshot = encodeCustomer(customer);
   binding.updatedAt = formatRfc3339Nano(now);
   return setBinding(orderId, binding, "bind order customer: %w");
 }

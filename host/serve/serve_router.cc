@@ -43,12 +43,13 @@ HttpResponse methodNotAllowed(std::string_view allowed) {
   return response;
 }
 
-HttpResponse fromCallResult(const CallResult& result) {
+// Takes the result by value: a list's answer runs to megabytes, and is moved, not copied.
+HttpResponse fromCallResult(CallResult result) {
   switch (result.status) {
     case CallResult::Status::ok: {
       HttpResponse response;
       response.contentType = kJson;
-      response.body = result.body;
+      response.body = std::move(result.body);
       return response;
     }
     case CallResult::Status::failed:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "support/json_numbers.h"
 #include "support/real_text.h"
 #include "support/utf8.h"
 
@@ -34,11 +35,9 @@ void appendNumber(std::string& out, const Json& value) {
   if (value.is_number_unsigned()) {
     out += std::to_string(value.get<std::uint64_t>());
   } else if (value.is_number_integer()) {
-    out += std::to_string(value.get<std::int64_t>());
+    appendJsonNumber(out, value.get<std::int64_t>());
   } else {
-    double d = value.get<double>();
-    // Not representable in JSON; null keeps the document readable.
-    out += std::isfinite(d) ? formatShortestReal(d, -6, 21, 1) : "null";
+    appendJsonNumber(out, value.get<double>());
   }
 }
 
@@ -279,6 +278,13 @@ std::string encodeJson(const Json& value) {
   appendValue(out, value);
   return out;
 }
+
+void appendJsonNumber(std::string& out, double value) {
+  // Not representable in JSON; null keeps the document readable.
+  out += std::isfinite(value) ? formatShortestReal(value, -6, 21, 1) : "null";
+}
+
+void appendJsonNumber(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';

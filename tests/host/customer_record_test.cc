@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include "operation_table.h"
 #include "order_record.h"
+#include "test_folders.h"
 
 namespace tb {
 namespace {
@@ -71,6 +76,68 @@ TEST(CustomerRecordTest, RefusesValuesOfTheWrongType) {
     EXPECT_EQ(decoded.error().message, c.message) << c.json;
     CustomerRecord argument;
     EXPECT_FALSE(decodeArgument(parseJsonStrict(c.json).value(), argument)) << c.json;
+  }
+}
+
+// Stored payloads of every form, one a line (tests/host/fixtures/customer_list).
+std::vector<std::string> fixturePayloads() {
+  std::istringstream lines(testing::readText(std::filesystem::path(TARNWICK_SOURCE_DIR) /
+                                             "tests/host/fixtures/customer_list/stored.jsonl"));
+  std::vector<std::string> payloads;
+  for (std::string line; std::getline(lines, line);) payloads.push_back(line);
+  return payloads;
+}
+
+TEST(CustomerRecordTest, ThePlainFormIsReadDirectlyAndAsTheGeneralWayReadsIt) {
+  const std::vector<std::string> payloads = fixturePayloads();
+  ASSERT_EQ(payloads.size(), 9u);
+  // Lines 3, 4 and 7: an integer written 3.0, other spellings and repeats of keys, an
+  // unknown key; the others are plain.
+  const std::set<std::size_t> general = {3, 4, 7};
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    auto read = customerFromJson(parseJsonStrict(payloads[i]).value());
+    ASSERT_TRUE(read.ok()) << i << ": " << read.error().message;
+    const std::optional<CustomerRecord> plain = decodePlainCustomer(payloads[i]);
+    EXPECT_EQ(plain.has_value(), !general.contains(i)) << i;
+    if (plain) {
+      EXPECT_EQ(encodeCustomer(*plain), encodeCustomer(read.value())) << i;
+    }
+    auto decoded = decodeCustomer(payloads[i]);
+    ASSERT_TRUE(decoded.ok()) << i;
+    EXPECT_EQ(encodeCustomer(decoded.value()), encodeCustomer(read.value())) << i;
+  }
+}
+
+TEST(CustomerRecordTest, TextOutsideThePlainFormFailsAsBefore) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"company":"a"} {})", "trailing JSON value"},
+      {R"({"company":"a",})", ""},
+      {R"({"company":"\x"})", ""},
+      {"{\"company\":\"\xff\"}", ""},
+      {R"({"orderCount":1.5})", "cannot decode number into field orderCount of type integer"},
+      {R"({"quotes":[5]})", "cannot decode number into an object"},
+      {R"({"followUp":[]})", "cannot decode array into an object"},
+      {R"(null)", nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(decodePlainCustomer(c.json).has_value()) << c.json;
+    auto decoded = decodeCustomer(c.json);
+    auto general = parseJsonStrict(c.json);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(decoded.ok()) << c.json;
+      continue;
+    }
+    ASSERT_FALSE(decoded.ok()) << c.json;
+    if (*c.message != '\0') {
+      EXPECT_EQ(decoded.error().message, c.message) << c.json;
+    } else {
+      ASSERT_FALSE(general.ok()) << c.json;
+      EXPECT_EQ(decoded.error().message, general.error().message) << c.json;
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "customer_demo_seed.h"
 #include "hostile_ids.h"
+#include "operation_table.h"
 #include "support/record_id.h"
 #include "test_folders.h"
 
@@ -101,6 +103,47 @@ TEST_F(CustomerStoreTest, AFreshBookHoldsTheDemonstrationCustomersOldestFirst) {
             encodeJson(toJson(customers[0])));
 }
 
+// Replaces every row by the payloads, listed in their order.
+void replaceRows(const fs::path& path, const std::vector<std::string>& payloads) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM customers", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "INSERT INTO customers (id, payload, created_at, updated_at) "
+                               "VALUES (printf('row-%02d', ?1), ?2, printf('2000-01-01T00:00:%02dZ', ?1), '')",
+                               -1, &insert, nullptr),
+            SQLITE_OK);
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    sqlite3_bind_int(insert, 1, int(i));
+    sqlite3_bind_text(insert, 2, payloads[i].data(), int(payloads[i].size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+}
+
+// The answer of ListCustomers for payloads of every form a book may hold: the host's own,
+// another program's spacing, other spellings and repeats of keys, unknown keys, nulls, odd
+// numbers and texts. listed.json is that answer as the host gave it before its list was
+// read and written without Json values; it must not change by a byte.
+TEST_F(CustomerStoreTest, ListsStoredPayloadsOfEveryFormByteForByteAsBefore) {
+  ASSERT_TRUE(open());
+  const fs::path fixtures = fs::path(TARNWICK_SOURCE_DIR) / "tests/host/fixtures/customer_list";
+  std::istringstream lines(testing::readText(fixtures / "stored.jsonl"));
+  std::vector<std::string> payloads;
+  for (std::string line; std::getline(lines, line);) payloads.push_back(line);
+  replaceRows(path(), payloads);
+  auto store = open();
+  ASSERT_TRUE(store);
+  OperationTable table;
+  table.add("ListCustomers", false, bindArguments<>([&] { return store->List(); }));
+  const CallResult answer = table.call("ListCustomers", std::string_view("[]"));
+  ASSERT_EQ(answer.status, CallResult::Status::ok) << answer.body;
+  EXPECT_EQ(answer.body, testing::readText(fixtures / "listed.json"));
+}
+
 TEST_F(CustomerStoreTest, TheFirstDemonstrationCustomerIsComplete) {
   auto store = open();
   ASSERT_TRUE(store);
@@ -155,7 +198,7 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
       R"("alibabaAccount":"","website":"southerncross-home.example","address":"澳大利亚 · 样例客户地址",)"
       R"("source":"老客户复购","notes":"塔文盒子内置演示客户，可查看完整客户分析、报价和订单记录。",)"
       R"("pinnedAt":"","stage":"待付款","dealProbability":88,)"
-      R"("estimatedPurchaseAmount":240000,"currency":"",)"
+      R"("estimatedPurchaseAmount":240000,"currency":"USD",)"
       R"("followUpPriority":"立即推进","expectedCloseWindow":"3-7 天",)"
       R"("orderCount":5,"cumulativeRevenue":315000,)"
       R"("repurchaseProbability":86,"lastContactLabel":"3天前",)"
@@ -188,6 +231,17 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
   for (const auto& c : customers) {
     EXPECT_EQ(c.website.find('@'), std::string::npos) << c.id;
     EXPECT_TRUE(c.email.empty() || c.email.ends_with(".example")) << c.id;
+  }
+}
+
+// The list and the workbook show an amount with its currency; a demonstration customer's
+// amount is in the currency of its own quotations and orders.
+TEST(CustomerDemoSeedTest, EveryAmountNamesTheCurrencyOfItsQuotesAndOrders) {
+  for (const CustomerRecord& c : demoCustomers(nowUtc())) {
+    EXPECT_TRUE(c.estimatedPurchaseAmount.has_value()) << c.id;
+    EXPECT_EQ(c.currency, "USD") << c.id;
+    for (const CustomerQuote& quote : c.quotes.value()) EXPECT_EQ(quote.currency, c.currency) << c.id;
+    for (const CustomerOrder& order : c.orders.value()) EXPECT_EQ(order.currency, c.currency) << c.id;
   }
 }
 

@@ -1,0 +1,189 @@
+// The ListCustomers operation over a large customer book, in its steps: the rows read bare
+// through the sqlite3 library, List (read and decode), the answer's JSON text, and the whole
+// bound operation as the window and serve mode call it. Wall-clock and processor time, the
+// latter being the work itself when other programs share the cores.
+//
+//   customer_store_bench [customers=5000] [runs=15]
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "customer_record.h"
+#include "customer_store.h"
+#include "operation_table.h"
+#include "support/allocator.h"
+#include "support/uuid.h"
+
+#include "samples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tb::CustomerRecord;
+
+constexpr const char* kStages[] = {"待分析", "需求确认", "已报价", "样品阶段",
+                                   "价格谈判", "待付款",   "已成交"};
+constexpr const char* kCountries[] = {"德国", "墨西哥", "美国", "阿联酋", "智利", "日本", "法国"};
+
+// A customer of the size the list benchmark in the browser uses (about 1 kB of JSON).
+CustomerRecord sampleCustomer(int i) {
+  CustomerRecord c = tb::newCustomerRecord(tb::newUuid());
+  char company[64];
+  std::snprintf(company, sizeof company, "Bench Trading %05d %s", i, kCountries[i % 7]);
+  c.company = company;
+  c.country = kCountries[i % 7];
+  c.contactName = "Buyer " + std::to_string(i);
+  c.jobTitle = "采购经理";
+  c.phone = "+1 555 " + std::to_string(i);
+  c.email = "buyer" + std::to_string(i) + "@bench.example";
+  c.wechat = "wx_" + std::to_string(i);
+  c.alibabaAccount = "acct-" + std::to_string(i);
+  c.source = i % 2 ? "国际站" : "展会";
+  c.stage = kStages[i % 7];
+  if (i % 5 != 0) {
+    c.dealProbability = (i * 37) % 100;
+    c.estimatedPurchaseAmount = 1000 + (i * 7919) % 200000;
+    c.repurchaseProbability = i % 90;
+  }
+  c.currency = "USD";
+  c.expectedCloseWindow = std::to_string(i % 30 + 1) + "-" + std::to_string(i % 30 + 15) + " 天";
+  c.orderCount = i % 4;
+  c.cumulativeRevenue = (i % 4) * 5000;
+  c.lastContactLabel = std::to_string(i % 9 + 1) + "天前";
+  c.customerValue = "B 级";
+  c.riskLevel = "中";
+  c.coreProduct = "收纳箱";
+  c.estimatedQuantity = "500 件";
+  c.targetDelivery = "30 天内";
+  c.tradeTerm = "FOB Ningbo";
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "2026-01-%02dT%02d:%02d:00Z", i / 1440 % 28 + 1,
+                i / 60 % 24, i % 60);
+  c.createdAt = c.updatedAt = stamp;
+  return c;
+}
+
+void must(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "benchmark step failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// The customers go in through one transaction of bare inserts: saving them one at a time
+// through the store would take minutes.
+void seed(const fs::path& file, int count) {
+  sqlite3* db = nullptr;
+  must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open bare");
+  must(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+  sqlite3_stmt* insert = nullptr;
+  must(sqlite3_prepare_v2(db,
+                          "INSERT INTO customers (id, payload, created_at, updated_at) "
+                          "VALUES (?, ?, ?, ?)",
+                          -1, &insert, nullptr) == SQLITE_OK,
+       "prepare insert");
+  for (int i = 0; i < count; ++i) {
+    CustomerRecord c = sampleCustomer(i);
+    const std::string payload = tb::encodeCustomer(c);
+    const std::string* texts[] = {&c.id, &payload, &c.createdAt, &c.updatedAt};
+    for (int t = 0; t < 4; ++t)
+      sqlite3_bind_text(insert, t + 1, texts[t]->data(), int(texts[t]->size()), SQLITE_TRANSIENT);
+    must(sqlite3_step(insert) == SQLITE_DONE, "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+  sqlite3_close(db);
+}
+
+std::size_t bareRead(const fs::path& file) {
+  sqlite3* db = nullptr;
+  must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open bare");
+  sqlite3_stmt* query = nullptr;
+  must(sqlite3_prepare_v2(db, "SELECT payload FROM customers ORDER BY created_at ASC, id ASC", -1,
+                          &query, nullptr) == SQLITE_OK,
+       "prepare list");
+  std::size_t bytes = 0;
+  while (sqlite3_step(query) == SQLITE_ROW) {
+    bytes += std::size_t(sqlite3_column_bytes(query, 0)) + (sqlite3_column_text(query, 0) != nullptr);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return bytes;
+}
+
+using bench::Samples;
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Medians, in milliseconds.
+void print(const char* label, const Samples& samples) {
+  std::printf("  %-34s %9.1f ms wall %9.1f ms processor (medians)\n", label,
+              medianOf(samples.wall) / 1e3, medianOf(samples.cpu) / 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tb::tuneAllocator();
+  const int customers = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
+  std::string pattern = (fs::temp_directory_path() / "customer-store-bench-XXXXXX").string();
+  must(mkdtemp(pattern.data()) != nullptr, "temporary folder");
+  const fs::path root = pattern;
+  const fs::path file = root / "customers.db";
+  {
+    auto created = tb::CustomerStore::open(file);
+    must(created.ok(), "create store");
+  }
+  seed(file, customers);
+  auto opened = tb::CustomerStore::open(file);
+  must(opened.ok(), "open store");
+  tb::CustomerStore& store = *opened.value();
+  tb::OperationTable table;
+  table.add("ListCustomers", false, tb::bindArguments<>([&] { return store.List(); }));
+
+  Samples bare, list, encode, operation;
+  std::size_t answerBytes = 0;
+  for (int run = 0; run < runs; ++run) {
+    bare.measure([&] { must(bareRead(file) > 0, "bare read"); });
+    std::vector<CustomerRecord> listed;
+    list.measure([&] {
+      auto result = store.List();
+      must(result.ok(), "list");
+      listed = std::move(result).value();
+    });
+    encode.measure([&] { answerBytes = tb::encodeCustomers(listed).size(); });
+    operation.measure([&] {
+      auto answer = table.call("ListCustomers", std::string_view("[]"));
+      must(answer.status == tb::CallResult::Status::ok, "ListCustomers");
+    });
+  }
+  std::printf("ListCustomers over %d customers (%d in the book with the demonstration ones), "
+              "answer %.2f MB, %d runs (%s)\n",
+              customers, customers + 14, double(answerBytes) / 1e6, runs,
+#ifdef NDEBUG
+              "optimised build"
+#else
+              "debug build"
+#endif
+  );
+  print("rows read bare (sqlite3)", bare);
+  print("List (read and decode)", list);
+  print("answer text from the records", encode);
+  print("ListCustomers operation", operation);
+  std::printf("figure customers.store.list %.3f ms\n", medianOf(list.cpu) / 1e3);
+  std::printf("figure customers.store.encode %.3f ms\n", medianOf(encode.cpu) / 1e3);
+  std::printf("figure customers.store.operation %.3f ms\n", medianOf(operation.cpu) / 1e3);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}
