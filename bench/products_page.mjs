@@ -124,6 +124,14 @@ try {
   const opens = [];
   for (let run = 0; run < options.runs; run++) opens.push(await openTime(page, url));
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  await settledCalls(calls);
+  const listing = await page.evaluate(async () => {
+    const start = performance.now();
+    await window.tarnwickHost.ListProducts();
+    return performance.now() - start;
+  });
+  console.log(`ListProducts alone: ${listing.toFixed(0)} ms`);
+  figure('products.list_call', listing, 'ms');
 
   await settledCalls(calls);
   calls.started = calls.finished = 0;
