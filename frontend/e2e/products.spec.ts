@@ -185,21 +185,21 @@ test.describe("products in serve mode", () => {
   test("the parameter text reaches the clipboard", async ({ page, served, context }) => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.origin });
     await openProducts(page, served);
-    await entry(page, "折叠收纳箱").click();
+    await entry(page, "太阳能庭院灯").click();
     await editor(page).getByRole("button", { name: "复制参数" }).click();
     await expect(status(page)).toHaveText("产品参数已复制");
     const text = await page.evaluate(() => navigator.clipboard.readText());
     expect(text.split("\n")).toEqual([
-      "产品 / Product: 折叠收纳箱 / Foldable Storage Box",
-      "型号 / SKU: BX-100",
-      "产品尺寸 / Product Size: 52 x 36 x 30 cm",
-      "单品重量 / Unit Weight: 1.8 kg",
-      "外箱尺寸 / Carton Size: 56 x 40 x 34 cm",
-      "装箱数 / Qty per Carton: 6 PCS",
-      "净重 / Net Weight: 10.8 kg",
-      "毛重 / Gross Weight: 12.2 kg",
-      "单箱体积 / Carton CBM: 0.07616 m³",
-      "包装方式 / Packaging: 单个 PE 袋，6 件/外箱",
+      "产品 / Product: 太阳能庭院灯 / Solar Garden Light",
+      "型号 / SKU: SL-480",
+      "产品尺寸 / Product Size: 16 x 16 x 48 cm",
+      "单品重量 / Unit Weight: 0.68 kg",
+      "外箱尺寸 / Carton Size: 52 x 35 x 36 cm",
+      "装箱数 / Qty per Carton: 16 PCS",
+      "净重 / Net Weight: 10.88 kg",
+      "毛重 / Gross Weight: 12.1 kg",
+      "单箱体积 / Carton CBM: 0.06552 m³",
+      "包装方式 / Packaging: 单盒彩装，16 件/外箱",
     ]);
     await editorTab(page, "基础资料");
     await editor(page).getByRole("button", { name: "复制货源链接" }).click();
