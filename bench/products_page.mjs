@@ -27,7 +27,8 @@ const KINDS = ['real-photo', 'real-photo', 'real-photo', 'real-photo', 'real-pho
   'packaging-photo', 'video', 'file'];
 
 function product(i) {
-  const stamp = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
+  // Newer than the demonstration products, so a seeded product is the one opened first.
+  const stamp = new Date(Date.UTC(2026, 8, 1) + i * 60_000).toISOString();
   return {
     id: randomUUID(), sku: `SKU-${String(i).padStart(4, '0')}`, name: `基准产品 ${i}`,
     englishName: `Bench Product ${i}`, category: ['家居收纳', '户外用品', '厨房用品'][i % 3], material: 'PP',
@@ -119,16 +120,25 @@ try {
 
   // The first opening makes the catalogue thumbnails on disk; the timed ones find them there.
   await openTime(page, url);
-  await settledCalls(calls);
+  console.log(`first opening: ${await settledCalls(calls)} thumbnails made`);
   const opens = [];
   for (let run = 0; run < options.runs; run++) opens.push(await openTime(page, url));
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  await settledCalls(calls);
+  const listing = await page.evaluate(async () => {
+    const start = performance.now();
+    await window.tarnwickHost.ListProducts();
+    return performance.now() - start;
+  });
+  console.log(`ListProducts alone: ${listing.toFixed(0)} ms`);
+  figure('products.list_call', listing, 'ms');
 
+  await settledCalls(calls);
   calls.started = calls.finished = 0;
   await openTime(page, url);
   const openCalls = await settledCalls(calls);
   const switches = [];
-  for (let i = 1; i <= options.switches; i++) switches.push(await switchTime(page, i % 40));
+  for (let i = 1; i <= options.switches; i++) switches.push(await switchTime(page, i % Math.min(40, options.products)));
   console.log(`switch: ${switches.map((t) => t.toFixed(0)).join(', ')} ms`);
   await settledCalls(calls);
 

@@ -134,13 +134,22 @@ test.describe("products in serve mode", () => {
   test("a workbook imports new rows and updates a product by SKU in another letter case", async ({ page, served }) => {
     await openProducts(page, served);
     const before = await catalogue(page).getByRole("listitem").count();
+    await editor(page).getByLabel("箱长 cm", { exact: true }).fill("99");
     const file = await writeSheet([
       ["SKU", "中文品名", "Product Name", "箱长(cm)", "箱宽(cm)", "箱高(cm)", "单价", "备注"],
       ["bx-100", "折叠收纳箱 二代", "Foldable Box II", 60, 40, 30, { formula: "4*2.5", result: 10 }, { richText: [{ text: "新" }, { text: "款" }] }],
       [null, null, null, null, null, null, null, null],
       ["GH-1", null, "Garden Hose", null, null, null, "n/a", new Date(Date.UTC(2026, 6, 9))],
     ]);
-    await importFile(page, file);
+    await catalogue(page).getByRole("button", { name: "导入产品表格" }).click();
+    const ask = page.getByRole("dialog", { name: "导入前确认" });
+    await expect(ask).toContainText("导入表格后会切换到导入的产品，当前尚未保存的修改将会丢失。");
+    await ask.getByRole("button", { name: "暂不导入" }).click();
+    await expect(status(page)).toHaveText("未保存");
+    const chooser = page.waitForEvent("filechooser");
+    await catalogue(page).getByRole("button", { name: "导入产品表格" }).click();
+    await page.getByRole("dialog").getByRole("button", { name: "放弃修改并导入" }).click();
+    await (await chooser).setFiles(file);
     await expect(status(page)).toHaveText("已导入 2 个产品");
     await expect(catalogue(page).getByRole("listitem").nth(0)).toContainText("折叠收纳箱 二代");
     await expect(catalogue(page).getByRole("listitem").nth(1)).toContainText("Garden Hose");
@@ -176,21 +185,21 @@ test.describe("products in serve mode", () => {
   test("the parameter text reaches the clipboard", async ({ page, served, context }) => {
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.origin });
     await openProducts(page, served);
-    await entry(page, "折叠收纳箱").click();
+    await entry(page, "太阳能庭院灯").click();
     await editor(page).getByRole("button", { name: "复制参数" }).click();
     await expect(status(page)).toHaveText("产品参数已复制");
     const text = await page.evaluate(() => navigator.clipboard.readText());
     expect(text.split("\n")).toEqual([
-      "产品 / Product: 折叠收纳箱 / Foldable Storage Box",
-      "型号 / SKU: BX-100",
-      "产品尺寸 / Product Size: 52 x 36 x 30 cm",
-      "单品重量 / Unit Weight: 1.8 kg",
-      "外箱尺寸 / Carton Size: 56 x 40 x 34 cm",
-      "装箱数 / Qty per Carton: 6 PCS",
-      "净重 / Net Weight: 10.8 kg",
-      "毛重 / Gross Weight: 12.2 kg",
-      "单箱体积 / Carton CBM: 0.07616 m³",
-      "包装方式 / Packaging: 单个 PE 袋，6 件/外箱",
+      "产品 / Product: 太阳能庭院灯 / Solar Garden Light",
+      "型号 / SKU: SL-480",
+      "产品尺寸 / Product Size: 16 x 16 x 48 cm",
+      "单品重量 / Unit Weight: 0.68 kg",
+      "外箱尺寸 / Carton Size: 52 x 35 x 36 cm",
+      "装箱数 / Qty per Carton: 16 PCS",
+      "净重 / Net Weight: 10.88 kg",
+      "毛重 / Gross Weight: 12.1 kg",
+      "单箱体积 / Carton CBM: 0.06552 m³",
+      "包装方式 / Packaging: 单盒彩装，16 件/外箱",
     ]);
     await editorTab(page, "基础资料");
     await editor(page).getByRole("button", { name: "复制货源链接" }).click();
@@ -251,5 +260,32 @@ test.describe("products in serve mode", () => {
     await expect(materials(page)).toBeHidden();
     await page.setViewportSize({ width: 700, height: 840 });
     await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-700.png") });
+  });
+});
+
+test.describe("products in a plain browser", () => {
+  test("products live in browser storage and file operations say they need the desktop", async ({ page, previewUrl }) => {
+    await page.addInitScript(() => {
+      if (!sessionStorage.getItem("seeded")) {
+        sessionStorage.setItem("seeded", "1");
+        localStorage.setItem("tarnwick-box:products:v1", JSON.stringify({ version: 3, products: [] }));
+      }
+    });
+    await openProducts(page, { url: previewUrl, origin: new URL(previewUrl).origin });
+    await expect(catalogue(page).getByRole("listitem")).toHaveCount(6);
+    await editorTab(page, "基础资料");
+    await editor(page).getByLabel("材质").fill("PP 加厚");
+    await materials(page).getByRole("button", { name: "上传实拍图" }).click();
+    await expect(status(page)).toHaveText("产品已保存");
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("tarnwick-box:products:v1") ?? "null"));
+    expect(stored.version).toBe(2);
+    expect(stored.products).toHaveLength(6);
+    expect(stored.products[0]).toMatchObject({ id: "demo-storage-box", material: "PP 加厚" });
+    await materials(page).getByRole("button", { name: "打开产品素材文件夹" }).click();
+    await expect(status(page)).toHaveText("素材文件夹打开失败");
+    await page.reload();
+    await page.getByRole("navigation", { name: "主要工具" }).getByRole("button", { name: "产品管理", exact: true }).click();
+    await editorTab(page, "基础资料");
+    await expect(editor(page).getByLabel("材质")).toHaveValue("PP 加厚");
   });
 });

@@ -1,6 +1,6 @@
 // Thumbnails of the assets the page shows, asked for once per asset id and kept for the life of
 // the page. A failed one is asked for again when the needed set next changes.
-import { useEffect, useMemo, useReducer, useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 
 import { readProductAssetThumbnail } from "../../foundation/bridge";
 import type { ProductRecord } from "../../foundation/bridge/types";
@@ -15,9 +15,10 @@ export function useThumbnails(
   kind: string,
 ): ReadonlyMap<string, string> {
   const cache = useRef(new Map<string, string>());
+  // A fresh copy after each batch of answers, so that memoised views see the change.
+  const [shown, setShown] = useState<ReadonlyMap<string, string>>(() => new Map());
   const pending = useRef(new Set<string>());
   const redraw = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const [, bump] = useReducer((n: number) => n + 1, 0);
   const needed = useMemo(() => neededThumbnails(products, selected, kind), [products, selected, kind]);
   const key = needed.join("\n");
 
@@ -27,7 +28,7 @@ export function useThumbnails(
     const scheduleRedraw = () => {
       redraw.current ??= setTimeout(() => {
         redraw.current = undefined;
-        bump();
+        setShown(new Map(cache.current));
       }, REDRAW_DELAY_MS);
     };
     for (const id of thumbnailsToFetch(needed, cache.current, pending.current)) {
@@ -46,5 +47,5 @@ export function useThumbnails(
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
 
-  return cache.current;
+  return shown;
 }

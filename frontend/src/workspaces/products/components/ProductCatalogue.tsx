@@ -1,4 +1,5 @@
 import { FilePlus2, FileSpreadsheet, Package, Search } from "lucide-react";
+import { memo } from "react";
 
 import type { ProductRecord } from "../../../foundation/bridge/types";
 import { searchProducts } from "../searchProducts";
@@ -16,14 +17,41 @@ export interface ProductCatalogueProps {
   onImport: () => void;
 }
 
-function Glyph({ product, thumbnails }: { product: ProductRecord; thumbnails: ReadonlyMap<string, string> }) {
-  const image = firstImage(product);
-  const url = image && thumbnails.get(image.id);
+interface EntryProps {
+  product: ProductRecord;
+  selected: boolean;
+  thumbnail: string | undefined;
+  onOpen: (product: ProductRecord) => void;
+}
+
+// Memoised: with hundreds of products, a switch redraws only the two entries that changed.
+const CatalogueEntry = memo(function CatalogueEntry({ product, selected, thumbnail, onOpen }: EntryProps) {
   return (
-    <span className="catalogue-glyph" aria-hidden="true">
-      {url ? <img src={url} alt="" /> : <Package size={16} />}
-    </span>
+    <li>
+      <button
+        type="button"
+        className="catalogue-entry"
+        aria-current={selected ? "true" : undefined}
+        onClick={() => onOpen(product)}
+      >
+        <span className="catalogue-glyph" aria-hidden="true">
+          {thumbnail ? <img src={thumbnail} alt="" /> : <Package size={16} />}
+        </span>
+        <span className="catalogue-text">
+          <strong>{product.name}</strong>
+          <span>{product.sku || "暂无 SKU"}</span>
+          <span>
+            {product.category || "未分类"} · {product.assets.length} 素材
+          </span>
+        </span>
+      </button>
+    </li>
   );
+});
+
+function thumbnailOf(product: ProductRecord, thumbnails: ReadonlyMap<string, string>): string | undefined {
+  const image = firstImage(product);
+  return image && thumbnails.get(image.id);
 }
 
 export function ProductCatalogue(props: ProductCatalogueProps) {
@@ -48,23 +76,13 @@ export function ProductCatalogue(props: ProductCatalogueProps) {
       </p>
       <ul className="catalogue-list">
         {shown.map((product) => (
-          <li key={product.id}>
-            <button
-              type="button"
-              className="catalogue-entry"
-              aria-current={product.id === props.selectedId ? "true" : undefined}
-              onClick={() => props.onOpen(product)}
-            >
-              <Glyph product={product} thumbnails={props.thumbnails} />
-              <span className="catalogue-text">
-                <strong>{product.name}</strong>
-                <span>{product.sku || "暂无 SKU"}</span>
-                <span>
-                  {product.category || "未分类"} · {product.assets.length} 素材
-                </span>
-              </span>
-            </button>
-          </li>
+          <CatalogueEntry
+            key={product.id}
+            product={product}
+            selected={product.id === props.selectedId}
+            thumbnail={thumbnailOf(product, props.thumbnails)}
+            onOpen={props.onOpen}
+          />
         ))}
       </ul>
       {shown.length === 0 && props.products.length > 0 && <p className="catalogue-empty">没有匹配的产品</p>}

@@ -1,5 +1,5 @@
 import { FolderOpen } from "lucide-react";
-import { useEffect, useMemo, useReducer, useRef, type ChangeEvent } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef, type ChangeEvent } from "react";
 
 import type { ProductRecord } from "../../../foundation/bridge/types";
 import {
@@ -43,6 +43,8 @@ export function ProductsWorkspace() {
   useEffect(() => {
     void loadProducts(target);
   }, [target]);
+
+  const openProduct = useCallback((product: ProductRecord) => requestOpen(target, product), [target]);
 
   const onSheet = (event: ChangeEvent<HTMLInputElement>) => {
     const file = event.target.files?.[0];
@@ -88,7 +90,7 @@ export function ProductsWorkspace() {
             thumbnails={thumbnails}
             busy={state.busy}
             onQuery={(query) => dispatch({ type: "query", query })}
-            onOpen={(product) => requestOpen(target, product)}
+            onOpen={openProduct}
             onNew={() => requestNew(target)}
             onImport={() => requestImport(target)}
           />
