@@ -42,8 +42,9 @@ export function BasicCalculatorTool() {
       event.preventDefault();
       press(key);
     };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
+    // Capturing runs before the window's own Escape handling, which then sees it handled.
+    window.addEventListener("keydown", onKeyDown, true);
+    return () => window.removeEventListener("keydown", onKeyDown, true);
   }, []);
 
   return (

@@ -21,7 +21,7 @@ export function WeightTool() {
           <ChoiceField label="目标单位" value={to} options={WEIGHT_OPTIONS} onChange={setTo} />
         </div>
       </section>
-      <section className="calc-result" aria-label="换算结果">
+      <section className="calc-result" aria-label="重量换算结果">
         <p className="panel-kicker">换算结果 / RESULT</p>
         <output className="calc-big" aria-label="换算结果">
           {weightResultText(convertWeight(weight, from, to))} <small>{to}</small>
