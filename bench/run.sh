@@ -86,6 +86,7 @@ row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
 row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
+row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
