@@ -100,11 +100,25 @@ try {
     times.push(ms);
     totals.add(total);
   }
+  // The renderer's main-thread CPU time per key, which a busy machine inflates less than the
+  // wall-clock figures above.
+  await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline'] });
+  for (let i = 0; i < 10; i++) {
+    if (i % 2 === 0) await page.keyboard.type('7');
+    else await page.keyboard.press('Backspace');
+  }
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+  const main = trace.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+  const cpu = trace
+    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && main && e.pid === main.pid && e.tid === main.tid)
+    .reduce((sum, e) => sum + (e.tdur ?? 0), 0) / 1000 / 10;
   // Typing a digit and taking it away again: the total must have moved between two values.
   if (totals.size < 2) throw new Error(`the total never changed: ${[...totals].join(', ')}`);
-  console.log(`${options.lines} lines, keystroke to totals: ${times.map((t) => t.toFixed(1)).join(', ')} ms`);
+  console.log(`${options.lines} lines, keystroke to totals: ${times.map((t) => t.toFixed(1)).join(', ')} ms; main-thread CPU ${cpu.toFixed(1)} ms a key`);
   figure('documents.keystroke.median', median(times), 'ms');
   figure('documents.keystroke.p90', quantile(times, 0.9), 'ms');
+  figure('documents.keystroke.cpu', cpu, 'ms');
 } finally {
   await browser?.close();
   child.kill('SIGTERM');

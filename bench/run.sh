@@ -103,6 +103,7 @@ row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_
 row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
 row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
+row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

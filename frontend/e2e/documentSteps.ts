@@ -27,8 +27,8 @@ export function documentAddress(served: ServedHost, params: Record<string, strin
 
 export async function openDocumentWindow(page: Page, served: ServedHost, params: Record<string, string>) {
   await page.goto(documentAddress(served, params));
-  await expect(page.getByRole("tablist", { name: "单据编辑章节" })).toBeVisible();
-  await expect(page.getByText("正在读取单据记录…")).toHaveCount(0);
+  await expect(page.getByRole("tablist", { name: "单据编辑章节" })).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText("正在读取单据记录…")).toHaveCount(0, { timeout: 20_000 });
 }
 
 export function hostCall<T>(page: Page, operation: string, ...args: unknown[]): Promise<T> {

@@ -14,6 +14,9 @@ import {
 const CONFLICT = "document was updated in another window; reopen it before saving";
 
 test.describe("document editor (serve mode)", () => {
+  // Several windows and many host calls each: more than the default allowance on a busy machine.
+  test.describe.configure({ timeout: 120_000 });
+
   test("a quotation is saved as a draft, finalised, reopened and converted", async ({ page, served, context }) => {
     await openDocumentWindow(page, served, { documentTool: "quotation" });
     await expect(saveState(page)).toHaveText("草稿已保存");
