@@ -40,6 +40,7 @@ bench startup bench/startup.mjs --runs "${BENCH_STARTUP_RUNS:-10}"
 bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
+bench document-lines bench/document_lines.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -83,6 +84,8 @@ row "5,000 customers: ListCustomers alone" customers.list_call ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
+row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
+row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

@@ -1,269 +1,233 @@
-// The document tools page against the real host in serve mode: records written through the
-// host appear in the history, and every window it opens is a new browser page showing a
-// document window. Each test has a host of its own, so the history holds only its records.
-import { mkdirSync } from "node:fs";
-import path from "node:path";
-import type { Page } from "@playwright/test";
-
+// The document editor against the real host in serve mode: windows are opened by their
+// address, as the bridge opens them where the host cannot start a process.
+import { expect, test } from "./fixtures";
 import {
-  callHost,
-  documentNumberField,
-  expectDocumentWindow,
-  historyKeys,
-  historyPanel,
-  historyRow,
-  launchQuery,
-  openDocumentTools,
-  pageFigure,
-  popupOf,
-  saveFromEditor,
-  storeDocument,
-  storeDocuments,
+  fillQuotation,
+  hostCall,
+  openDocumentWindow,
+  saveState,
+  section,
+  statusMessage,
+  type StoredDocument,
 } from "./documentSteps";
-import type { DocumentRecord } from "../src/foundation/bridge/types";
-import { ARTIFACTS_DIR, expect, startServedHost, test as base, type RunningHost } from "./fixtures";
 
-const test = base.extend<{ host: RunningHost }>({
-  host: async ({}, use) => {
-    const host = await startServedHost();
-    try {
-      await use(host);
-    } finally {
-      await host.stop();
-      host.removeData();
-    }
-  },
-});
+const CONFLICT = "document was updated in another window; reopen it before saving";
 
-function shot(page: Page, name: string) {
-  mkdirSync(ARTIFACTS_DIR, { recursive: true });
-  return page.screenshot({ path: path.join(ARTIFACTS_DIR, `documents-${name}.png`) });
-}
+test.describe("document editor (serve mode)", () => {
+  test("a quotation is saved as a draft, finalised, reopened and converted", async ({ page, served, context }) => {
+    await openDocumentWindow(page, served, { documentTool: "quotation" });
+    await expect(saveState(page)).toHaveText("草稿已保存");
+    const buyer = `Harbour Imports ${Date.now()}`;
+    await fillQuotation(page, buyer);
+    await expect(saveState(page)).toHaveText("有未保存修改");
+    await section(page, "产品明细");
+    await expect(page.getByLabel("金额 / Amount 1")).toHaveText("1.01");
+    await expect(page.getByText("合计 / Total USD 38.01")).toBeVisible();
 
-function numbers(count: number): string[] {
-  return Array.from({ length: count }, (_, i) => `QT-E2E-${String(i + 1).padStart(2, "0")}`);
-}
+    await page.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(page)).toHaveText("草稿已保存 · V1");
+    await expect(saveState(page)).toHaveText("草稿已保存");
+    await page.getByRole("button", { name: "定稿" }).click();
+    await expect(statusMessage(page)).toHaveText("已定稿 · V1");
+    // A change after the final version opens version 2.
+    await page.getByLabel("数量 / Qty 2").fill("20");
+    await page.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(page)).toHaveText("草稿已保存 · V2");
 
-// The open-button keys of `count` stored numbers, newest first.
-function newestFirst(all: string[]): string[] {
-  return [...all].reverse();
-}
+    const stored = (await hostCall<StoredDocument[]>(page, "ListDocuments")).find((r) => r.customerName === buyer)!;
+    expect(stored).toMatchObject({ version: 2, status: "草稿", amount: 63.01, toolId: "quotation" });
+    const versions = await hostCall<StoredDocument[]>(page, "ListDocumentVersions", stored.id);
+    expect(versions.map((v) => [v.version, v.status])).toEqual([
+      [2, "草稿"],
+      [1, "已定稿"],
+    ]);
+    expect(JSON.parse(versions[1].payload).items[1].quantity).toBe(10);
 
-test.describe("document tools page in serve mode", () => {
-  test("lists the host's records newest first, six a page", async ({ page, host }) => {
-    const all = numbers(13);
-    await storeDocuments(host, all);
-    await openDocumentTools(page, host);
-    const history = historyPanel(page);
-    await expect(pageFigure(page)).toHaveText("1 / 3");
-    expect(await historyKeys(page)).toEqual(newestFirst(all).slice(0, 6));
-    await expect(history.getByRole("button", { name: "上一页" })).toBeDisabled();
-    await shot(page, "tools-page");
+    // Reopened by its id: the latest version, unchanged.
+    const reopened = await context.newPage();
+    await openDocumentWindow(reopened, served, { documentTool: "quotation", documentRecord: stored.id });
+    await expect(saveState(reopened)).toHaveText("草稿已保存");
+    await section(reopened, "交易双方");
+    await expect(reopened.getByLabel("买方公司名称 / Buyer Company Name")).toHaveValue(buyer);
+    await section(reopened, "产品明细");
+    await expect(reopened.getByLabel("数量 / Qty 2")).toHaveValue("20");
 
-    await history.getByRole("button", { name: "下一页" }).click();
-    await expect(pageFigure(page)).toHaveText("2 / 3");
-    expect(await historyKeys(page)).toEqual(newestFirst(all).slice(6, 12));
-    await history.getByRole("button", { name: "下一页" }).click();
-    await expect(pageFigure(page)).toHaveText("3 / 3");
-    expect(await historyKeys(page)).toEqual([all[0]]);
-    await expect(history.getByRole("button", { name: "下一页" })).toBeDisabled();
-
-    // The refresh button keeps the page; focus returns to the first.
-    await history.getByRole("button", { name: "刷新单据记录" }).click();
-    await expect(pageFigure(page)).toHaveText("3 / 3");
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await expect(pageFigure(page)).toHaveText("1 / 3");
-  });
-
-  test("shows a record written by another window within one refresh", async ({ page, host }) => {
-    await openDocumentTools(page, host);
-    await expect(historyPanel(page).getByText("暂时没有生成记录")).toBeVisible();
-    await expect(pageFigure(page)).toHaveText("1 / 1");
-    await storeDocument(host, { number: "QT-ELSEWHERE-1", buyer: "Fjord Supply AS" });
-    const row = historyPanel(page).getByRole("button", { name: "打开 QT-ELSEWHERE-1" });
-    await expect(row).toBeVisible({ timeout: 4500 });
-    await expect(row).toContainText("Fjord Supply AS");
-    await expect(row).toContainText("草稿");
-    await expect(row).toContainText("V1");
-  });
-
-  test("stops asking the host while the orders tab is shown", async ({ page, host }) => {
-    await openDocumentTools(page, host);
-    let lists = 0;
-    page.on("request", (request) => {
-      if (request.url().endsWith("/api/ListDocuments")) lists += 1;
-    });
-    const tabs = page.getByRole("tablist", { name: "订单页面" });
-    await tabs.getByRole("tab", { name: "订单管理" }).click();
-    await expect(tabs.getByRole("tab", { name: "订单管理" })).toHaveAttribute("aria-selected", "true");
-    await expect(page.getByRole("tabpanel").getByText("此功能即将上线")).toBeVisible();
-    await expect(historyPanel(page)).toHaveCount(0);
-    await page.waitForTimeout(3500);
-    expect(lists).toBe(0);
-
-    await tabs.getByRole("tab", { name: "订单管理" }).press("ArrowLeft");
-    await expect(tabs.getByRole("tab", { name: "单据工具" })).toHaveAttribute("aria-selected", "true");
-    await expect(tabs.getByRole("tab", { name: "单据工具" })).toBeFocused();
-    await expect(historyPanel(page)).toBeVisible();
-    await expect.poll(() => lists).toBeGreaterThan(0);
-  });
-
-  test("a tool card opens its tool as a new window", async ({ page, host }) => {
-    await openDocumentTools(page, host);
-    const tools = page.getByRole("region", { name: "订单单据功能" });
-    await expect(tools.getByRole("button")).toHaveCount(6);
-    await expect(tools.getByRole("button", { name: "打开报价单 Quotation" })).toHaveAttribute(
-      "aria-pressed",
-      "true",
-    );
-    const card = tools.getByRole("button", { name: "打开销售合同 Sales Contract" });
-    const opened = page.waitForEvent("popup");
-    await card.click();
-    await expect(page.getByRole("status")).toContainText("销售合同 Sales Contract 已在独立窗口打开");
-    await expect(card).toHaveAttribute("aria-pressed", "true");
-    await expect(tools.getByRole("button", { name: "打开报价单 Quotation" })).toHaveAttribute(
-      "aria-pressed",
-      "false",
-    );
-    const popup = await opened;
-    await popup.waitForLoadState();
-    expect(launchQuery(popup)).toEqual({ documentTool: "sales-contract" });
-    await expectDocumentWindow(popup, "销售合同 Sales Contract");
-  });
-
-  test("opens, duplicates and converts a stored quotation", async ({ page, host }) => {
-    const quotation = await storeDocument(host, {
-      number: "QT-HIST-7",
-      buyer: "Lindqvist Marine AB",
-      status: "已定稿",
-    });
-    await openDocumentTools(page, host);
-    const history = historyPanel(page);
-
-    const opened = await popupOf(page, () =>
-      history.getByRole("button", { name: "打开 QT-HIST-7" }).click(),
-    );
-    expect(launchQuery(opened)).toEqual({ documentTool: "quotation", documentRecord: quotation.id });
-    await expectDocumentWindow(opened, "报价单 Quotation");
-
-    const copy = await popupOf(page, () =>
-      history.getByRole("button", { name: "复制为新单据 QT-HIST-7" }).click(),
-    );
-    expect(launchQuery(copy)).toEqual({
-      documentTool: "quotation",
-      documentSource: quotation.id,
-      documentRelation: "duplicate",
-    });
-    await expectDocumentWindow(copy, "报价单 Quotation");
-
-    const menu = history.getByRole("combobox", { name: "转换 QT-HIST-7" });
-    await expect(menu.getByRole("option")).toHaveText(["转为", "形式发票", "销售合同"]);
-    const converted = await popupOf(page, () => menu.selectOption({ label: "形式发票" }).then());
-    expect(launchQuery(converted)).toEqual({
+    // Converted to a proforma invoice, then to a packing list: parties and lines carried, provenance saved.
+    await openDocumentWindow(reopened, served, {
       documentTool: "proforma-invoice",
-      documentSource: quotation.id,
+      documentSource: stored.id,
       documentRelation: "conversion",
     });
-    await expectDocumentWindow(converted, "形式发票 Proforma Invoice");
-    await expect(menu).toHaveValue("");
-  });
+    await expect(saveState(reopened)).toHaveText("有未保存修改");
+    await expect(reopened.getByLabel("单据编号 / Document No.")).toHaveValue(/^PI-\d{8}-001$/);
+    await section(reopened, "交易双方");
+    await expect(reopened.getByLabel("买方公司名称 / Buyer Company Name")).toHaveValue(buyer);
+    await reopened.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(reopened)).toHaveText("草稿已保存 · V1");
+    const proforma = (await hostCall<StoredDocument[]>(reopened, "ListDocuments")).find(
+      (r) => r.toolId === "proforma-invoice" && r.customerName === buyer,
+    )!;
+    expect(proforma).toMatchObject({ sourceDocumentId: stored.id, relationType: "conversion", amount: 63.01 });
 
-  test("shows the host's message when the history or a window cannot be loaded", async ({
-    page,
-    host,
-  }) => {
-    await storeDocument(host, { number: "QT-GONE-1" });
-    await openDocumentTools(page, host);
-    const history = historyPanel(page);
-    const row = history.getByRole("button", { name: "打开 QT-GONE-1" });
-    await expect(row).toBeVisible();
-
-    await page.route(`${host.origin}/api/GetDocument`, (route) =>
-      route.fulfill({
-        status: 422,
-        contentType: "application/json",
-        body: JSON.stringify({ error: "document record not found" }),
-      }),
-    );
-    await row.click();
-    await expect(history.getByRole("alert")).toHaveText("document record not found");
-
-    let failing = true;
-    await page.route(`${host.origin}/api/ListDocuments`, (route) =>
-      failing
-        ? route.fulfill({
-            status: 422,
-            contentType: "application/json",
-            body: JSON.stringify({ error: "list documents: disk I/O error" }),
-          })
-        : route.continue(),
-    );
-    await history.getByRole("button", { name: "刷新单据记录" }).click();
-    await expect(history.getByRole("alert")).toHaveText("list documents: disk I/O error");
-    await expect(row).toBeVisible();
-    failing = false;
-    // The next timed load clears the message.
-    await expect(history.getByRole("alert")).toHaveCount(0, { timeout: 4500 });
-  });
-
-  test("a quotation made in its window shows in the history as draft, final and revision", async ({
-    page,
-    host,
-  }) => {
-    await openDocumentTools(page, host);
-    const tools = page.getByRole("region", { name: "订单单据功能" });
-    const editor = await popupOf(page, () =>
-      tools.getByRole("button", { name: "打开报价单 Quotation" }).click(),
-    );
-    await expectDocumentWindow(editor, "报价单 Quotation");
-    await documentNumberField(editor).fill("QT-FLOW-1");
-    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V1");
-    const row = historyRow(page, "QT-FLOW-1");
-    await expect(row).toContainText("草稿", { timeout: 4500 });
-    await expect(row).toContainText("V1");
-
-    await saveFromEditor(editor, "定稿", "已定稿 · V1");
-    await expect(row).toContainText("已定稿", { timeout: 4500 });
-    await expect(row).toContainText("V1");
-
-    // A change after the final version opens the next one.
-    await editor.getByRole("textbox", { name: "关联编号 / Reference" }).fill("PO-88");
-    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V2");
-    await expect(row).toContainText("V2", { timeout: 4500 });
-    await expect(row).toContainText("草稿");
-    await expect(historyPanel(page).getByRole("button", { name: /^打开 / })).toHaveCount(1);
-    await shot(page, "history-after-revision");
-  });
-
-  test("a proforma invoice converted from a quotation keeps where it came from", async ({
-    page,
-    host,
-  }) => {
-    const quotation = await storeDocument(host, {
-      number: "QT-SRC-3",
-      buyer: "Lindqvist Marine AB",
-      status: "已定稿",
+    await openDocumentWindow(reopened, served, {
+      documentTool: "packing-list",
+      documentSource: proforma.id,
+      documentRelation: "conversion",
     });
-    await openDocumentTools(page, host);
-    const menu = historyPanel(page).getByRole("combobox", { name: "转换 QT-SRC-3" });
-    const editor = await popupOf(page, () => menu.selectOption({ label: "形式发票" }).then());
-    await expectDocumentWindow(editor, "形式发票 Proforma Invoice");
-    await expect(documentNumberField(editor)).toHaveValue(/^PI-\d{8}-001$/);
-    const number = await documentNumberField(editor).inputValue();
-    await saveFromEditor(editor, "保存草稿", "草稿已保存 · V1");
+    await expect(reopened.getByRole("tab", { name: "装箱明细" })).toHaveAttribute("aria-selected", "true");
+    await expect(reopened.getByLabel("中文品名 / Chinese Name 2")).toHaveValue("玻璃杯");
+    await reopened.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(reopened)).toHaveText("草稿已保存 · V1");
+    const packing = (await hostCall<StoredDocument[]>(reopened, "ListDocuments")).find(
+      (r) => r.toolId === "packing-list" && r.customerName === buyer,
+    )!;
+    expect(packing).toMatchObject({ sourceDocumentId: proforma.id, relationType: "conversion" });
+  });
 
-    const records = await callHost<DocumentRecord[]>(host, "ListDocuments", []);
-    const invoice = records.find((r) => r.toolId === "proforma-invoice");
-    expect(invoice).toMatchObject({
-      documentNumber: number,
-      customerName: "Lindqvist Marine AB",
-      sourceDocumentId: quotation.id,
-      relationType: "conversion",
-      status: "草稿",
-      version: 1,
+  test("of two windows editing one record, the second is refused and keeps its edits", async ({ page, served, context }) => {
+    await openDocumentWindow(page, served, { documentTool: "sales-contract" });
+    const number = `SC-TWO-${Date.now()}`;
+    await page.getByLabel("单据编号 / Document No.").fill(number);
+    await page.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(page)).toHaveText("草稿已保存 · V1");
+    const record = (await hostCall<StoredDocument[]>(page, "ListDocuments")).find((r) => r.documentNumber === number)!;
+
+    const first = await context.newPage();
+    const second = await context.newPage();
+    for (const window of [first, second]) {
+      await openDocumentWindow(window, served, { documentTool: "sales-contract", documentRecord: record.id });
+      await section(window, "条款与签章");
+    }
+    await first.getByLabel("合同条款 / Contract Clauses").fill("First window's clauses");
+    await first.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(first)).toHaveText("草稿已保存 · V1");
+
+    await second.getByLabel("合同条款 / Contract Clauses").fill("Second window's clauses");
+    await second.getByRole("button", { name: "保存草稿" }).click();
+    await expect(statusMessage(second)).toHaveText(CONFLICT);
+    await expect(second.getByLabel("合同条款 / Contract Clauses")).toHaveValue("Second window's clauses");
+    await expect(saveState(second)).toHaveText("有未保存修改");
+    await expect(second.getByRole("button", { name: "保存草稿" })).toBeEnabled();
+
+    const latest = await hostCall<StoredDocument>(second, "GetDocument", record.id, 0);
+    expect(JSON.parse(latest.payload).contractClauses).toBe("First window's clauses");
+  });
+
+  test("a record that cannot be read leaves a new document and the message", async ({ page, served }) => {
+    await openDocumentWindow(page, served, { documentTool: "quotation", documentRecord: "no-such-record" });
+    await expect(statusMessage(page)).toHaveText("document record not found");
+    await expect(page.getByLabel("单据编号 / Document No.")).toHaveValue(/^QT-\d{8}-001$/);
+    await expect(saveState(page)).toHaveText("草稿已保存");
+  });
+
+  test("the check before export lists what is missing and can be left", async ({ page, served }) => {
+    await openDocumentWindow(page, served, { documentTool: "packing-list" });
+    await page.getByLabel("箱数 / CTNS 1").fill("0");
+    await page.getByRole("button", { name: "导出 PDF" }).click();
+    const dialog = page.getByRole("dialog", { name: "导出前提醒" });
+    await expect(dialog.getByRole("listitem")).toHaveText([
+      "请填写卖方公司名称",
+      "请填写买方公司名称",
+      "请填写第 1 行产品名称",
+      "第 1 行箱数必须大于 0",
+      "请填写第 1 行完整装箱尺寸",
+    ]);
+    await dialog.getByRole("button", { name: "返回补充" }).click();
+    await expect(dialog).toHaveCount(0);
+    expect(await hostCall<StoredDocument[]>(page, "ListDocuments")).not.toContainEqual(
+      expect.objectContaining({ toolId: "packing-list", customerName: "" }),
+    );
+  });
+
+  test("pictures are checked and scaled; the seller and logo carry to the next document", async ({ page, served, context }) => {
+    await openDocumentWindow(page, served, { documentTool: "quotation" });
+    await page.getByLabel("上传公司 Logo").setInputFiles({ name: "notes.txt", mimeType: "text/plain", buffer: Buffer.from("hi") });
+    await expect(page.getByRole("alert")).toHaveText("请选择图片文件");
+    await page.getByLabel("上传公司 Logo").setInputFiles({ name: "broken.png", mimeType: "image/png", buffer: Buffer.from("not a png") });
+    await expect(page.getByRole("alert")).toHaveText("Logo 上传失败");
+
+    const jpeg = await page.evaluate(() => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 3000;
+      canvas.height = 3000;
+      const context = canvas.getContext("2d")!;
+      context.fillStyle = "#c33";
+      context.fillRect(0, 0, 3000, 3000);
+      return canvas.toDataURL("image/jpeg", 0.5).split(",")[1];
     });
-    const row = historyRow(page, number);
-    await expect(row).toContainText("Lindqvist Marine AB", { timeout: 4500 });
-    expect(await historyKeys(page)).toEqual([number, "QT-SRC-3"]);
+    await page.getByLabel("上传公司 Logo").setInputFiles({ name: "logo.jpg", mimeType: "image/jpeg", buffer: Buffer.from(jpeg, "base64") });
+    await expect(page.getByRole("alert")).toHaveCount(0);
+    await section(page, "产品明细");
+    await page.getByLabel("上传产品图片 1").setInputFiles({ name: "mug.jpg", mimeType: "image/jpeg", buffer: Buffer.from(jpeg, "base64") });
+    const picture = page.getByRole("img", { name: "产品图片 1" });
+    await expect(picture).toHaveJSProperty("naturalWidth", 1000);
+    await expect(picture).toHaveAttribute("src", /^data:image\/jpeg;base64,/);
+    // 12,000,000 bytes made in the page: sending them over the protocol is slow on a busy machine.
+    await page.getByLabel("上传产品图片 1").evaluate((input: HTMLInputElement) => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(12_000_000)], "huge.jpg", { type: "image/jpeg" }));
+      input.files = files.files;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await expect(page.getByRole("alert")).toHaveText("图片不能超过 10 MB");
+
+    await section(page, "交易双方");
+    await page.getByLabel("卖方公司名称 / Seller Company Name").fill("Profile Seller Ltd");
+
+    // The seller profile is shared by the tenant's windows: a new document starts with it.
+    const next = await context.newPage();
+    await openDocumentWindow(next, served, { documentTool: "commercial-invoice" });
+    await section(next, "交易双方");
+    await expect(next.getByLabel("卖方公司名称 / Seller Company Name")).toHaveValue("Profile Seller Ltd");
+    const logo = await next.evaluate(() => JSON.parse(localStorage.getItem("tarnwickbox.document-seller-profile.v1")!).logoDataUrl);
+    expect(logo).toMatch(/^data:image\/png;base64,/);
+    const size = await next.evaluate(async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight];
+    }, logo);
+    expect(size).toEqual([480, 480]);
+  });
+
+  test("the margin guard prices a product and has no save buttons", async ({ page, served }) => {
+    await openDocumentWindow(page, served, { documentTool: "margin-guard" });
+    await expect(page.getByRole("tab", { name: "成本明细" })).toHaveAttribute("aria-selected", "true");
+    await expect(page.getByRole("button", { name: "保存草稿" })).toHaveCount(0);
+    const costs: [string, string][] = [
+      ["产品采购成本", "100"],
+      ["包装成本", "5"],
+      ["国内物流", "3"],
+      ["报关及单证", "2"],
+      ["国际运费", "10"],
+      ["保险费", "1"],
+      ["银行费用", "1"],
+      ["预计退税", "8"],
+      ["平台费率", "3"],
+      ["佣金比例", "2"],
+    ];
+    for (const [label, value] of costs) await page.getByLabel(label, { exact: true }).fill(value);
+    const figures = page.getByRole("definition");
+    await expect(figures).toHaveText(["¥ 114.00", "$ 17.00 / PCS", "$ 21.25 / PCS", "¥ 31.35"]);
+    await expect(page.getByRole("region", { name: "建议报价" })).toContainText("$ 21.25 / PCS");
+    await page.screenshot({ path: "../test-artifacts/document-margin-guard.png" });
+  });
+
+  test("the close button quits the window at once", async ({ page, served }) => {
+    // Serve mode binds no window operations: the binding is given Quit, and its call counted.
+    await page.route(`${served.origin}/host-binding.js`, async (route) => {
+      const script = await (await route.fetch()).text();
+      await route.fulfill({ contentType: "text/javascript", body: script.replace("const names = [", 'const names = ["Quit",') });
+    });
+    let quits = 0;
+    await page.route(`${served.origin}/api/Quit`, (route) => {
+      quits += 1;
+      return route.fulfill({ status: 200, contentType: "application/json", body: "null" });
+    });
+    await openDocumentWindow(page, served, { documentTool: "quotation" });
+    await page.getByLabel("单据编号 / Document No.").fill("unsaved");
+    await page.getByRole("button", { name: "关闭窗口" }).click();
+    await expect.poll(() => quits).toBe(1);
+    await expect(page.getByRole("dialog")).toHaveCount(0);
   });
 });
