@@ -68,7 +68,9 @@ test.describe("document tools page in serve mode", () => {
     expect(await historyKeys(page)).toEqual([all[0]]);
     await expect(history.getByRole("button", { name: "下一页" })).toBeDisabled();
 
-    // The refresh button keeps the page; focus returns to the first.
+    // The timed refresh and the refresh button keep the page; focus returns to the first.
+    await page.waitForTimeout(3500);
+    await expect(pageFigure(page)).toHaveText("3 / 3");
     await history.getByRole("button", { name: "刷新单据记录" }).click();
     await expect(pageFigure(page)).toHaveText("3 / 3");
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
