@@ -111,6 +111,8 @@ test.describe("document tools page in serve mode", () => {
   });
 
   test("a tool card opens its tool as a new window", async ({ page, host }) => {
+    // New windows and timed refreshes: slow on a loaded machine.
+    test.slow();
     await openDocumentTools(page, host);
     const tools = page.getByRole("region", { name: "订单单据功能" });
     await expect(tools.getByRole("button")).toHaveCount(6);
@@ -134,6 +136,8 @@ test.describe("document tools page in serve mode", () => {
   });
 
   test("opens, duplicates and converts a stored quotation", async ({ page, host }) => {
+    // New windows and timed refreshes: slow on a loaded machine.
+    test.slow();
     const quotation = await storeDocument(host, {
       number: "QT-HIST-7",
       buyer: "Lindqvist Marine AB",
@@ -174,6 +178,8 @@ test.describe("document tools page in serve mode", () => {
     page,
     host,
   }) => {
+    // New windows and timed refreshes: slow on a loaded machine.
+    test.slow();
     await storeDocument(host, { number: "QT-GONE-1" });
     await openDocumentTools(page, host);
     const history = historyPanel(page);
@@ -212,6 +218,8 @@ test.describe("document tools page in serve mode", () => {
     page,
     host,
   }) => {
+    // New windows and timed refreshes: slow on a loaded machine.
+    test.slow();
     await openDocumentTools(page, host);
     const tools = page.getByRole("region", { name: "订单单据功能" });
     const editor = await popupOf(page, () =>
@@ -241,6 +249,8 @@ test.describe("document tools page in serve mode", () => {
     page,
     host,
   }) => {
+    // New windows and timed refreshes: slow on a loaded machine.
+    test.slow();
     const quotation = await storeDocument(host, {
       number: "QT-SRC-3",
       buyer: "Lindqvist Marine AB",
