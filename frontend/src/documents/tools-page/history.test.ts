@@ -130,7 +130,8 @@ describe("state", () => {
     ["refresh", 0, 1],
     ["initial", 13, 3],
     ["focus", 13, 1],
-    ["timer", 13, 1],
+    ["timer", 13, 3],
+    ["timer", 7, 2],
   ])("after a %s load of %i records the page is %i", (kind, count, page) => {
     const loading = historyReducer(onPage3, { type: "load-started", kind });
     const next = historyReducer(loading, {

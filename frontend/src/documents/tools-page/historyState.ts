@@ -3,8 +3,9 @@ import type { DocumentRecord } from "../../foundation/bridge/types";
 import { sortHistory } from "./historyOrder";
 import { clampPage, pageCount } from "./historyPaging";
 
-// "initial" and "refresh" are the loads the user waits for: they show the loading line and
-// keep the page. "focus" and "timer" run unseen and return to the first page.
+// "initial" and "refresh" are the loads the user waits for: they show the loading line.
+// "focus" and "timer" run unseen. Coming back to the window shows the first page again; the
+// timer keeps the page, or a reader of page 2 would be sent back every 3 s.
 export type LoadKind = "initial" | "refresh" | "focus" | "timer";
 
 export interface HistoryState {
@@ -38,7 +39,7 @@ export function historyReducer(state: HistoryState, action: HistoryAction): Hist
       return { ...state, loading: watched(action.kind), message: "" };
     case "loaded": {
       const records = sortHistory(action.records);
-      const page = watched(action.kind) ? clampPage(state.page, pageCount(records.length)) : 1;
+      const page = action.kind === "focus" ? 1 : clampPage(state.page, pageCount(records.length));
       return { records, page, loading: false, message: state.message };
     }
     case "load-failed":
