@@ -88,14 +88,23 @@ function switchTime(page, index) {
   }), index);
 }
 
-// Waits until no thumbnail answer is outstanding for a while and returns the calls made.
-async function settledCalls(calls, quietMs = 600) {
+// Thumbnail calls the page has completed, from its resource timing entries: counted in the page
+// so that no network listener of the driver slows the large answers being timed.
+function thumbnailCalls(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => entry.name.endsWith('/api/ReadProductAssetThumbnail')).length);
+}
+
+// Waits until no further thumbnail call completes for a while; returns the page's count.
+async function settledCalls(page, quietMs = 1000) {
   let seen = -1;
-  while (seen !== calls.started || calls.started !== calls.finished) {
-    seen = calls.started;
+  let count = await thumbnailCalls(page);
+  while (count !== seen) {
+    seen = count;
     await new Promise((resolve) => setTimeout(resolve, quietMs));
+    count = await thumbnailCalls(page);
   }
-  return calls.started;
+  return count;
 }
 
 const profile = freshProfile();
@@ -112,19 +121,17 @@ try {
   const page = await browser.newPage({ viewport: { width: 1600, height: 840 }, locale: 'zh-CN' });
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
-  const calls = { started: 0, finished: 0 };
-  const isThumbnail = (request) => request.url().endsWith('/ReadProductAssetThumbnail');
-  page.on('request', (request) => { if (isThumbnail(request)) calls.started++; });
-  page.on('requestfinished', (request) => { if (isThumbnail(request)) calls.finished++; });
-  page.on('requestfailed', (request) => { if (isThumbnail(request)) calls.finished++; });
+  await page.addInitScript(() => performance.setResourceTimingBufferSize(100_000));
 
   // The first opening makes the catalogue thumbnails on disk; the timed ones find them there.
   await openTime(page, url);
-  console.log(`first opening: ${await settledCalls(calls)} thumbnails made`);
+  console.log(`first opening: ${await settledCalls(page)} thumbnails made`);
   const opens = [];
-  for (let run = 0; run < options.runs; run++) opens.push(await openTime(page, url));
+  for (let run = 0; run < options.runs; run++) {
+    opens.push(await openTime(page, url));
+    await settledCalls(page);
+  }
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
-  await settledCalls(calls);
   const listing = await page.evaluate(async () => {
     const start = performance.now();
     await window.tarnwickHost.ListProducts();
@@ -133,21 +140,17 @@ try {
   console.log(`ListProducts alone: ${listing.toFixed(0)} ms`);
   figure('products.list_call', listing, 'ms');
 
-  await settledCalls(calls);
-  calls.started = calls.finished = 0;
   await openTime(page, url);
-  const openCalls = await settledCalls(calls);
+  const openCalls = await settledCalls(page);
   const switches = [];
   for (let i = 1; i <= options.switches; i++) switches.push(await switchTime(page, i % Math.min(40, options.products)));
   console.log(`switch: ${switches.map((t) => t.toFixed(0)).join(', ')} ms`);
-  await settledCalls(calls);
-
-  const before = calls.started;
+  const before = await settledCalls(page);
   await page.getByRole('tab', { name: /^供应商图 / }).click();
-  const firstVisit = (await settledCalls(calls)) - before;
+  const firstVisit = (await settledCalls(page)) - before;
   await page.getByRole('tab', { name: /^实拍图 / }).click();
   await page.getByRole('tab', { name: /^供应商图 / }).click();
-  const cachedSwitch = (await settledCalls(calls)) - before - firstVisit;
+  const cachedSwitch = (await settledCalls(page)) - before - firstVisit;
   console.log(`thumbnail calls: ${openCalls} at opening, ${firstVisit} on a first tab visit, ${cachedSwitch} on cached tab switches`);
   figure('products.open.median', median(opens), 'ms');
   figure('products.switch.median', median(switches), 'ms');

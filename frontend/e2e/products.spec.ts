@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import type { Page } from "@playwright/test";
 
-import { ARTIFACTS_DIR, expect, startServedHost, test } from "./fixtures";
+import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
 import {
   catalogue,
   drawPhotos,
@@ -206,62 +206,74 @@ test.describe("products in serve mode", () => {
     await expect(status(page)).toHaveText("没有可复制的链接");
   });
 
-  test("photos show as thumbnails, fetched once each, and open in the preview", async ({ page, served }) => {
-    const thumbnailCalls: string[] = [];
-    page.on("request", (request) => {
-      if (request.url().endsWith("/ReadProductAssetThumbnail")) thumbnailCalls.push(request.postData() ?? "");
-    });
-    await openProducts(page, served);
-    const photos = await drawPhotos(page, 4);
-    seedPhotos(served.root, "demo-storage-box", [
-      { name: "正面实拍.jpg", bytes: photos[0] },
-      { name: "侧面实拍.jpg", bytes: photos[1] },
-      { name: "工厂图.jpg", bytes: photos[2], kind: "supplier-photo" },
-    ]);
-    seedPhotos(served.root, "demo-solar-light", [{ name: "夜景.jpg", bytes: photos[3] }]);
-    await page.reload();
-    await page.getByRole("navigation", { name: "主要工具" }).getByRole("button", { name: "产品管理", exact: true }).click();
-    await entry(page, "折叠收纳箱").click();
-    const list = materials(page).getByRole("list", { name: "实拍图列表" });
-    await expect(list.locator("img")).toHaveCount(2);
-    await expect(page.locator(".catalogue-glyph img")).toHaveCount(2);
-    await expect(page.getByText("3 个文件")).toBeVisible();
-    const afterOpen = thumbnailCalls.length;
-    expect(afterOpen).toBe(3);
-
-    await materials(page).getByRole("tab", { name: "供应商图 1" }).click();
-    await expect(materials(page).getByRole("list", { name: "供应商图列表" }).locator("img")).toHaveCount(1);
-    await materials(page).getByRole("tab", { name: "实拍图 2" }).click();
-    await expect(list.locator("img")).toHaveCount(2);
-    expect(thumbnailCalls.length).toBe(afterOpen + 1);
-
-    await page.setViewportSize({ width: 1600, height: 840 });
-    await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-1600.png") });
-    await list.getByRole("button", { name: "载入图片 正面实拍.jpg" }).click();
-    const preview = page.getByRole("dialog", { name: "正面实拍.jpg" });
-    await expect(preview.getByRole("img", { name: "正面实拍.jpg" })).toBeVisible();
-    await preview.getByRole("button", { name: "关闭图片预览" }).click();
-    await expect(preview).toHaveCount(0);
-
-    await materials(page).getByRole("button", { name: "复制 侧面实拍.jpg" }).click();
-    await expect(status(page)).toHaveText("素材复制失败，请使用桌面版重试");
-    await materials(page).getByRole("button", { name: "删除 侧面实拍.jpg" }).click();
-    await expect(status(page)).toHaveText("素材已删除");
-    await expect(list.getByRole("listitem")).toHaveCount(1);
-
-    await page.setViewportSize({ width: 740, height: 840 });
-    await expect(page.getByRole("button", { name: "素材库", exact: true })).toBeVisible();
-    await expect(materials(page)).toBeHidden();
-    await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740.png") });
-    await page.getByRole("button", { name: "素材库", exact: true }).click();
-    await expect(materials(page)).toBeVisible();
-    await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740-drawer.png") });
-    await materials(page).getByRole("button", { name: "关闭素材库" }).click();
-    await expect(materials(page)).toBeHidden();
-    await page.setViewportSize({ width: 700, height: 840 });
-    await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-700.png") });
+  test("photos show as thumbnails, fetched once each, and open in the preview", async ({ page }) => {
+    // A host of its own: the pictures show the full demonstration record, untouched by other tests.
+    test.setTimeout(60_000);
+    const served = await startServedHost();
+    try {
+      await photosAndThumbnails(page, served);
+    } finally {
+      await served.stop();
+      served.removeData();
+    }
   });
 });
+
+async function photosAndThumbnails(page: Page, served: RunningHost): Promise<void> {
+  const thumbnailCalls: string[] = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("/ReadProductAssetThumbnail")) thumbnailCalls.push(request.postData() ?? "");
+  });
+  await openProducts(page, served);
+  const photos = await drawPhotos(page, 4);
+  seedPhotos(served.root, "demo-storage-box", [
+    { name: "正面实拍.jpg", bytes: photos[0] },
+    { name: "侧面实拍.jpg", bytes: photos[1] },
+    { name: "工厂图.jpg", bytes: photos[2], kind: "supplier-photo" },
+  ]);
+  seedPhotos(served.root, "demo-solar-light", [{ name: "夜景.jpg", bytes: photos[3] }]);
+  await page.reload();
+  await page.getByRole("navigation", { name: "主要工具" }).getByRole("button", { name: "产品管理", exact: true }).click();
+  await entry(page, "折叠收纳箱").click();
+  const list = materials(page).getByRole("list", { name: "实拍图列表" });
+  await expect(list.locator("img")).toHaveCount(2);
+  await expect(page.locator(".catalogue-glyph img")).toHaveCount(2);
+  await expect(page.getByText("3 个文件")).toBeVisible();
+  const afterOpen = thumbnailCalls.length;
+  expect(afterOpen).toBe(3);
+
+  await materials(page).getByRole("tab", { name: "供应商图 1" }).click();
+  await expect(materials(page).getByRole("list", { name: "供应商图列表" }).locator("img")).toHaveCount(1);
+  await materials(page).getByRole("tab", { name: "实拍图 2" }).click();
+  await expect(list.locator("img")).toHaveCount(2);
+  expect(thumbnailCalls.length).toBe(afterOpen + 1);
+
+  await page.setViewportSize({ width: 1600, height: 840 });
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-1600.png") });
+  await list.getByRole("button", { name: "载入图片 正面实拍.jpg" }).click();
+  const preview = page.getByRole("dialog", { name: "正面实拍.jpg" });
+  await expect(preview.getByRole("img", { name: "正面实拍.jpg" })).toBeVisible();
+  await preview.getByRole("button", { name: "关闭图片预览" }).click();
+  await expect(preview).toHaveCount(0);
+
+  await materials(page).getByRole("button", { name: "复制 侧面实拍.jpg" }).click();
+  await expect(status(page)).toHaveText("素材复制失败，请使用桌面版重试");
+  await materials(page).getByRole("button", { name: "删除 侧面实拍.jpg" }).click();
+  await expect(status(page)).toHaveText("素材已删除");
+  await expect(list.getByRole("listitem")).toHaveCount(1);
+
+  await page.setViewportSize({ width: 740, height: 840 });
+  await expect(page.getByRole("button", { name: "素材库", exact: true })).toBeVisible();
+  await expect(materials(page)).toBeHidden();
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740.png") });
+  await page.getByRole("button", { name: "素材库", exact: true }).click();
+  await expect(materials(page)).toBeVisible();
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740-drawer.png") });
+  await materials(page).getByRole("button", { name: "关闭素材库" }).click();
+  await expect(materials(page)).toBeHidden();
+  await page.setViewportSize({ width: 700, height: 840 });
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-700.png") });
+}
 
 test.describe("products in a plain browser", () => {
   test("products live in browser storage and file operations say they need the desktop", async ({ page, previewUrl }) => {

@@ -12,6 +12,7 @@ import { startXvfb } from './webdriver.mjs';
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
 const program = path.join(buildDir, 'tarnwick-box');
 const images = path.resolve('tests', 'host', 'images');
+const artifacts = path.resolve('test-artifacts');
 
 function filesUnder(dir) {
   return readdirSync(dir, { recursive: true, withFileTypes: true })
@@ -67,9 +68,14 @@ describe('product photos in the desktop window', () => {
     // Into the folder by its path (the list then has focus), then every file in it.
     await xdotool('key', '--window', chooser, 'ctrl+l');
     await xdotool('type', '--window', chooser, '--delay', '20', `${photos}/`);
+    // The chooser checks the typed folder in the background; Return before that is dropped.
+    await sleep(1500);
     await xdotool('key', '--window', chooser, 'Return');
-    await sleep(500);
+    // The folder loads asynchronously; a busy machine needs a while.
+    await sleep(1500);
     await xdotool('key', '--window', chooser, 'ctrl+a');
+    mkdirSync(artifacts, { recursive: true });
+    await onDisplay(display, 'import', '-window', 'root', path.join(artifacts, 'product-file-chooser.png'));
     await xdotool('key', '--window', chooser, 'Return');
     await session.waitFor('return document.querySelectorAll(".material-list li").length === 2', { timeout: 20000 });
     assert.equal(await statusText(), '已导入 2 个素材');

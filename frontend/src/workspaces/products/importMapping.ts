@@ -137,3 +137,9 @@ export function mapImportRows(
     .filter((row) => !isBlankRow(row))
     .map((row, index) => matchExisting(mapImportRow(row, index + 1, stamp, now), existing));
 }
+
+// Whether any header of the sheet is one the import knows.
+export function hasKnownHeader(headers: readonly string[]): boolean {
+  const known = new Set([...Object.values(TEXT_ALIASES), ...Object.values(NUMBER_ALIASES)].flat());
+  return headers.some((header) => known.has(header));
+}

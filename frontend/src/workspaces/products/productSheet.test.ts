@@ -24,6 +24,14 @@ describe("a product sheet", () => {
     expect(products.at(-1)).toMatchObject({ sku: "R-20000", moq: 20_000 });
   }, 60_000);
 
+  it("rows under headers the import does not know are refused; a header row alone imports nothing", async () => {
+    const unknown = await buildWorkbook((workbook) => workbook.addWorksheet("s").addRows([["型号", "名字"], ["A", "B"]]));
+    const error = await productsFromSheet(unknown, [], new Date()).catch((e: unknown) => e);
+    expect(sheetErrorMessage(error)).toBe("表格读取失败，请检查首行字段名");
+    const headerOnly = await buildWorkbook((workbook) => workbook.addWorksheet("s").addRow(["型号"]));
+    expect(await productsFromSheet(headerOnly, [], new Date())).toEqual([]);
+  });
+
   it.each<{ problem: WorkbookError["problem"] | "other"; text: RegExp }>([
     { problem: "not-workbook", text: /^表格读取失败：这不是 \.xlsx 工作簿/ },
     { problem: "encrypted", text: /^表格读取失败：工作簿设有密码/ },

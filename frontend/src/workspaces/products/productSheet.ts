@@ -2,7 +2,7 @@
 import type { ProductRecord } from "../../foundation/bridge/types";
 import { readSheetTable, type SheetLimits } from "../../foundation/export/sheetTable";
 import { WorkbookError } from "../../foundation/export/zipGuard";
-import { mapImportRows } from "./importMapping";
+import { hasKnownHeader, isBlankRow, mapImportRows } from "./importMapping";
 
 export const PRODUCT_SHEET_LIMITS: SheetLimits = {
   maxFileBytes: 20 * 1024 * 1024,
@@ -20,6 +20,9 @@ const PROBLEM_MESSAGES: Record<WorkbookError["problem"], string> = {
   damaged: UNREADABLE_SHEET,
 };
 
+// Rows under a header row the import does not recognise: nothing could be mapped.
+export class UnknownHeadersError extends Error {}
+
 export function sheetErrorMessage(error: unknown): string {
   return error instanceof WorkbookError ? PROBLEM_MESSAGES[error.problem] : UNREADABLE_SHEET;
 }
@@ -31,6 +34,9 @@ export async function productsFromSheet(
   limits: SheetLimits = PRODUCT_SHEET_LIMITS,
 ): Promise<ProductRecord[]> {
   const table = await readSheetTable(bytes, limits);
+  if (!hasKnownHeader(table.headers) && table.rows.some((row) => !isBlankRow(row))) {
+    throw new UnknownHeadersError("no known header");
+  }
   return mapImportRows(table.rows, existing, now.getTime(), now.toISOString());
 }
 
