@@ -4,7 +4,7 @@ import { useState } from "react";
 import { twoDigits } from "../../customers";
 import { ADDED_ROW, cbmSummary, FIRST_ROW, type CartonRow } from "./cbm";
 import { NumberField, ToolHead, UnitField } from "./fields";
-import { fixed } from "./numbers";
+import { fixed, wholeText } from "./numbers";
 
 const SIDES = [
   ["length", "长"],
@@ -37,7 +37,7 @@ export function CbmTool() {
                     onChange={(text) => change(index, { [side]: text })}
                   />
                 ))}
-                <NumberField label="箱数" ariaLabel={`箱规 ${n} 箱数`} step={1} value={row.cartons} onChange={(cartons) => change(index, { cartons })} />
+                <NumberField label="箱数" ariaLabel={`箱规 ${n} 箱数`} step={1} value={row.cartons} onChange={(cartons) => change(index, { cartons: wholeText(cartons) })} />
                 <UnitField label="单位" ariaLabel={`箱规 ${n} 单位`} value={row.unit} onChange={(unit) => change(index, { unit })} />
                 <div className="carton-single">
                   <span>单箱 CBM</span>
