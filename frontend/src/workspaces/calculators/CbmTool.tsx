@@ -20,7 +20,7 @@ export function CbmTool() {
   const remove = (index: number) => setRows((list) => list.filter((_, i) => i !== index));
   return (
     <div className="calc-tool calc-split">
-      <section className="calc-inputs" aria-labelledby="cbm-title">
+      <section className="workspace-panel calc-inputs" aria-labelledby="cbm-title">
         <ToolHead id="cbm-title" kicker="BOX DIMENSIONS" title="箱规与数量" />
         <ol className="carton-rows">
           {rows.map((row, index) => {
@@ -57,11 +57,11 @@ export function CbmTool() {
             );
           })}
         </ol>
-        <button type="button" className="calc-button" onClick={() => setRows((list) => [...list, ADDED_ROW])}>
+        <button type="button" className="workspace-button" onClick={() => setRows((list) => [...list, ADDED_ROW])}>
           <Plus size={15} aria-hidden /> 增加箱规
         </button>
       </section>
-      <section className="calc-result" aria-label="体积结果">
+      <section className="workspace-panel calc-result" aria-label="体积结果">
         <p className="panel-kicker">总体积 / TOTAL CBM</p>
         <output className="calc-big" aria-label="总体积">
           {fixed(summary.total, 3)} <small>m³</small>
