@@ -183,6 +183,8 @@ test.describe("home dashboard", () => {
   });
 
   test("screenshots", async ({ page }) => {
+    // Two themes, each opened by a reload: the slowest steps of these files.
+    test.slow();
     const provider = await startProvider();
     const host = await startServedHost({ TARNWICK_FX_BASE_URL: provider.origin });
     try {
