@@ -45,7 +45,7 @@ export function CbmTool() {
                 </div>
                 <button
                   type="button"
-                  className="calc-icon-button"
+                  className="workspace-button calc-icon-button"
                   aria-label={`删除箱规 ${n}`}
                   title="删除箱规"
                   disabled={rows.length === 1}
