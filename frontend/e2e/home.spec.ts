@@ -96,10 +96,10 @@ test.describe("home dashboard", () => {
       await openHome(page, host);
       await expect(marker(page)).toContainText("实时数据");
       const opened = provider.requests();
-      await page.clock.runFor(600_000);
+      await page.clock.fastForward(600_000);
       await expect.poll(provider.requests).toBe(opened + 1);
       await rail(page).getByRole("button", { name: "备忘录", exact: true }).click();
-      await page.clock.runFor(1_800_000);
+      await page.clock.fastForward(1_800_000);
       // Give a stray request time to arrive before counting.
       await page.waitForTimeout(300);
       expect(provider.requests()).toBe(opened + 1);
@@ -183,6 +183,8 @@ test.describe("home dashboard", () => {
   });
 
   test("screenshots", async ({ page }) => {
+    // Two themes, each opened by a reload: the slowest steps of these files.
+    test.slow();
     const provider = await startProvider();
     const host = await startServedHost({ TARNWICK_FX_BASE_URL: provider.origin });
     try {

@@ -74,6 +74,8 @@ test.describe("calculator tools", () => {
   });
 
   test("screenshots", async ({ page, served }) => {
+    // Two themes, each opened by a reload: the slowest steps of these files.
+    test.slow();
     await open(page, served, "计算工具");
     for (const theme of SHOT_THEMES) {
       await useTheme(page, theme);
@@ -147,6 +149,8 @@ test.describe("memos", () => {
   });
 
   test("screenshots", async ({ page, served }) => {
+    // Two themes, each opened by a reload: the slowest steps of these files.
+    test.slow();
     await open(page, served, "备忘录");
     const memo = (id: string, content: string, changes: object) => ({
       id, content, completed: false, dueDate: "", reminderAt: "", customer: "", tags: [],

@@ -49,7 +49,7 @@ export function BasicCalculatorTool() {
 
   return (
     <div className="calc-tool calc-split">
-      <section className="calc-inputs basic-calculator" aria-label="普通计算器">
+      <section className="workspace-panel calc-inputs basic-calculator" aria-label="普通计算器">
         <div className="calc-screen">
           <p className="calc-expression">{expressionLine(state)}</p>
           <output className="calc-display" aria-label="计算器显示" aria-live="polite">
@@ -64,7 +64,7 @@ export function BasicCalculatorTool() {
           ))}
         </div>
       </section>
-      <section className="calc-result" aria-label="计算结果">
+      <section className="workspace-panel calc-result" aria-label="计算结果">
         <p className="panel-kicker">当前结果</p>
         <output className="calc-big">{state.display}</output>
         <p className={state.error ? "calc-status error" : "calc-status"}>{statusText(state)}</p>

@@ -2,6 +2,7 @@ import { Box, Calculator, Container, Scale } from "lucide-react";
 import { useState } from "react";
 
 import { BasicCalculatorTool } from "./BasicCalculatorTool";
+import "../workspace.css";
 import "./calculators.css";
 import { CbmTool } from "./CbmTool";
 import { LoadTool } from "./LoadTool";
@@ -21,7 +22,7 @@ export function CalculatorsPage() {
   const [toolId, setToolId] = useState<ToolId>("cbm");
   const { Tool } = TOOLS.find((tool) => tool.id === toolId)!;
   return (
-    <div className="calculators-page">
+    <div className="workspace-page calculators-page">
       <header className="calc-page-head">
         <div>
           <p className="panel-kicker">TRADE CALCULATORS</p>

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { twoDigits } from "../../customers";
 import { ADDED_ROW, cbmSummary, FIRST_ROW, type CartonRow } from "./cbm";
 import { NumberField, ToolHead, UnitField } from "./fields";
-import { fixed } from "./numbers";
+import { fixed, wholeText } from "./numbers";
 
 const SIDES = [
   ["length", "长"],
@@ -20,7 +20,7 @@ export function CbmTool() {
   const remove = (index: number) => setRows((list) => list.filter((_, i) => i !== index));
   return (
     <div className="calc-tool calc-split">
-      <section className="calc-inputs" aria-labelledby="cbm-title">
+      <section className="workspace-panel calc-inputs" aria-labelledby="cbm-title">
         <ToolHead id="cbm-title" kicker="BOX DIMENSIONS" title="箱规与数量" />
         <ol className="carton-rows">
           {rows.map((row, index) => {
@@ -37,7 +37,7 @@ export function CbmTool() {
                     onChange={(text) => change(index, { [side]: text })}
                   />
                 ))}
-                <NumberField label="箱数" ariaLabel={`箱规 ${n} 箱数`} step={1} value={row.cartons} onChange={(cartons) => change(index, { cartons })} />
+                <NumberField label="箱数" ariaLabel={`箱规 ${n} 箱数`} step={1} value={row.cartons} onChange={(cartons) => change(index, { cartons: wholeText(cartons) })} />
                 <UnitField label="单位" ariaLabel={`箱规 ${n} 单位`} value={row.unit} onChange={(unit) => change(index, { unit })} />
                 <div className="carton-single">
                   <span>单箱 CBM</span>
@@ -45,7 +45,7 @@ export function CbmTool() {
                 </div>
                 <button
                   type="button"
-                  className="calc-icon-button"
+                  className="workspace-button calc-icon-button"
                   aria-label={`删除箱规 ${n}`}
                   title="删除箱规"
                   disabled={rows.length === 1}
@@ -57,11 +57,11 @@ export function CbmTool() {
             );
           })}
         </ol>
-        <button type="button" className="calc-button" onClick={() => setRows((list) => [...list, ADDED_ROW])}>
+        <button type="button" className="workspace-button" onClick={() => setRows((list) => [...list, ADDED_ROW])}>
           <Plus size={15} aria-hidden /> 增加箱规
         </button>
       </section>
-      <section className="calc-result" aria-label="体积结果">
+      <section className="workspace-panel calc-result" aria-label="体积结果">
         <p className="panel-kicker">总体积 / TOTAL CBM</p>
         <output className="calc-big" aria-label="总体积">
           {fixed(summary.total, 3)} <small>m³</small>

@@ -14,7 +14,7 @@ export function LoadTool() {
   const box = CONTAINERS.find((c) => c.id === inputs.container)!;
   return (
     <div className="calc-tool calc-split">
-      <section className="calc-inputs" aria-labelledby="load-title">
+      <section className="workspace-panel calc-inputs" aria-labelledby="load-title">
         <ToolHead id="load-title" kicker="CONTAINER LOAD" title="装柜估算" />
         <div className="calc-inline">
           <ChoiceField label="柜型" value={inputs.container} options={CONTAINER_OPTIONS} onChange={(container) => change({ container })} />
@@ -41,7 +41,7 @@ export function LoadTool() {
           <span>{estimate.safetyRate}%</span>
         </div>
       </section>
-      <section className="calc-result" aria-label="装柜结果">
+      <section className="workspace-panel calc-result" aria-label="装柜结果">
         <p className="panel-kicker">建议装载 / RECOMMENDED</p>
         <output className="calc-big" aria-label="建议装载">
           {estimate.recommended} <small>箱</small>

@@ -12,7 +12,7 @@ export function WeightTool() {
   const [to, setTo] = useState<WeightUnitId>("lb");
   return (
     <div className="calc-tool calc-split">
-      <section className="calc-inputs" aria-labelledby="weight-title">
+      <section className="workspace-panel calc-inputs" aria-labelledby="weight-title">
         <ToolHead id="weight-title" kicker="WEIGHT CONVERTER" title="重量换算" />
         <div className="calc-inline">
           <NumberField label="输入重量" value={weight} onChange={setWeight} />
@@ -21,7 +21,7 @@ export function WeightTool() {
           <ChoiceField label="目标单位" value={to} options={WEIGHT_OPTIONS} onChange={setTo} />
         </div>
       </section>
-      <section className="calc-result" aria-label="重量换算结果">
+      <section className="workspace-panel calc-result" aria-label="重量换算结果">
         <p className="panel-kicker">换算结果 / RESULT</p>
         <output className="calc-big" aria-label="换算结果">
           {weightResultText(convertWeight(weight, from, to))} <small>{to}</small>

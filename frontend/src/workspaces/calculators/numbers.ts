@@ -12,6 +12,12 @@ export function wholeCount(text: string): number {
   return Math.trunc(measure(text));
 }
 
+// A typed count with any fraction cut off as it is typed ("12.7" → "12").
+export function wholeText(text: string): string {
+  const point = text.indexOf(".");
+  return point < 0 ? text : text.slice(0, point);
+}
+
 // Rounds to `decimals` places; trimming to 15 significant digits first keeps values such as
 // 1.005 from rounding down through their binary form.
 export function roundTo(value: number, decimals: number): number {

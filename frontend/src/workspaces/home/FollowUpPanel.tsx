@@ -42,7 +42,7 @@ export function FollowUpPanel({ home }: { home: HomeCustomers }) {
   const urgent = urgentCustomers(home.customers);
   const rows = urgent.slice(0, FOLLOW_UP_ROWS);
   return (
-    <section className="home-panel follow-ups" aria-labelledby="follow-ups-title">
+    <section className="workspace-panel home-panel follow-ups" aria-labelledby="follow-ups-title">
       <header className="home-panel-head">
         <p className="panel-kicker">CUSTOMER ACTIONS</p>
         <h2 id="follow-ups-title">客户跟进</h2>

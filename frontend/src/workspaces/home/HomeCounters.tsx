@@ -23,7 +23,7 @@ export function HomeCounters({
   onQuickAction: (id: string) => void;
 }) {
   return (
-    <section className="home-panel home-counters" aria-labelledby="home-counters-title">
+    <section className="workspace-panel home-panel home-counters" aria-labelledby="home-counters-title">
       <header className="home-panel-head">
         <p className="panel-kicker">TODAY</p>
         <h2 id="home-counters-title">

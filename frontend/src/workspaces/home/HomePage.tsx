@@ -7,6 +7,7 @@ import { useExchangeRates } from "./useExchangeRates";
 import { useHomeCustomers } from "./useHomeCustomers";
 import { useNow } from "./useNow";
 import { WorldClocks } from "./WorldClocks";
+import "../workspace.css";
 import "./home.css";
 
 // The first page of the main window. Its timers run only while it is shown; opening it again
@@ -16,7 +17,7 @@ export function HomePage({ onQuickAction }: { onQuickAction: (id: string) => voi
   const home = useHomeCustomers();
   const rates = useExchangeRates();
   return (
-    <div className="home-page">
+    <div className="workspace-page home-page">
       <h1 className="visually-hidden">主页</h1>
       <div className="home-top">
         <WorldClocks now={now} />

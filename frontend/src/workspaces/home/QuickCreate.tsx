@@ -9,11 +9,11 @@ const BUTTONS = [
 
 export function QuickCreate({ onQuickAction }: { onQuickAction: (id: string) => void }) {
   return (
-    <section className="home-panel quick-create" aria-labelledby="quick-create-title">
+    <section className="workspace-panel home-panel quick-create" aria-labelledby="quick-create-title">
       <h2 id="quick-create-title">快捷新建</h2>
       <div className="quick-create-buttons">
         {BUTTONS.map(({ label, id, Icon }) => (
-          <button key={id} type="button" className="quick-button" onClick={() => onQuickAction(id)}>
+          <button key={id} type="button" className="workspace-button quick-button" onClick={() => onQuickAction(id)}>
             <Icon size={17} aria-hidden />
             {label}
           </button>

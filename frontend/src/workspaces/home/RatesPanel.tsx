@@ -60,7 +60,7 @@ export function RatesPanel({ rates }: { rates: ExchangeRates }) {
   const { snapshot, state } = rates;
   const updated = snapshot ? updatedClock(snapshot.updatedAt) : "";
   return (
-    <section className="home-panel rates" aria-labelledby="rates-title">
+    <section className="workspace-panel home-panel rates" aria-labelledby="rates-title">
       <header className="home-panel-head">
         <p className="panel-kicker">EXCHANGE</p>
         <h2 id="rates-title">今日汇率</h2>

@@ -66,7 +66,7 @@ export function WorldClocks({ now }: { now: Date }) {
     writeClockZones(next);
   };
   return (
-    <section className="home-panel world-clocks" aria-labelledby="world-clocks-title">
+    <section className="workspace-panel home-panel world-clocks" aria-labelledby="world-clocks-title">
       <header className="home-panel-head">
         <p className="panel-kicker">WORLD DESKS</p>
         <h2 id="world-clocks-title">世界时间</h2>

@@ -35,7 +35,7 @@ export function MemoDetail({
   onClose: () => void;
 }) {
   return (
-    <section className="memo-detail" aria-labelledby="memo-detail-title">
+    <section className="workspace-panel memo-detail" aria-labelledby="memo-detail-title">
       <header className="memo-detail-head">
         <div>
           <p className="panel-kicker">{isDraft ? "NEW MEMO" : "MEMO DETAILS"}</p>
@@ -83,7 +83,7 @@ export function MemoDetail({
         <input id="memo-tags" placeholder="用逗号分隔，例如 客户, 紧急" value={tagsText} onChange={(event) => onTags(event.target.value)} />
       </Field>
       {!isDraft && (
-        <button type="button" className="memo-button" onClick={onToggle}>
+        <button type="button" className="workspace-button" onClick={onToggle}>
           {memo.completed ? <RotateCcw size={14} aria-hidden /> : <Check size={14} aria-hidden />}
           {memo.completed ? " 恢复为待办" : " 标记为已完成"}
         </button>

@@ -93,7 +93,7 @@ export function MemoList({
     return (
       <div className="memo-empty">
         <p>还没有备忘</p>
-        <button type="button" className="memo-button primary" onClick={onCreate}>
+        <button type="button" className="workspace-button primary" onClick={onCreate}>
           <Plus size={15} aria-hidden /> 写第一条备忘
         </button>
       </div>

@@ -19,6 +19,7 @@ import {
 } from "./memoEditing";
 import { MemoList } from "./MemoList";
 import { filterMemos, MEMO_FILTERS, memoFigures, type MemoFilter } from "./memoViews";
+import "../workspace.css";
 import "./memos.css";
 
 const FILTER_ICONS: Record<MemoFilter, typeof ListTodo> = {
@@ -45,7 +46,7 @@ export function MemosPage() {
   }, [page.memos]);
 
   return (
-    <div className="memos-page">
+    <div className="workspace-page memos-page">
       <header className="memo-page-head">
         <div>
           <p className="panel-kicker">MEMO CENTER</p>
@@ -57,7 +58,7 @@ export function MemosPage() {
           <div><dt>今天</dt><dd>{figures.today}</dd></div>
           <div className={figures.overdue > 0 ? "alert" : undefined}><dt>逾期</dt><dd>{figures.overdue}</dd></div>
         </dl>
-        <button type="button" className="memo-button primary" onClick={() => update((p) => startDraft(p, new Date()))}>
+        <button type="button" className="workspace-button primary" onClick={() => update((p) => startDraft(p, new Date()))}>
           <Plus size={15} aria-hidden /> 新建备忘
         </button>
       </header>
