@@ -7,6 +7,7 @@
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
 import { spawnSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -89,6 +90,25 @@ async function keystrokeTimes(page, keys) {
   return times;
 }
 
+// Processor time the process has used so far, in milliseconds (10 ms steps on Linux):
+// unlike the wall clock, it shows the host's own work when other programs share the cores.
+function processorMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
+// The host's processor time for one ListCustomers call, over `runs` calls.
+async function listingProcessorTimes(page, pid, runs) {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    const before = processorMs(pid);
+    await page.evaluate(() => window.tarnwickHost.ListCustomers().then(() => undefined));
+    times.push(processorMs(pid) - before);
+  }
+  return times;
+}
+
+
 const profile = freshProfile();
 const first = await startHost(profile.env);
 await callHost(first.url, 'ListCustomers');
@@ -113,12 +133,15 @@ try {
     await window.tarnwickHost.ListCustomers();
     return performance.now() - start;
   });
+  const hostTimes = await listingProcessorTimes(page, child.pid, options.runs);
+  console.log(`ListCustomers, host processor time: ${hostTimes.join(', ')} ms`);
   const keys = await keystrokeTimes(page, options.keys);
   console.log(`keystroke: ${keys.map((t) => t.toFixed(0)).join(', ')} ms`);
   console.log(`open with compressed answers: ${compressed.toFixed(0)} ms; ListCustomers alone: ${listing.toFixed(0)} ms`);
   figure('customers.open.median', median(opens), 'ms');
   figure('customers.open.compressed', compressed, 'ms');
   figure('customers.list_call', listing, 'ms');
+  figure('customers.list_call.host_processor', median(hostTimes), 'ms');
   figure('customers.keystroke.median', median(keys), 'ms');
   figure('customers.keystroke.p90', quantile(keys, 0.9), 'ms');
 } finally {

@@ -84,6 +84,7 @@ row "idle Pss, bare" memory.bare.pss MB ""
 row "idle Pss ratio product/bare" memory.ratio x 1.1
 row "5,000 customers: open to rows shown" customers.open.median ms 500
 row "5,000 customers: ListCustomers alone" customers.list_call ms ""
+row "5,000 customers: ListCustomers, host processor" customers.list_call.host_processor ms ""
 row "5,000 customers: ListCustomers in the host" customers.store.operation ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50

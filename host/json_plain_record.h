@@ -46,72 +46,55 @@ struct Ops {
 
 template <class T, class F>
 struct RecordOps {
-  // Field names to positions, from the field list itself.
-  struct KeyCollector {
-    std::unordered_map<std::string_view, int> positions;
-    int next = 0;
-    void add(std::string_view key) { positions.emplace(key, next++); }
-    template <class... A>
-    void text(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void real(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void integer(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void optionalReal(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void optionalInteger(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void optionalObject(std::string_view key, A&&...) { add(key); }
-    template <class... A>
-    void list(std::string_view key, A&&...) { add(key); }
-  };
-
-  // The slot of the field at `wanted`.
-  struct SlotFinder {
-    int wanted;
+  // Walks the field list: notes each field's name, and the slot of the field at `wanted`.
+  struct FieldWalker {
+    int wanted = -1;
     int at = 0;
     Slot found;
-    bool here() { return at++ == wanted; }
-    void text(std::string_view, std::string& out) {
-      if (here()) found = {Slot::Kind::text, &out};
+    std::unordered_map<std::string_view, int>* names = nullptr;  // filled when given
+
+    void step(std::string_view key, Slot slot) {
+      if (names != nullptr) names->emplace(key, at);
+      if (at++ == wanted) found = slot;
     }
-    void real(std::string_view, double& out) {
-      if (here()) found = {Slot::Kind::real, &out};
+    void text(std::string_view key, std::string& out) { step(key, {Slot::Kind::text, &out}); }
+    void real(std::string_view key, double& out) { step(key, {Slot::Kind::real, &out}); }
+    void integer(std::string_view key, std::int64_t& out) {
+      step(key, {Slot::Kind::integer, &out});
     }
-    void integer(std::string_view, std::int64_t& out) {
-      if (here()) found = {Slot::Kind::integer, &out};
+    void optionalReal(std::string_view key, std::optional<double>& out) {
+      step(key, {Slot::Kind::optionalReal, &out});
     }
-    void optionalReal(std::string_view, std::optional<double>& out) {
-      if (here()) found = {Slot::Kind::optionalReal, &out};
-    }
-    void optionalInteger(std::string_view, std::optional<std::int64_t>& out) {
-      if (here()) found = {Slot::Kind::optionalInteger, &out};
-    }
-    template <class U, class G>
-    void optionalObject(std::string_view, std::optional<U>& out, G) {
-      if (here()) found = {Slot::Kind::object, &out, &RecordOps<U, G>::ops};
+    void optionalInteger(std::string_view key, std::optional<std::int64_t>& out) {
+      step(key, {Slot::Kind::optionalInteger, &out});
     }
     template <class U, class G>
-    void list(std::string_view, OptionalList<U>& out, G) {
-      if (here()) found = {Slot::Kind::list, &out, &RecordOps<U, G>::ops};
+    void optionalObject(std::string_view key, std::optional<U>& out, G) {
+      step(key, {Slot::Kind::object, &out, &RecordOps<U, G>::ops});
+    }
+    template <class U, class G>
+    void list(std::string_view key, OptionalList<U>& out, G) {
+      step(key, {Slot::Kind::list, &out, &RecordOps<U, G>::ops});
     }
   };
 
   static int index(std::string_view key) {
     static const std::unordered_map<std::string_view, int> positions = [] {
-      KeyCollector collector;
+      std::unordered_map<std::string_view, int> names;
+      FieldWalker walker;
+      walker.names = &names;
       T prototype{};
-      F{}(collector, prototype);
-      return collector.positions;
+      F{}(walker, prototype);
+      return names;
     }();
     auto found = positions.find(key);
     return found == positions.end() ? -1 : found->second;
   }
   static Slot slot(void* record, int index) {
-    SlotFinder finder{index, 0, {}};
-    F{}(finder, *static_cast<T*>(record));
-    return finder.found;
+    FieldWalker walker;
+    walker.wanted = index;
+    F{}(walker, *static_cast<T*>(record));
+    return walker.found;
   }
   static void* emplaceOptional(void* optional) {
     return &static_cast<std::optional<T>*>(optional)->emplace();

@@ -130,6 +130,24 @@ test.describe("customer book in serve mode", () => {
     await expect(customerRow(page, company).getByRole("cell").last()).toHaveText("今天");
   });
 
+  test("the navigation's 客户记录 leads from a customer's detail back to the list", async ({ page, served }) => {
+    await start(page, served);
+    await search(page, "atlas home");
+    await customerTable(page).getByRole("link", { name: "Atlas Home GmbH" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "Atlas Home GmbH" })).toBeVisible();
+
+    await openCustomerBook(page);
+    await expect(page.getByRole("heading", { level: 1, name: "客户记录" })).toBeFocused();
+    await expect(page.getByRole("searchbox", { name: "搜索客户" })).toHaveValue("atlas home");
+    await expect(customerTable(page).getByRole("link")).toHaveText(["Atlas Home GmbH"]);
+  });
+
+  test("the host's demonstration customers show their amounts in US dollars", async ({ page, served }) => {
+    await start(page, served);
+    await search(page, "solis import");
+    await expect(customerRow(page, "Solis Import LLC").getByRole("cell").nth(4)).toHaveText("USD 15,200");
+  });
+
   test("a follow-up typed as 明天下午3点 changes the cell and the priority", async ({ page, served }) => {
     await start(page, served);
     const company = uniqueCompany("Juniper Goods");
