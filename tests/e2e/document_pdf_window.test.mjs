@@ -44,20 +44,37 @@ describe('PDF export from a document window', () => {
     throw new Error('the save dialog did not appear');
   }
 
-  // Clicks the button whose text is `text` (inside `within` when given).
+  // Clicks the button whose text is `text` (inside `within` when given) once it is enabled.
   const click = (text, within = 'document') =>
-    session.execute(`const root = ${within === 'document' ? 'document' : `document.querySelector(${JSON.stringify(within)})`};
-      const button = [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(text)});
-      if (!button) return false;
+    session.waitFor(`const root = ${within === 'document' ? 'document' : `document.querySelector(${JSON.stringify(within)})`};
+      const button = root && [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(text)});
+      if (!button || button.disabled) return false;
       button.click();
       return true;`);
 
-  it('saves the PDF where the user typed, finalises the record and says "PDF 已生成"', { timeout: 240_000 }, async () => {
-    assert.equal(await click('导出 PDF'), true);
-    // A new quotation misses its parties and prices: the warning lets it go on.
-    await session.waitFor('return document.querySelector(\'[role="dialog"]\') !== null;');
-    assert.equal(await click('仍然导出', '[role="dialog"]'), true);
+  // A new quotation misses its parties and prices: the warning lets the export go on.
+  async function startPdfExport() {
+    await click('导出 PDF');
+    await click('仍然导出', '[role="dialog"]');
+  }
 
+  const records = async () => {
+    const answer = await session.evaluate('return window.tarnwickHost.ListDocuments();');
+    assert.equal(answer.error, undefined);
+    return answer.value.map((record) => [record.toolId, record.status]);
+  };
+
+  it('keeps the saved draft and says "已取消导出" when the dialog is cancelled', { timeout: 240_000 }, async () => {
+    await startPdfExport();
+    const dialog = await dialogWindow();
+    await xdotool('windowfocus', '--sync', dialog);
+    await xdotool('key', '--window', dialog, 'Escape');
+    await session.waitFor('return document.body.textContent.includes("已取消导出");', { timeout: 60_000 });
+    assert.deepEqual(await records(), [['quotation', '草稿']]);
+  });
+
+  it('saves the PDF where the user typed, finalises the record and says "PDF 已生成"', { timeout: 240_000 }, async () => {
+    await startPdfExport();
     const target = path.join(env.root, 'home', 'quotation-export');
     const dialog = await dialogWindow();
     await xdotool('windowfocus', '--sync', dialog);
@@ -71,8 +88,6 @@ describe('PDF export from a document window', () => {
     assert.match(execFileSync('pdfinfo', [file], { encoding: 'utf8' }), /Page size:\s+595\.28 x 841\.89 pts \(A4\)/);
     assert.match(execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }), /QUOTATION[\s\S]*报价单/);
 
-    const answer = await session.evaluate('return window.tarnwickHost.ListDocuments();');
-    assert.equal(answer.error, undefined);
-    assert.deepEqual(answer.value.map((record) => [record.toolId, record.status]), [['quotation', '已定稿']]);
+    assert.deepEqual(await records(), [['quotation', '已定稿']]);
   });
 });
