@@ -41,6 +41,7 @@ bench round-trip bench/round_trip.mjs
 bench memory bench/memory.mjs --idle "${BENCH_IDLE_SECONDS:-60}"
 bench customer-list bench/customer_list.mjs
 bench document-export bench/document_export.mjs
+bench document-lines bench/document_lines.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -94,6 +95,8 @@ row "40-line packing list PDF, no pictures" documents.pdf.plain_size KiB 1024
 row "50-line quotation workbook, first" documents.xlsx.first ms ""
 row "50-line quotation workbook (median)" documents.xlsx.later_median ms 150
 row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
+row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
+row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

@@ -100,6 +100,32 @@ describe('document window', () => {
       await env.stop();
     }
   });
+
+  it('saves a quotation drafted in its own window, with the title bar as drag region', async () => {
+    const env = await isolatedDriver(display);
+    try {
+      const session = await openProgram(env.driver, program, ['--document-tool=quotation']);
+      const dragStyle = (selector) =>
+        session.execute(`return getComputedStyle(document.querySelector(${JSON.stringify(selector)})).getPropertyValue("--tarnwick-drag").trim()`);
+      assert.equal(await dragStyle('.doc-titlebar'), 'drag');
+      assert.equal(await dragStyle('.doc-titlebar button'), 'no-drag');
+      // Typed as the page sees typing: the native value setter, then an input event.
+      await session.execute(`
+        const field = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('单据编号'))
+          .querySelector('input');
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'QT-DESKTOP-7');
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+        [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '保存草稿').click();
+        return 1;`);
+      await session.waitFor('return document.querySelector(\'[aria-label="单据操作"] [role=status]\').textContent === "草稿已保存 · V1"');
+      const listed = (await session.evaluate('return await tarnwickHost.ListDocuments()')).value;
+      assert.deepEqual(listed.map((r) => [r.toolId, r.documentNumber, r.version, r.status]),
+        [['quotation', 'QT-DESKTOP-7', 1, '草稿']]);
+      await session.close();
+    } finally {
+      await env.stop();
+    }
+  });
 });
 
 describe('re-branded build', () => {

@@ -4,6 +4,7 @@ import { MemoryStorage } from "../../foundation/storage/memoryStorage";
 import { SELLER_PROFILE_KEY } from "../../foundation/storage/keys";
 import type { DocumentRecord } from "../../foundation/bridge/types";
 import { newDocumentPayload } from "../model/payload";
+import { numberFromText } from "./components/numberText";
 import { editorReducer, initialEditorState, startSection, type EditorAction } from "./editorState";
 import { LOAD_FAILED, openDocument, type OpenRequest } from "./openDocument";
 import { encodedType, fittedSize, pictureFileProblem } from "./pictures";
@@ -180,5 +181,20 @@ describe("openDocument", () => {
     const get = vi.fn();
     expect(await openDocument(request(changes), get)).toBeNull();
     expect(get).not.toHaveBeenCalled();
+  });
+});
+
+describe("number fields", () => {
+  it.each<[string, number]>([
+    ["12.5", 12.5],
+    ["", 0],
+    ["  ", 0],
+    ["-3", -3],
+    ["1e3", 1000],
+    ["1e999", 0],
+    ["abc", 0],
+    ["NaN", 0],
+  ])("%j reads as %d", (text, value) => {
+    expect(numberFromText(text)).toBe(value);
   });
 });

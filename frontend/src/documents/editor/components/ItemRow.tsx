@@ -38,24 +38,24 @@ const PACKING_NUMBERS: readonly { key: ItemKey; label: string }[] = [
 function PackingColumns({ item, n, set }: { item: Item; n: number; set: Setter }) {
   return (
     <>
-      <td>
+      <div role="cell">
         <NumberInput label="箱数 / CTNS" name={`箱数 / CTNS ${n}`} value={item.packages} onChange={set("packages")} />
-      </td>
-      <td className="doc-qty-unit">
+      </div>
+      <div role="cell" className="doc-qty-unit">
         <NumberInput label="数量与单位 / Qty & Unit" name={`数量 / Qty ${n}`} value={item.quantity} onChange={set("quantity")} />
         <SelectInput label="" name={`单位 / Unit ${n}`} value={item.unit} options={UNIT_OPTIONS} onChange={set("unit")} />
-      </td>
-      <td>
+      </div>
+      <div role="cell">
         <TextInput label="包装 / Package" name={`包装 / Package ${n}`} value={item.packageType} onChange={set("packageType")} />
-      </td>
+      </div>
       {PACKING_NUMBERS.map((field) => (
-        <td key={field.key}>
+        <div role="cell" key={field.key}>
           <NumberInput label={field.label} name={`${field.label} ${n}`} value={item[field.key] as number} onChange={set(field.key)} />
-        </td>
+        </div>
       ))}
-      <td>
+      <div role="cell">
         <ReadOnlyValue label="CBM" name={`CBM ${n}`} value={formatMeasure(lineCbm(item))} />
-      </td>
+      </div>
     </>
   );
 }
@@ -63,18 +63,18 @@ function PackingColumns({ item, n, set }: { item: Item; n: number; set: Setter }
 function PriceColumns({ item, n, set }: { item: Item; n: number; set: Setter }) {
   return (
     <>
-      <td>
+      <div role="cell">
         <NumberInput label="数量 / Qty" name={`数量 / Qty ${n}`} value={item.quantity} onChange={set("quantity")} />
-      </td>
-      <td>
+      </div>
+      <div role="cell">
         <SelectInput label="单位 / Unit" name={`单位 / Unit ${n}`} value={item.unit} options={UNIT_OPTIONS} onChange={set("unit")} />
-      </td>
-      <td>
+      </div>
+      <div role="cell">
         <NumberInput label="单价 / Price" name={`单价 / Price ${n}`} step={0.01} value={item.unitPrice} onChange={set("unitPrice")} />
-      </td>
-      <td>
+      </div>
+      <div role="cell">
         <ReadOnlyValue label="金额 / Amount" name={`金额 / Amount ${n}`} value={formatMoney(lineAmount(item))} />
-      </td>
+      </div>
     </>
   );
 }
@@ -86,25 +86,25 @@ export const ItemRow = memo(function ItemRow({ item, n, packing, canDelete, disp
   const set: Setter = (key) => (value) => dispatch({ type: "item", id: item.id, key, value });
   const number = String(n).padStart(2, "0");
   return (
-    <tr>
-      <th scope="row" className="doc-line-number">
+    <div role="row" className="doc-item-row">
+      <div role="rowheader" className="doc-line-number">
         {number}
-      </th>
-      <td>
+      </div>
+      <div role="cell">
         <PictureInput
           label={`上传产品图片 ${n}`}
           pictureLabel={`产品图片 ${n}`}
           url={item.imageDataUrl}
           onFile={(file) => onPicture(file, item.id)}
         />
-      </td>
-      <td className="doc-product-cell">
+      </div>
+      <div role="cell" className="doc-product-cell">
         {NAME_FIELDS.map((field) => (
           <TextInput key={field.key} label={field.label} name={`${field.label} ${n}`} placeholder={field.label} value={item[field.key] as string} onChange={set(field.key)} />
         ))}
-      </td>
+      </div>
       {packing ? <PackingColumns item={item} n={n} set={set} /> : <PriceColumns item={item} n={n} set={set} />}
-      <td>
+      <div role="cell">
         <button
           type="button"
           className="button-ghost doc-delete"
@@ -115,7 +115,7 @@ export const ItemRow = memo(function ItemRow({ item, n, packing, canDelete, disp
         >
           <Trash2 size={15} aria-hidden="true" />
         </button>
-      </td>
-    </tr>
+      </div>
+    </div>
   );
 });

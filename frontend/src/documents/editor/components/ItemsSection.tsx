@@ -59,23 +59,23 @@ export function ItemsSection({ document, totals, packingTotals, dispatch, onPict
         </button>
       </div>
       <div className="doc-table-scroll">
-        <table className="doc-items-table" aria-label="产品明细">
-          <thead>
-            <tr>
-              <th scope="col">#</th>
-              <th scope="col">图片 / Photo</th>
-              <th scope="col">产品 / Product</th>
+        <div role="table" aria-label="产品明细" className={packing ? "doc-items-table doc-packing" : "doc-items-table"}>
+          <div role="rowgroup">
+            <div role="row" className="doc-item-row doc-item-head">
+              <div role="columnheader">#</div>
+              <div role="columnheader">图片 / Photo</div>
+              <div role="columnheader">产品 / Product</div>
               {(packing ? PACKING_HEADINGS : PRICE_HEADINGS).map((heading) => (
-                <th scope="col" key={heading}>
+                <div role="columnheader" key={heading}>
                   {heading}
-                </th>
+                </div>
               ))}
-              <th scope="col">
+              <div role="columnheader">
                 <span className="visually-hidden">操作</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
+              </div>
+            </div>
+          </div>
+          <div role="rowgroup">
             {document.items.map((item, index) => (
               <ItemRow
                 key={item.id}
@@ -87,8 +87,8 @@ export function ItemsSection({ document, totals, packingTotals, dispatch, onPict
                 onPicture={onPicture}
               />
             ))}
-          </tbody>
-        </table>
+          </div>
+        </div>
       </div>
       {packing ? <PackingSummary totals={packingTotals} /> : <MoneySummary document={document} totals={totals} dispatch={dispatch} />}
     </div>

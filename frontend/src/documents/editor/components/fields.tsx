@@ -66,7 +66,7 @@ export const NumberInput = memo(function NumberInput(props: NumberInputProps) {
           step={props.step ?? "any"}
           inputMode="decimal"
           value={text}
-          aria-label={props.name}
+          aria-label={props.name ?? props.label}
           onChange={(event) => {
             setText(event.target.value);
             props.onChange(numberFromText(event.target.value));

@@ -1,0 +1,69 @@
+// Document windows opened by their address, and the host's document records read through the
+// served binding, for the document tests.
+import type { Page } from "@playwright/test";
+
+import { expect, type ServedHost } from "./fixtures";
+
+export interface StoredDocument {
+  id: string;
+  version: number;
+  toolId: string;
+  documentNumber: string;
+  customerName: string;
+  amount: number;
+  status: string;
+  sourceDocumentId?: string;
+  relationType?: string;
+  payload: string;
+  updatedAt: string;
+}
+
+// The address a document window is opened at: its parameters in the query, the token kept.
+export function documentAddress(served: ServedHost, params: Record<string, string>): string {
+  const url = new URL(served.url);
+  for (const [name, value] of Object.entries(params)) url.searchParams.set(name, value);
+  return url.toString();
+}
+
+export async function openDocumentWindow(page: Page, served: ServedHost, params: Record<string, string>) {
+  await page.goto(documentAddress(served, params));
+  await expect(page.getByRole("tablist", { name: "单据编辑章节" })).toBeVisible();
+  await expect(page.getByText("正在读取单据记录…")).toHaveCount(0);
+}
+
+export function hostCall<T>(page: Page, operation: string, ...args: unknown[]): Promise<T> {
+  return page.evaluate(
+    ([name, values]) => (window.tarnwickHost![name as string]!(...(values as unknown[])) as Promise<unknown>),
+    [operation, args] as const,
+  ) as Promise<T>;
+}
+
+export function section(page: Page, title: string) {
+  return page.getByRole("tab", { name: title, exact: true }).click();
+}
+
+export function statusMessage(page: Page) {
+  return page.getByRole("toolbar", { name: "单据操作" }).getByRole("status");
+}
+
+export function saveState(page: Page) {
+  return page.locator(".doc-titlebar").getByRole("status");
+}
+
+// Fills the parts of a quotation the check before export asks for.
+export async function fillQuotation(page: Page, buyer: string) {
+  await section(page, "交易双方");
+  await page.getByLabel("卖方公司名称 / Seller Company Name").fill("Tarnwick Export Co.");
+  await page.getByLabel("买方公司名称 / Buyer Company Name").fill(buyer);
+  await section(page, "产品明细");
+  await page.getByLabel("英文品名 / English Name 1").fill("Ceramic mug");
+  await page.getByLabel("数量 / Qty 1").fill("3");
+  await page.getByLabel("单价 / Price 1").fill("0.335");
+  await page.getByRole("button", { name: "添加产品 / Add Item" }).click();
+  await page.getByLabel("中文品名 / Chinese Name 2").fill("玻璃杯");
+  await page.getByLabel("数量 / Qty 2").fill("10");
+  await page.getByLabel("单价 / Price 2").fill("2.5");
+  await page.getByLabel("运费 / Freight").fill("12");
+  await section(page, "贸易与交付");
+  await page.getByLabel("指定地点 / Named Place").fill("Ningbo");
+}
