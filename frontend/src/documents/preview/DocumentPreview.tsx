@@ -60,7 +60,7 @@ export function DocumentPreview({ document }: { document: DocumentPayload }) {
             </tr>
           </thead>
           <tbody>
-            {model.lines.map((line, index) => (
+            {model.lines.map((line) => (
               <tr key={line.id}>
                 {model.pictureColumn && (
                   <td className="sheet-picture">{line.picture && <img src={line.picture} alt="" />}</td>
