@@ -34,25 +34,31 @@ const { documentWorkbookBytes } = await load('workbook/exportWorkbook.ts');
 const { sampleDocument, PNG_DATA_URL, JPEG_DATA_URL } = await load('testing/samples.ts');
 
 const fetchFont = (url) => fetch(origin + url);
+// Wall time, and the process's CPU time beside it: on a shared machine the second says what
+// the work itself cost.
 const time = async (work) => {
   const start = performance.now();
+  const cpu = process.cpuUsage();
   const result = await work();
-  return [performance.now() - start, result];
+  const used = process.cpuUsage(cpu);
+  return [performance.now() - start, result, (used.user + used.system) / 1000];
 };
 
 const packing = sampleDocument('packing-list', 40);
 packing.items = packing.items.map((item, i) => ({ ...item, imageDataUrl: i % 2 ? JPEG_DATA_URL : PNG_DATA_URL }));
 
 // The first export of the window: nothing loaded yet.
-const [first, firstBytes] = await time(async () => {
+const [first, firstBytes, firstCpu] = await time(async () => {
   await loadCjkFont(fetchFont);
   return documentPdfBytes(packing);
 });
 figure('documents.pdf.first', first, 'ms');
+figure('documents.pdf.first_cpu', firstCpu, 'ms');
 const later = [];
-for (let run = 0; run < options.runs; run += 1) later.push((await time(() => documentPdfBytes(packing)))[0]);
-figure('documents.pdf.second', later[0], 'ms');
-figure('documents.pdf.later_median', median(later), 'ms');
+for (let run = 0; run < options.runs; run += 1) later.push(await time(() => documentPdfBytes(packing)));
+figure('documents.pdf.second', later[0][0], 'ms');
+figure('documents.pdf.later_median', median(later.map(([wall]) => wall)), 'ms');
+figure('documents.pdf.later_cpu_median', median(later.map(([, , cpu]) => cpu)), 'ms');
 figure('documents.pdf.pictures_size', firstBytes.length / 1024, 'KiB');
 
 const plain = await documentPdfBytes(sampleDocument('packing-list', 40));
@@ -60,9 +66,10 @@ figure('documents.pdf.plain_size', plain.length / 1024, 'KiB');
 
 const quotation = sampleDocument('quotation', 50);
 const books = [];
-for (let run = 0; run <= options.runs; run += 1) books.push((await time(() => documentWorkbookBytes(quotation)))[0]);
-figure('documents.xlsx.first', books[0], 'ms');
-figure('documents.xlsx.later_median', median(books.slice(1)), 'ms');
+for (let run = 0; run <= options.runs; run += 1) books.push(await time(() => documentWorkbookBytes(quotation)));
+figure('documents.xlsx.first', books[0][0], 'ms');
+figure('documents.xlsx.later_median', median(books.slice(1).map(([wall]) => wall)), 'ms');
+figure('documents.xlsx.later_cpu_median', median(books.slice(1).map(([, , cpu]) => cpu)), 'ms');
 
 await vite.close();
 fontServer.close();

@@ -90,8 +90,10 @@ row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
 row "40-line packing list PDF, first (libs+font)" documents.pdf.first ms 1500
+row "40-line packing list PDF, first, CPU time" documents.pdf.first_cpu ms ""
 row "40-line packing list PDF, second" documents.pdf.second ms 500
 row "40-line packing list PDF, later (median)" documents.pdf.later_median ms 500
+row "40-line packing list PDF, later, CPU time" documents.pdf.later_cpu_median ms ""
 row "40-line packing list PDF, 40 pictures" documents.pdf.pictures_size KiB ""
 row "40-line packing list PDF, no pictures" documents.pdf.plain_size KiB 1024
 row "50-line quotation workbook, first" documents.xlsx.first ms ""
@@ -105,6 +107,7 @@ row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_swi
 row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
+row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

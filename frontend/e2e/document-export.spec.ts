@@ -9,9 +9,9 @@ import { ARTIFACTS_DIR, expect, test } from "./fixtures";
 
 const BUYER = "Harbor Lane Supplies LLC";
 
-async function openQuotation(page: Page, url: string) {
+async function openTool(page: Page, url: string, tool: string) {
   const address = new URL(url);
-  address.searchParams.set("documentTool", "quotation");
+  address.searchParams.set("documentTool", tool);
   await page.goto(address.toString());
   await expect(page.getByRole("region", { name: "单据实时预览" })).toBeVisible();
 }
@@ -45,7 +45,7 @@ test.describe("document export in serve mode", () => {
   test("a quotation exported as PDF and as Excel through the editor", async ({ page, served }) => {
     // Two real exports, the first with the PDF library and the 16 MB font loading.
     test.setTimeout(120_000);
-    await openQuotation(page, served.url);
+    await openTool(page, served.url, "quotation");
     await fillQuotation(page);
     const preview = page.getByRole("region", { name: "单据实时预览" });
     await expect(preview).toContainText(BUYER);
@@ -71,5 +71,36 @@ test.describe("document export in serve mode", () => {
       { encoding: "utf8" },
     );
     expect(cells.trim().split("\n")).toEqual([`买方 / Buyer: ${BUYER}`, "402"]);
+  });
+
+  test("a font that cannot be fetched fails the PDF with its status and keeps the document", async ({ page, served }) => {
+    test.setTimeout(60_000);
+    await page.route("**/assets/NotoSansCJKsc-Regular.otf", (route) => route.fulfill({ status: 503, body: "" }));
+    await openTool(page, served.url, "quotation");
+    await fillQuotation(page);
+    await page.getByRole("button", { name: "导出 PDF" }).click();
+    const warning = page.getByRole("dialog", { name: "导出前提醒" });
+    if (await warning.isVisible().catch(() => false)) await warning.getByRole("button", { name: "仍然导出" }).click();
+    await expect(page.getByText("中文字体加载失败：HTTP 503")).toBeVisible({ timeout: 30_000 });
+    await expect(page.getByRole("region", { name: "单据实时预览" })).toContainText(BUYER);
+  });
+
+  test("the live preview of each trading tool", async ({ page, served }) => {
+    test.setTimeout(60_000);
+    const titles: [string, string][] = [
+      ["quotation", "QUOTATION"],
+      ["proforma-invoice", "PROFORMA INVOICE"],
+      ["sales-contract", "SALES CONTRACT"],
+      ["commercial-invoice", "COMMERCIAL INVOICE"],
+      ["packing-list", "PACKING LIST"],
+    ];
+    for (const [tool, title] of titles) {
+      await openTool(page, served.url, tool);
+      const preview = page.getByRole("region", { name: "单据实时预览" });
+      await expect(preview).toContainText(title);
+      await expect(preview).toContainText("A4 · LIVE");
+      await preview.screenshot({ path: path.join(ARTIFACTS_DIR, "documents", `preview-${tool}.png`) });
+    }
+    await expect(page.getByRole("region", { name: "单据实时预览" })).toContainText("箱数 / CTNS");
   });
 });

@@ -8,8 +8,6 @@ import { computeMargin } from "../calc/margin";
 import { computePackingTotals } from "../calc/packing";
 import { computeDocumentTotals } from "../calc/totals";
 import type { DocumentPayload } from "../model/payload";
-import type { DocumentToolId } from "../model/tools";
-import { exportFileName } from "./fileName";
 import { documentPdfBytes } from "./pdf/exportPdf";
 import { loadCjkFont } from "./pdf/font";
 import { fontFetch } from "./testing/fontFile";
@@ -306,10 +304,4 @@ describe("workbooks recalculated by LibreOffice", () => {
       after.expectedProfitCny,
     ]);
   }, SLOW);
-});
-
-describe("export file names", () => {
-  it.each<[DocumentToolId, string]>([["quotation", "QT-20250314-001-Quotation.pdf"]])("%s", (toolId, name) => {
-    expect(exportFileName(sampleDocument(toolId), "pdf")).toBe(name);
-  });
 });

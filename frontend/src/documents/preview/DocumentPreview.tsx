@@ -26,7 +26,7 @@ export function DocumentPreview({ document }: { document: DocumentPayload }) {
       </header>
       <article className="sheet" aria-label={`${model.title} ${model.meta[0].value}`}>
         <div className="sheet-band">
-          {model.logo && <img className="sheet-logo" src={model.logo} alt="Logo" />}
+          {model.logo && <img className="sheet-logo" src={model.logo} alt="" />}
           <div className="sheet-seller">
             <p className="sheet-company">{model.company}</p>
             <p className="sheet-kicker">INTERNATIONAL TRADE DOCUMENT</p>
@@ -60,10 +60,10 @@ export function DocumentPreview({ document }: { document: DocumentPayload }) {
             </tr>
           </thead>
           <tbody>
-            {model.lines.map((line, index) => (
+            {model.lines.map((line) => (
               <tr key={line.id}>
                 {model.pictureColumn && (
-                  <td className="sheet-picture">{line.picture && <img src={line.picture} alt={`产品图片 ${index + 1}`} />}</td>
+                  <td className="sheet-picture">{line.picture && <img src={line.picture} alt="" />}</td>
                 )}
                 <td className="sheet-product">
                   <p className="sheet-strong">{line.name}</p>
