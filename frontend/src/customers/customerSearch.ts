@@ -1,0 +1,64 @@
+// Finding a customer by whatever the user remembers of it: id, company, contact, e-mail or a
+// phone number typed with or without its country code, spaces and dashes.
+import type { CustomerRecord } from "../foundation/bridge/types";
+import { matchKey, phoneKey } from "./possibleDuplicate";
+
+export const CUSTOMER_SEARCH_LIMIT = 8;
+
+const NO_MATCH = 99;
+
+type SearchedCustomer = Pick<
+  CustomerRecord,
+  "id" | "company" | "contactName" | "email" | "phone" | "whatsapp"
+>;
+
+// 0 equal, 1 starts with, 2 contains, NO_MATCH otherwise.
+function keyScore(key: string, wanted: string): number {
+  if (key === wanted) return 0;
+  if (key.startsWith(wanted)) return 1;
+  return key.includes(wanted) ? 2 : NO_MATCH;
+}
+
+function customerScore(customer: SearchedCustomer, query: string, digits: string): number {
+  const texts = [
+    customer.id,
+    customer.company,
+    customer.contactName,
+    customer.email,
+    customer.phone,
+    customer.whatsapp,
+  ];
+  let best = NO_MATCH;
+  for (const text of texts) {
+    const key = matchKey(text);
+    if (key !== "") best = Math.min(best, keyScore(key, query));
+  }
+  if (digits !== "") {
+    for (const text of [customer.phone, customer.whatsapp]) {
+      const key = phoneKey(text);
+      if (key !== "") best = Math.min(best, keyScore(key, digits));
+    }
+  }
+  return best;
+}
+
+// The best matches, closest first, ties in list order; none for a blank query.
+export function searchCustomers<T extends SearchedCustomer>(
+  query: string,
+  customers: readonly T[],
+  limit = CUSTOMER_SEARCH_LIMIT,
+): T[] {
+  const wanted = matchKey(query);
+  if (wanted === "") return [];
+  const digits = phoneKey(query);
+  return customers
+    .map((customer, position) => ({
+      customer,
+      position,
+      score: customerScore(customer, wanted, digits),
+    }))
+    .filter((entry) => entry.score < NO_MATCH)
+    .sort((a, b) => a.score - b.score || a.position - b.position)
+    .slice(0, limit)
+    .map((entry) => entry.customer);
+}
