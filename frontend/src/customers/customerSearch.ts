@@ -1,6 +1,7 @@
 // Finding a customer by whatever the user remembers of it: id, company, contact, e-mail or a
 // phone number typed with or without its country code, spaces and dashes.
 import type { CustomerRecord } from "../foundation/bridge/types";
+import { topRanked } from "../foundation/search/topRanked";
 import { matchKey, phoneKey } from "./possibleDuplicate";
 
 export const CUSTOMER_SEARCH_LIMIT = 8;
@@ -51,14 +52,11 @@ export function searchCustomers<T extends SearchedCustomer>(
   const wanted = matchKey(query);
   if (wanted === "") return [];
   const digits = phoneKey(query);
-  return customers
-    .map((customer, position) => ({
-      customer,
-      position,
-      score: customerScore(customer, wanted, digits),
-    }))
-    .filter((entry) => entry.score < NO_MATCH)
-    .sort((a, b) => a.score - b.score || a.position - b.position)
-    .slice(0, limit)
-    .map((entry) => entry.customer);
+  return topRanked(
+    customers,
+    (customer) => customerScore(customer, wanted, digits),
+    (score) => score < NO_MATCH,
+    (a, b) => a - b,
+    limit,
+  );
 }

@@ -1,5 +1,6 @@
 // The line's product picker: products ranked by how closely their identifying texts meet the query.
 import type { ProductRecord } from "../../foundation/bridge/types";
+import { topRanked } from "../../foundation/search/topRanked";
 
 export const PRODUCT_SEARCH_LIMIT = 8;
 
@@ -31,10 +32,11 @@ export function searchProductLibrary<T extends SearchedProduct>(
 ): T[] {
   const wanted = fold(query);
   if (wanted === "") return [];
-  return products
-    .map((product, position) => ({ product, position, score: productScore(product, wanted) }))
-    .filter((entry) => entry.score > 0)
-    .sort((a, b) => b.score - a.score || a.position - b.position)
-    .slice(0, limit)
-    .map((entry) => entry.product);
+  return topRanked(
+    products,
+    (product) => productScore(product, wanted),
+    (score) => score > 0,
+    (a, b) => b - a,
+    limit,
+  );
 }

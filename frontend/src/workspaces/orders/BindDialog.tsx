@@ -8,14 +8,11 @@ import type { CustomerRecord, OrderRecord } from "../../foundation/bridge/types"
 import { Combobox } from "../../foundation/combobox/Combobox";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
+import type { OrderDialogBaseProps } from "./dialogProps";
 import { bindNotice } from "./orderList";
 
-export interface BindDialogProps {
-  order: OrderRecord;
+export interface BindDialogProps extends OrderDialogBaseProps {
   onBound: (order: OrderRecord, notice: string) => void;
-  onNotice: (message: string) => void;
-  onClose: () => void;
-  returnFocus: () => HTMLElement | null;
 }
 
 function contactLine(customer: CustomerRecord): string {

@@ -2,18 +2,16 @@ import { Save } from "lucide-react";
 import { useState } from "react";
 
 import * as bridge from "../../foundation/bridge";
+import { failureText } from "../../foundation/bridge/errorText";
 import type { OrderRecord } from "../../foundation/bridge/types";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
+import { ChoiceField } from "./ChoiceField";
+import type { OrderDialogBaseProps } from "./dialogProps";
 import { ORDER_CURRENCIES, ORDER_STATUSES, parseOrderAmount } from "./orderList";
-import { failureText } from "../../foundation/bridge/errorText";
 
-export interface OrderDialogProps {
-  order: OrderRecord;
+export interface OrderDialogProps extends OrderDialogBaseProps {
   onSaved: (order: OrderRecord) => void;
-  onNotice: (message: string) => void;
-  onClose: () => void;
-  returnFocus: () => HTMLElement | null;
 }
 
 // Creating or editing an order's number, status, amount and currency; the binding and the
@@ -75,14 +73,7 @@ export function OrderDialog(props: OrderDialogProps) {
             onChange={(event) => setOrderNumber(event.target.value)}
           />
         </label>
-        <label>
-          订单状态
-          <select value={status} onChange={(event) => setStatus(event.target.value)}>
-            {ORDER_STATUSES.map((choice) => (
-              <option key={choice}>{choice}</option>
-            ))}
-          </select>
-        </label>
+        <ChoiceField label="订单状态" value={status} choices={ORDER_STATUSES} onChange={setStatus} />
         <label>
           订单金额
           <input
@@ -93,14 +84,12 @@ export function OrderDialog(props: OrderDialogProps) {
             onChange={(event) => setAmount(event.target.value)}
           />
         </label>
-        <label>
-          订单币种
-          <select value={currency} onChange={(event) => setCurrency(event.target.value)}>
-            {ORDER_CURRENCIES.map((choice) => (
-              <option key={choice}>{choice}</option>
-            ))}
-          </select>
-        </label>
+        <ChoiceField
+          label="订单币种"
+          value={currency}
+          choices={ORDER_CURRENCIES}
+          onChange={setCurrency}
+        />
       </div>
     </Modal>
   );

@@ -19,7 +19,8 @@ function OrderRow({ order, onAction }: { order: OrderRecord; onAction: OrdersTab
       <td>{orderAmountText(order)}</td>
       <td>{order.status}</td>
       <td>{orderDateText(order.updatedAt)}</td>
-      <td className="orders-actions">
+      <td>
+        <div className="orders-actions">
         <button type="button" className="button-ghost" onClick={() => onAction("edit", order)}>
           <Pencil size={13} aria-hidden="true" /> 编辑订单
         </button>
@@ -31,6 +32,7 @@ function OrderRow({ order, onAction }: { order: OrderRecord; onAction: OrdersTab
             <Unlink size={13} aria-hidden="true" /> 解除绑定
           </button>
         )}
+        </div>
       </td>
     </tr>
   );

@@ -5,13 +5,10 @@ import { failureText } from "../../foundation/bridge/errorText";
 import type { OrderRecord } from "../../foundation/bridge/types";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
+import type { OrderDialogBaseProps } from "./dialogProps";
 
-export interface UnbindDialogProps {
-  order: OrderRecord;
+export interface UnbindDialogProps extends OrderDialogBaseProps {
   onUnbound: (order: OrderRecord) => void;
-  onNotice: (message: string) => void;
-  onClose: () => void;
-  returnFocus: () => HTMLElement | null;
 }
 
 // Releasing an order from its customer; the order itself stays.
