@@ -219,3 +219,29 @@ test("browser mode: the same journey keeps orders in the browser's storage", asy
     "orders-browser",
   );
 });
+
+test("browser mode: a failed bind keeps the dialog and its choice", async ({ page, previewUrl }) => {
+  await page.goto(previewUrl);
+  await page.evaluate(
+    ([key, records]) => localStorage.setItem(key, JSON.stringify({ version: 3, customers: records })),
+    [CUSTOMERS_KEY, customers.map((fields) => ({ ...blankCustomer(fields.id!), ...fields }))] as const,
+  );
+  await page.goto(previewUrl);
+  await rail(page).getByRole("button", { name: "订单单据", exact: true }).click();
+  await openOrdersTab(page);
+  await page.getByRole("button", { name: "新建订单" }).click();
+  await page.getByRole("dialog", { name: "新建订单" }).getByLabel("订单编号").fill("PO-1");
+  await page.getByRole("button", { name: "保存订单" }).click();
+  await orderRow(page, "PO-1").getByRole("button", { name: "绑定客户" }).click();
+  const binding = page.getByRole("dialog", { name: "绑定订单客户" });
+  await binding.getByRole("combobox", { name: "搜索要绑定的客户" }).fill("gulf");
+  await page.keyboard.press("Enter");
+  // The customer disappears from the book before the binding is confirmed.
+  await page.evaluate((key) => localStorage.setItem(key, JSON.stringify({ version: 3, customers: [] })), CUSTOMERS_KEY);
+  await binding.getByRole("button", { name: "确认绑定" }).click();
+  await expect(notice(page)).toHaveText("未找到要绑定的客户");
+  await expect(binding).toContainText("将绑定到：Gulf Traders");
+  await expect(binding.getByRole("button", { name: "确认绑定" })).toBeEnabled();
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "orders-bind-failed.png") });
+  await expect(orderRow(page, "PO-1").getByRole("cell").nth(1)).toHaveText("未绑定");
+});
