@@ -20,25 +20,41 @@ function keyScore(key: string, wanted: string): number {
   return key.includes(wanted) ? 2 : NO_MATCH;
 }
 
-function customerScore(customer: SearchedCustomer, query: string, digits: string): number {
-  const texts = [
-    customer.id,
-    customer.company,
-    customer.contactName,
-    customer.email,
-    customer.phone,
-    customer.whatsapp,
-  ];
-  let best = NO_MATCH;
-  for (const text of texts) {
-    const key = matchKey(text);
-    if (key !== "") best = Math.min(best, keyScore(key, query));
+interface SearchKeys {
+  texts: string[];
+  digits: string[];
+}
+
+// Folding every field of a large book on each keystroke costs more than the comparing, so the
+// keys are made once per record object (records are replaced, never changed in place).
+const keyCache = new WeakMap<SearchedCustomer, SearchKeys>();
+
+function searchKeys(customer: SearchedCustomer): SearchKeys {
+  let keys = keyCache.get(customer);
+  if (!keys) {
+    const texts = [
+      customer.id,
+      customer.company,
+      customer.contactName,
+      customer.email,
+      customer.phone,
+      customer.whatsapp,
+    ];
+    keys = {
+      texts: texts.map(matchKey).filter((key) => key !== ""),
+      digits: [customer.phone, customer.whatsapp].map(phoneKey).filter((key) => key !== ""),
+    };
+    keyCache.set(customer, keys);
   }
+  return keys;
+}
+
+function customerScore(customer: SearchedCustomer, query: string, digits: string): number {
+  const keys = searchKeys(customer);
+  let best = NO_MATCH;
+  for (const key of keys.texts) best = Math.min(best, keyScore(key, query));
   if (digits !== "") {
-    for (const text of [customer.phone, customer.whatsapp]) {
-      const key = phoneKey(text);
-      if (key !== "") best = Math.min(best, keyScore(key, digits));
-    }
+    for (const key of keys.digits) best = Math.min(best, keyScore(key, digits));
   }
   return best;
 }
