@@ -3,13 +3,13 @@ import { useEffect, useMemo, useState } from "react";
 
 import { searchCustomers } from "../../customers";
 import * as bridge from "../../foundation/bridge";
-import { failureText } from "../../foundation/bridge/errorText";
 import type { CustomerRecord, OrderRecord } from "../../foundation/bridge/types";
 import { Combobox } from "../../foundation/combobox/Combobox";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import type { OrderDialogBaseProps } from "./dialogProps";
 import { bindNotice } from "./orderList";
+import { useOrderCall } from "./useOrderCall";
 
 export interface BindDialogProps extends OrderDialogBaseProps {
   onBound: (order: OrderRecord, notice: string) => void;
@@ -26,7 +26,7 @@ export function BindDialog(props: BindDialogProps) {
   const [customers, setCustomers] = useState<CustomerRecord[]>([]);
   const [query, setQuery] = useState("");
   const [chosen, setChosen] = useState<CustomerRecord | null>(null);
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useOrderCall(onNotice);
 
   useEffect(() => {
     let live = true;
@@ -43,14 +43,11 @@ export function BindDialog(props: BindDialogProps) {
 
   const bind = async () => {
     if (!chosen) return;
-    setBusy(true);
-    try {
-      const bound = await bridge.bindOrderCustomer(props.order.id, chosen.id);
-      props.onBound(bound, bindNotice(wasBound));
-    } catch (error) {
-      onNotice(failureText(error, "订单绑定失败"));
-      setBusy(false);
-    }
+    await run(
+      () => bridge.bindOrderCustomer(props.order.id, chosen.id),
+      (bound) => props.onBound(bound, bindNotice(wasBound)),
+      "订单绑定失败",
+    );
   };
 
   const footer = (

@@ -2,13 +2,13 @@ import { Save } from "lucide-react";
 import { useState } from "react";
 
 import * as bridge from "../../foundation/bridge";
-import { failureText } from "../../foundation/bridge/errorText";
 import type { OrderRecord } from "../../foundation/bridge/types";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { ChoiceField } from "./ChoiceField";
 import type { OrderDialogBaseProps } from "./dialogProps";
 import { ORDER_CURRENCIES, ORDER_STATUSES, parseOrderAmount } from "./orderList";
+import { useOrderCall } from "./useOrderCall";
 
 export interface OrderDialogProps extends OrderDialogBaseProps {
   onSaved: (order: OrderRecord) => void;
@@ -21,7 +21,7 @@ export function OrderDialog(props: OrderDialogProps) {
   const [status, setStatus] = useState(props.order.status);
   const [amount, setAmount] = useState(String(props.order.amount));
   const [currency, setCurrency] = useState(props.order.currency);
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useOrderCall(props.onNotice);
 
   const save = async () => {
     const number = orderNumber.trim();
@@ -29,20 +29,14 @@ export function OrderDialog(props: OrderDialogProps) {
       props.onNotice("请填写订单编号");
       return;
     }
-    setBusy(true);
-    try {
-      const saved = await bridge.saveOrder({
-        ...props.order,
-        orderNumber: number,
-        status,
-        amount: parseOrderAmount(amount),
-        currency,
-      });
-      props.onSaved(saved);
-    } catch (error) {
-      props.onNotice(failureText(error, "订单保存失败"));
-      setBusy(false);
-    }
+    const order = {
+      ...props.order,
+      orderNumber: number,
+      status,
+      amount: parseOrderAmount(amount),
+      currency,
+    };
+    await run(() => bridge.saveOrder(order), props.onSaved, "订单保存失败");
   };
 
   const footer = (

@@ -1,11 +1,9 @@
-import { useState } from "react";
-
 import * as bridge from "../../foundation/bridge";
-import { failureText } from "../../foundation/bridge/errorText";
 import type { OrderRecord } from "../../foundation/bridge/types";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import type { OrderDialogBaseProps } from "./dialogProps";
+import { useOrderCall } from "./useOrderCall";
 
 export interface UnbindDialogProps extends OrderDialogBaseProps {
   onUnbound: (order: OrderRecord) => void;
@@ -13,15 +11,9 @@ export interface UnbindDialogProps extends OrderDialogBaseProps {
 
 // Releasing an order from its customer; the order itself stays.
 export function UnbindDialog(props: UnbindDialogProps) {
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useOrderCall(props.onNotice);
   const unbind = async () => {
-    setBusy(true);
-    try {
-      props.onUnbound(await bridge.unbindOrderCustomer(props.order.id));
-    } catch (error) {
-      props.onNotice(failureText(error, "解除绑定失败"));
-      setBusy(false);
-    }
+    await run(() => bridge.unbindOrderCustomer(props.order.id), props.onUnbound, "解除绑定失败");
   };
   const footer = (
     <SaveFooter
