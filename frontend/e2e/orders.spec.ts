@@ -12,8 +12,8 @@ import { rail } from "./screens";
 
 const customers: Partial<CustomerRecord>[] = [
   { id: "c-gulf", company: "Gulf Traders", contactName: "Omar", whatsapp: "+86 138-0013 8000" },
-  { id: "c-atlas", company: "Atlas Home", contactName: "Lena", email: "lena@atlas.example" },
-  { id: "c-atlas-2", company: "Atlas Home Outlet", contactName: "Tom" },
+  { id: "c-larkspur", company: "Larkspur Home", contactName: "Lena", email: "lena@larkspur.example" },
+  { id: "c-larkspur-2", company: "Larkspur Home Outlet", contactName: "Tom" },
 ];
 
 async function seedCustomers(host: RunningHost): Promise<void> {
@@ -122,10 +122,10 @@ async function journey(page: Page, backend: Backend, shotPrefix: string): Promis
         const binding = page.getByRole("dialog", { name: "更换订单客户" });
         const field = binding.getByRole("combobox", { name: "搜索要绑定的客户" });
         await expect(field).toHaveValue("");
-        await field.fill("atlas home");
+        await field.fill("larkspur home");
         const options = binding.getByRole("option");
         // Equal before starts-with; arrows cycle round the list.
-        await expect(options).toHaveText([/^Atlas Home(?!\s*Outlet)/, /^Atlas Home Outlet/]);
+        await expect(options).toHaveText([/^Larkspur Home(?!\s*Outlet)/, /^Larkspur Home Outlet/]);
         await page.keyboard.press("ArrowUp");
         await expect(field).toHaveAttribute("aria-activedescendant", (await options.nth(1).getAttribute("id"))!);
         await page.keyboard.press("ArrowDown");
@@ -133,24 +133,24 @@ async function journey(page: Page, backend: Backend, shotPrefix: string): Promis
         // A click chooses without taking focus from the field.
         await options.nth(0).click();
         await expect(field).toBeFocused();
-        await expect(binding).toContainText("将绑定到：Atlas Home");
+        await expect(binding).toContainText("将绑定到：Larkspur Home");
         // Typing again drops the choice.
-        await field.fill("atlas");
+        await field.fill("larkspur");
         await expect(binding.getByRole("button", { name: "确认绑定" })).toBeDisabled();
         await options.nth(0).click();
         await binding.getByRole("button", { name: "确认绑定" }).click();
         await expect(notice(page)).toHaveText("订单客户已更换");
-        await expect(row).toContainText("Atlas Home");
+        await expect(row).toContainText("Larkspur Home");
     },
     async () => {
         await backend.open(page);
         const row = orderRow(page, "PO-7788");
-        await expect(row.getByRole("cell").nth(1)).toHaveText("Atlas Home");
-        await page.getByRole("searchbox", { name: "搜索订单" }).fill("atlas");
+        await expect(row.getByRole("cell").nth(1)).toHaveText("Larkspur Home");
+        await page.getByRole("searchbox", { name: "搜索订单" }).fill("larkspur");
         await expect(orderTable(page).getByRole("row")).toHaveCount(2);
         await row.getByRole("button", { name: "解除绑定" }).click();
         const release = page.getByRole("dialog", { name: "解除客户绑定" });
-        await expect(release).toContainText("订单 PO-7788 将不再归属于 Atlas Home，订单本身不会删除。");
+        await expect(release).toContainText("订单 PO-7788 将不再归属于 Larkspur Home，订单本身不会删除。");
         await expect(release.getByRole("button", { name: "取消" })).toBeFocused();
         await page.screenshot({ path: path.join(ARTIFACTS_DIR, `${shotPrefix}-unbind.png`) });
         await release.getByRole("button", { name: "确认解除" }).click();
