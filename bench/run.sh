@@ -43,6 +43,7 @@ bench customer-list bench/customer_list.mjs
 bench document-export bench/document_export.mjs
 bench products-page bench/products_page.mjs
 bench document-lines bench/document_lines.mjs
+bench lookup-search bench/lookup_search.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"

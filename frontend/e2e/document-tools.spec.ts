@@ -98,7 +98,7 @@ test.describe("document tools page in serve mode", () => {
     const tabs = page.getByRole("tablist", { name: "订单页面" });
     await tabs.getByRole("tab", { name: "订单管理" }).click();
     await expect(tabs.getByRole("tab", { name: "订单管理" })).toHaveAttribute("aria-selected", "true");
-    await expect(page.getByRole("tabpanel").getByText("此功能即将上线")).toBeVisible();
+    await expect(page.getByRole("tabpanel").getByRole("table", { name: "订单管理列表" })).toBeVisible();
     await expect(historyPanel(page)).toHaveCount(0);
     await page.waitForTimeout(3500);
     expect(lists).toBe(0);

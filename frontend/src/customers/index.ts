@@ -18,6 +18,7 @@ export { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 export type { ContactField, CustomerContactFields } from "./newCustomerRecord";
 export { normalizeCustomer } from "./normalizeCustomer";
 export { matchKey, phoneKey } from "./possibleDuplicate";
+export { CUSTOMER_SEARCH_LIMIT, searchCustomers } from "./customerSearch";
 export { isPinned, pinnedFirst } from "./pinnedFirst";
 export { relativeLabelValue } from "./relativeLabelValue";
 export { customerSortValue, sortCustomers } from "./sortCustomers";

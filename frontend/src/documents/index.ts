@@ -15,3 +15,4 @@ export * from "./calc/margin";
 export { matchKey, phoneKey } from "../customers";
 export * from "./export/exporter";
 export { exportDocumentFile, registerDocumentExporter, EXPORT_UNAVAILABLE } from "./export/exporters";
+export * from "./model/productSearch";

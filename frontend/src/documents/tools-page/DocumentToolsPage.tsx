@@ -1,6 +1,5 @@
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 
-import { ComingSoon } from "../../foundation/shell/ComingSoon";
 import { TabList, tabElementId, tabPanelId, type TabChoice } from "../../foundation/tabs/TabList";
 import { HistoryPanel } from "./HistoryPanel";
 import { ToolGrid } from "./ToolGrid";
@@ -20,6 +19,8 @@ export interface DocumentToolsPageProps {
   moduleTitle: string;
   openDocumentTool: (toolId: string) => Promise<void>;
   showToast: (message: string) => void;
+  // The "订单管理" tab's content, supplied by the shell.
+  ordersPanel: ReactNode;
 }
 
 // The main window's document tools: a card per tool, and beside them the saved documents.
@@ -63,7 +64,7 @@ export function DocumentToolsPage(props: DocumentToolsPageProps) {
             <HistoryPanel />
           </>
         ) : (
-          <ComingSoon title="订单管理" />
+          props.ordersPanel
         )}
       </div>
     </div>

@@ -14,6 +14,8 @@ export interface SaveFooterProps {
   extra?: ReactNode;
   // Focus starts on "取消" (a dialog whose action cannot be undone).
   focusCancel?: boolean;
+  // The save button is unusable for another reason than saving.
+  disabled?: boolean;
 }
 
 // "取消" and the dialog's save button, which reads busyLabel while saving.
@@ -32,6 +34,7 @@ export function SaveFooter(props: SaveFooterProps) {
       <BusyButton
         className={props.saveClassName}
         busy={props.saving}
+        disabled={props.disabled}
         label={props.label}
         busyLabel={props.busyLabel ?? "保存中"}
         icon={props.icon}

@@ -5,6 +5,7 @@ import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace"
 import { CalculatorsPage } from "../../workspaces/calculators/CalculatorsPage";
 import { HomePage } from "../../workspaces/home/HomePage";
 import { MemosPage } from "../../workspaces/memos/MemosPage";
+import { OrdersWorkspace } from "../../workspaces/orders/OrdersWorkspace";
 import { ProductsWorkspace } from "../../workspaces/products/components/ProductsWorkspace";
 import { ComingSoon } from "./ComingSoon";
 import type { Screen } from "./appState";
@@ -53,6 +54,7 @@ export function renderPage(screen: Screen, context: PageContext): ReactNode {
         moduleTitle={titleOf(screen)}
         openDocumentTool={context.openDocumentTool}
         showToast={context.showToast}
+        ordersPanel={<OrdersWorkspace />}
       />
     );
   }

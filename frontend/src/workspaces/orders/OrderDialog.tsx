@@ -1,0 +1,90 @@
+import { Save } from "lucide-react";
+import { useState } from "react";
+
+import * as bridge from "../../foundation/bridge";
+import type { OrderRecord } from "../../foundation/bridge/types";
+import { Modal } from "../../foundation/dialog/Modal";
+import { SaveFooter } from "../../foundation/dialog/SaveFooter";
+import { ChoiceField } from "./ChoiceField";
+import type { OrderDialogBaseProps } from "./dialogProps";
+import { ORDER_CURRENCIES, ORDER_STATUSES, parseOrderAmount } from "./orderList";
+import { useOrderCall } from "./useOrderCall";
+
+export interface OrderDialogProps extends OrderDialogBaseProps {
+  onSaved: (order: OrderRecord) => void;
+}
+
+// Creating or editing an order's number, status, amount and currency; the binding and the
+// payload go back as they were loaded.
+export function OrderDialog(props: OrderDialogProps) {
+  const [orderNumber, setOrderNumber] = useState(props.order.orderNumber);
+  const [status, setStatus] = useState(props.order.status);
+  const [amount, setAmount] = useState(String(props.order.amount));
+  const [currency, setCurrency] = useState(props.order.currency);
+  const { busy, run } = useOrderCall(props.onNotice);
+
+  const save = async () => {
+    const number = orderNumber.trim();
+    if (number === "") {
+      props.onNotice("请填写订单编号");
+      return;
+    }
+    const order = {
+      ...props.order,
+      orderNumber: number,
+      status,
+      amount: parseOrderAmount(amount),
+      currency,
+    };
+    await run(() => bridge.saveOrder(order), props.onSaved, "订单保存失败");
+  };
+
+  const footer = (
+    <SaveFooter
+      saving={busy}
+      label="保存订单"
+      icon={<Save size={13} aria-hidden="true" />}
+      onSave={() => void save()}
+      onCancel={props.onClose}
+    />
+  );
+  return (
+    <Modal
+      title={props.order.id ? "编辑订单" : "新建订单"}
+      closeLabel="关闭订单编辑"
+      onClose={props.onClose}
+      returnFocus={props.returnFocus}
+      size="small"
+      footer={footer}
+    >
+      <div className="order-form">
+        <label>
+          订单编号
+          <input
+            type="text"
+            value={orderNumber}
+            data-autofocus
+            onChange={(event) => setOrderNumber(event.target.value)}
+          />
+        </label>
+        <ChoiceField label="订单状态" value={status} choices={ORDER_STATUSES} onChange={setStatus} />
+        <label>
+          订单金额
+          <input
+            type="number"
+            min={0}
+            step="any"
+            value={amount}
+            onChange={(event) => setAmount(event.target.value)}
+          />
+        </label>
+        <ChoiceField
+          label="订单币种"
+          value={currency}
+          choices={ORDER_CURRENCIES}
+          onChange={setCurrency}
+        />
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,10 @@
+import type { OrderRecord } from "../../foundation/bridge/types";
+
+// What every dialog of the orders view is given: its order, and the view's notice and closing.
+export interface OrderDialogBaseProps {
+  order: OrderRecord;
+  onNotice: (message: string) => void;
+  onClose: () => void;
+  // Where focus goes when the button that opened the dialog is gone.
+  returnFocus: () => HTMLElement | null;
+}
