@@ -5,7 +5,7 @@ import type { Locator, Page } from "@playwright/test";
 
 import { blankCustomer } from "../src/foundation/bridge/blankRecords";
 import type { CustomerRecord } from "../src/foundation/bridge/types";
-import { callHost, openDocumentTools } from "./documentToolsSteps";
+import { callHost, openDocumentTools } from "./documentToolSteps";
 import { CUSTOMERS_KEY } from "../src/foundation/storage/keys";
 import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
 import { rail } from "./screens";
