@@ -235,8 +235,8 @@ describe("workbooks read back with openpyxl", () => {
     const totals = computePackingTotals(document.items);
     expect(book).toMatchObject({ title: "Packing List", printArea: ["$A$1:$M$15"], fitToHeight: 1, footer: "PL-20250314-001 · Page &P / &N" });
     expect(book.merged).toEqual(["A1:M1", "A2:G2", "H2:M2", "A4:G4", "H4:M4", "A13:I13", "A15:M15"].sort());
-    expect(book.cells.F9.numFmt).toBe('0.### "PCS"');
-    expect(book.cells.F10.numFmt).toBe('0.### "BOX ""L"""');
+    expect(book.cells.F9.numFmt).toBe('0 "PCS"');
+    expect(book.cells.F10.numFmt).toBe('0 "BOX ""L"""');
     expect(book.cells.M9).toMatchObject({ formula: "E9*H9*I9*J9/1000000", cached: 0.12, numFmt: "0.000" });
     expect(book.cells.M13).toMatchObject({ cached: totals.cbm, numFmt: "0.000" });
     expect(book.cells.J13.value).toBe(`CTNS ${totals.packages}`);

@@ -50,9 +50,11 @@ const PRICED_COLUMNS: readonly Column[] = [
   { header: ["金额", "Amount"], width: 16 },
 ];
 
-// The quantity's format carries the unit as quoted text; a quote inside it is doubled.
-export function quantityFormat(unit: string): string {
-  return unit ? `0.### "${unit.replaceAll('"', '""')}"` : "0.###";
+// The quantity's format carries the unit as quoted text; a quote inside it is doubled. A whole
+// quantity gets no decimal places, since "0.###" leaves a bare point behind it ("100. PCS").
+export function quantityFormat(unit: string, quantity: number): string {
+  const number = Number.isInteger(quantity) ? "0" : "0.###";
+  return unit ? `${number} "${unit.replaceAll('"', '""')}"` : number;
 }
 
 function partyBlock(document: DocumentPayload, label: Label, party: Party): string {
@@ -135,7 +137,7 @@ function lineRows(workbook: Workbook, sheet: Worksheet, document: DocumentPayloa
     row.values = lineValues(document, item, index + 1, r) as never;
     tableStyle(row, columns, "body");
     if (packing) {
-      row.getCell(6).numFmt = quantityFormat(item.unit);
+      row.getCell(6).numFmt = quantityFormat(item.unit, item.quantity);
       row.getCell(13).numFmt = CBM;
     } else {
       row.getCell(8).numFmt = MONEY;
