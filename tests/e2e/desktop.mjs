@@ -33,6 +33,22 @@ export function onDisplay(display, command, ...args) {
   return run(command, args, { env: { ...process.env, DISPLAY: display.name } });
 }
 
+// The id of the first visible X window whose title matches `titlePattern`, polled every 100 ms
+// (a native dialog shows only after the page's work before it is done).
+export async function visibleWindow(display, titlePattern, { tries = 100, what = 'the window' } = {}) {
+  for (let i = 0; i < tries; i++) {
+    try {
+      const { stdout } = await onDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', titlePattern);
+      const id = stdout.trim().split('\n')[0];
+      if (id) return id;
+    } catch {
+      // not shown yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${what} did not appear`);
+}
+
 // The X window found by its title: absolute position, size and depth.
 export async function windowGeometry(display, title) {
   const { stdout } = await onDisplay(display, 'xwininfo', '-name', title);

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -30,19 +30,7 @@ describe('PDF export from a document window', () => {
 
   const xdotool = (...args) => onDisplay(display, 'xdotool', ...args);
 
-  async function dialogWindow() {
-    for (let i = 0; i < 600; i++) {
-      try {
-        const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^导出单据$');
-        const id = stdout.trim().split('\n')[0];
-        if (id) return id;
-      } catch {
-        // not shown yet: the PDF is still being laid out
-      }
-      await sleep(100);
-    }
-    throw new Error('the save dialog did not appear');
-  }
+  const dialogWindow = () => visibleWindow(display, '^导出单据$', { tries: 600, what: 'the save dialog' });
 
   // Clicks the button whose text is `text` (inside `within` when given) once it is enabled.
   const click = (text, within = 'document') =>

@@ -5,7 +5,7 @@ import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -28,19 +28,7 @@ describe('export save dialog', () => {
 
   const xdotool = (...args) => onDisplay(display, 'xdotool', ...args);
 
-  async function dialogWindow() {
-    for (let i = 0; i < 100; i++) {
-      try {
-        const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^导出单据$');
-        const id = stdout.trim().split('\n')[0];
-        if (id) return id;
-      } catch {
-        // not shown yet
-      }
-      await sleep(100);
-    }
-    throw new Error('the save dialog did not appear');
-  }
+  const dialogWindow = () => visibleWindow(display, '^导出单据$', { tries: 100, what: 'the save dialog' });
 
   // Starts the export in the page and leaves its answer in window.exportAnswer.
   async function startExport(name, mime, base64) {

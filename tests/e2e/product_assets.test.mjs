@@ -6,7 +6,7 @@ import { copyFileSync, existsSync, mkdirSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -45,19 +45,7 @@ describe('product photos in the desktop window', () => {
     session.execute(`document.querySelector(${JSON.stringify(selector)}).click(); return 1;`);
   const statusText = () => session.execute('return document.querySelector(".editor-status")?.textContent ?? "";');
 
-  async function chooserWindow() {
-    for (let i = 0; i < 150; i++) {
-      try {
-        const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^选择产品素材$');
-        const id = stdout.trim().split('\n')[0];
-        if (id) return id;
-      } catch {
-        // not shown yet
-      }
-      await sleep(100);
-    }
-    throw new Error('the file chooser did not appear');
-  }
+  const chooserWindow = () => visibleWindow(display, '^选择产品素材$', { tries: 150, what: 'the file chooser' });
 
   it('uploads two photos through the file chooser and shows their thumbnails', async () => {
     await click('nav button[aria-label="产品管理"]');
