@@ -49,6 +49,20 @@ export async function visibleWindow(display, titlePattern, { tries = 100, what =
   throw new Error(`${what} did not appear`);
 }
 
+// Waits until no visible X window matches `titlePattern`, so the next test cannot find a dialog
+// that is still closing.
+export async function windowGone(display, titlePattern) {
+  for (let i = 0; i < 100; i++) {
+    try {
+      await onDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', titlePattern);
+    } catch {
+      return; // xdotool exits non-zero when nothing matches
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`a window matching ${titlePattern} stayed open`);
+}
+
 // The X window found by its title: absolute position, size and depth.
 export async function windowGeometry(display, title) {
   const { stdout } = await onDisplay(display, 'xwininfo', '-name', title);

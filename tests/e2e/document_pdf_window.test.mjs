@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow, windowGone } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -57,6 +57,7 @@ describe('PDF export from a document window', () => {
     const dialog = await dialogWindow();
     await xdotool('windowfocus', '--sync', dialog);
     await xdotool('key', '--window', dialog, 'Escape');
+    await windowGone(display, '^导出单据$');
     await session.waitFor('return document.body.textContent.includes("已取消导出");', { timeout: 60_000 });
     assert.deepEqual(await records(), [['quotation', '草稿']]);
   });
