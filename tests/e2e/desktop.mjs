@@ -63,6 +63,15 @@ export async function windowGone(display, titlePattern) {
   throw new Error(`a window matching ${titlePattern} stayed open`);
 }
 
+// Cancels a native dialog with Escape as a keyboard does (through XTEST to the focused window).
+// A key sent to the window itself (XSendEvent) closes it on the press, its release then hits a
+// destroyed window, and GTK was seen to cancel the next file dialog of the process at once.
+export async function dismissDialog(display, windowId, titlePattern) {
+  await onDisplay(display, 'xdotool', 'windowfocus', '--sync', windowId);
+  await onDisplay(display, 'xdotool', 'key', 'Escape');
+  await windowGone(display, titlePattern);
+}
+
 // The X window found by its title: absolute position, size and depth.
 export async function windowGeometry(display, title) {
   const { stdout } = await onDisplay(display, 'xwininfo', '-name', title);

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram, visibleWindow, windowGone } from './desktop.mjs';
+import { dismissDialog, isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -30,7 +30,16 @@ describe('PDF export from a document window', () => {
 
   const xdotool = (...args) => onDisplay(display, 'xdotool', ...args);
 
-  const dialogWindow = () => visibleWindow(display, '^导出单据$', { tries: 600, what: 'the save dialog' });
+  // When the dialog never shows, the window's own status line says why.
+  async function dialogWindow() {
+    try {
+      return await visibleWindow(display, '^导出单据$', { tries: 600, what: 'the save dialog' });
+    } catch (error) {
+      const page = await session.evaluate('return document.body.innerText;').catch(() => '(page unreadable)');
+      const tree = await onDisplay(display, 'xwininfo', '-root', '-tree').then((r) => r.stdout, (e) => String(e));
+      throw new Error(`${error.message}; the window shows: ${JSON.stringify(page).slice(0, 800)}; windows: ${tree.split('\n').filter((l) => /"/.test(l)).join('\n')}`);
+    }
+  }
 
   // Clicks the button whose text is `text` (inside `within` when given) once it is enabled.
   const click = (text, within = 'document') =>
@@ -55,9 +64,7 @@ describe('PDF export from a document window', () => {
   it('keeps the saved draft and says "已取消导出" when the dialog is cancelled', { timeout: 240_000 }, async () => {
     await startPdfExport();
     const dialog = await dialogWindow();
-    await xdotool('windowfocus', '--sync', dialog);
-    await xdotool('key', '--window', dialog, 'Escape');
-    await windowGone(display, '^导出单据$');
+    await dismissDialog(display, dialog, '^导出单据$');
     await session.waitFor('return document.body.textContent.includes("已取消导出");', { timeout: 60_000 });
     assert.deepEqual(await records(), [['quotation', '草稿']]);
   });

@@ -5,7 +5,7 @@ import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isolatedDriver, onDisplay, openProgram, visibleWindow, windowGone } from './desktop.mjs';
+import { dismissDialog, isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -60,9 +60,7 @@ describe('export save dialog', () => {
     const before = readdirSync(path.join(env.root, 'home'));
     await startExport('Invoice.PDF', 'application/pdf', 'JVBERg==');
     const dialog = await dialogWindow();
-    await xdotool('windowfocus', '--sync', dialog);
-    await xdotool('key', '--window', dialog, 'Escape');
-    await windowGone(display, '^导出单据$');
+    await dismissDialog(display, dialog, '^导出单据$');
     assert.deepEqual(await answer(), { path: '' });
     assert.deepEqual(readdirSync(path.join(env.root, 'home')), before);
     assert.ok(!existsSync(path.join(env.root, 'home', 'Invoice.PDF')));
