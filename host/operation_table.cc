@@ -1,5 +1,6 @@
 #include "operation_table.h"
 
+#include <exception>
 #include <limits>
 
 namespace tb {
@@ -23,7 +24,15 @@ CallResult OperationTable::call(std::string_view name, const Json& arguments) co
   if (!arguments.is_array()) {
     return {CallResult::Status::badArguments, "arguments must be a JSON array"};
   }
-  return e->handler(arguments);
+  // A handler that throws must not take the process down: both transports answer it as a
+  // failed call carrying the text.
+  try {
+    return e->handler(arguments);
+  } catch (const std::exception& error) {
+    return {CallResult::Status::failed, error.what()};
+  } catch (...) {
+    return {CallResult::Status::failed, "unexpected error in " + std::string(name)};
+  }
 }
 
 CallResult OperationTable::call(std::string_view name, std::string_view argumentsJson) const {

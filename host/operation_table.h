@@ -38,7 +38,8 @@ class OperationTable {
   // window placement, clipboard, opening files or windows, quitting).
   void add(std::string name, bool needsWindow, Handler handler);
 
-  // `arguments` must be a JSON array; anything else is refused as badArguments.
+  // `arguments` must be a JSON array; anything else is refused as badArguments. A handler
+  // that throws gives `failed` with the exception's text.
   CallResult call(std::string_view name, std::string_view argumentsJson) const;
   CallResult call(std::string_view name, const Json& arguments) const;
 

@@ -1,7 +1,6 @@
 // Bound calls from the page (WebView2 counterpart: AddHostObjectToScript / WebMessageReceived).
 // The page posts {"id","operation","arguments"} to a script message handler with reply; the
 // call runs on a worker thread and the envelope is returned on the main thread.
-#include <exception>
 
 #include "framework/backend_gtk.h"
 #include "framework/host_binding_script.h"
@@ -110,15 +109,8 @@ void HostBridge::dispatch(JSCValue* value, WebKitScriptMessageReply* reply) {
 void HostBridge::runCall(gpointer data, gpointer self) {
   auto* call = static_cast<Call*>(data);
   auto& bridge = *static_cast<HostBridge*>(self);
-  std::string envelope;
-  try {
-    envelope =
-        envelopeOf(bridge.operations_.call(call->message.operation, call->message.arguments));
-  } catch (const std::exception& e) {
-    // A handler that throws must not take the process down; the page sees its text.
-    envelope = bindingErrorEnvelope(e.what());
-  }
-  bridge.finish(call, std::move(envelope));
+  bridge.finish(call,
+                envelopeOf(bridge.operations_.call(call->message.operation, call->message.arguments)));
 }
 
 void HostBridge::finish(Call* call, std::string envelope) {

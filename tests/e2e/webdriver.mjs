@@ -55,6 +55,8 @@ export async function startXvfb({ width = 1920, height = 1080, depth = 24 } = {}
   return { name: `:${number}`, stop: () => stopProcess(child) };
 }
 
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+
 export class WebDriverError extends Error {
   constructor(error, message) {
     super(`${error}: ${message}`);
@@ -107,6 +109,23 @@ export class Session {
               (error) => done({ error: String(error && error.message),
                                 isError: error instanceof Error }));`,
     ...args);
+  }
+
+  // The element a function body returns (polled until it returns one), as a WebDriver id.
+  async element(script, options) {
+    const reference = await this.waitFor(script, options);
+    const id = reference[ELEMENT_KEY];
+    if (!id) throw new Error(`not an element: ${script}`);
+    return id;
+  }
+
+  // Real input through the driver: focus, key events and the input events React listens to.
+  typeInto(elementId, text) {
+    return this.call('POST', `/element/${elementId}/value`, { text });
+  }
+
+  clickElement(elementId) {
+    return this.call('POST', `/element/${elementId}/click`, {});
   }
 
   setTimeouts(timeouts) {

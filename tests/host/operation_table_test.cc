@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ OperationTable makeTable() {
   table.add("Nothing", true, bindArguments<>([] {}));
   table.add("Where", false, bindArguments<std::int64_t>([](std::int64_t x) {
               return Point{x, -x};
+            }));
+  table.add("Throw", false, bindArguments<std::int64_t>([](std::int64_t kind) -> Status {
+              if (kind == 0) throw std::out_of_range("row 7 is out of range");
+              throw 42;
             }));
   return table;
 }
@@ -82,6 +87,8 @@ TEST(OperationTableTest, DecodesArgumentsAndEncodesResults) {
       {"Nothing", "{}", Status_::badArguments, "arguments must be a JSON array"},
       {"Nothing", "null", Status_::badArguments, "arguments must be a JSON array"},
       {"Nothing", "[] []", Status_::badArguments, "arguments: trailing JSON value"},
+      {"Throw", "[0]", Status_::failed, "row 7 is out of range"},
+      {"Throw", "[1]", Status_::failed, "unexpected error in Throw"},
       {"Missing", "[]", Status_::unknownOperation, "unknown operation Missing"},
       {"join", R"(["ab", 2, false])", Status_::unknownOperation, "unknown operation join"},
   };
@@ -95,9 +102,9 @@ TEST(OperationTableTest, DecodesArgumentsAndEncodesResults) {
 TEST(OperationTableTest, ListsNamesWithAndWithoutWindowOperations) {
   const OperationTable table = makeTable();
   EXPECT_EQ(table.names(true),
-            (std::vector<std::string>{"Join", "Half", "Count", "Check", "Nothing", "Where"}));
+            (std::vector<std::string>{"Join", "Half", "Count", "Check", "Nothing", "Where", "Throw"}));
   EXPECT_EQ(table.names(false),
-            (std::vector<std::string>{"Join", "Half", "Count", "Check", "Where"}));
+            (std::vector<std::string>{"Join", "Half", "Count", "Check", "Where", "Throw"}));
   EXPECT_TRUE(table.needsWindow("Nothing"));
   EXPECT_FALSE(table.needsWindow("Join"));
   EXPECT_FALSE(table.needsWindow("Missing"));

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,6 +63,9 @@ OperationTable makeOperations(std::atomic<int>& touched) {
   table.add("PickFile", true, bindArguments<>([] { return std::string("/tmp/x"); }));
   table.add("Fail", false, bindArguments<>([]() -> Status {
               return errorf("the ledger %q is locked", "2024 报价");
+            }));
+  table.add("Throw", false, bindArguments<>([]() -> Status {
+              throw std::runtime_error("ledger index out of range");
             }));
   return table;
 }
@@ -139,6 +143,8 @@ const ExchangeCase kExchanges[] = {
      "[]", 200, "null"},
     {"operation error", "POST", "/api/Fail", HostHeader::own, kBearer, "[]", 422,
      R"({"error":"the ledger \"2024 报价\" is locked"})"},
+    {"operation that throws", "POST", "/api/Throw", HostHeader::own, kBearer, "[]", 422,
+     R"({"error":"ledger index out of range"})"},
     // Bodies.
     {"object body", "POST", "/api/Echo", HostHeader::own, kBearer, R"({"0":"x"})", 400, {}},
     {"string body", "POST", "/api/Echo", HostHeader::own, kBearer, R"("x")", 400, {}},
@@ -304,7 +310,7 @@ TEST_F(ServeModeTest, BindingScriptOffersExactlyTheOperationsWithoutWindow) {
   httplib::Result result = client().Get("/host-binding.js");
   ASSERT_TRUE(result) << httplib::to_string(result.error());
   ASSERT_EQ(result->status, 200);
-  EXPECT_EQ(result->body, framework::hostBindingScript({"Echo", "Sum", "Touch", "Fail"},
+  EXPECT_EQ(result->body, framework::hostBindingScript({"Echo", "Sum", "Touch", "Fail", "Throw"},
                                                        framework::BindingTransport::loopbackHttp));
   EXPECT_EQ(result->body.find("PickFile"), std::string::npos);
 }
