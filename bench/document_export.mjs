@@ -4,7 +4,7 @@
 // export; a 50-line quotation workbook to bytes; and the size of a PDF without pictures.
 //
 //   node bench/document_export.mjs [--runs 3]
-// Needs TARNWICK_BUILD_DIR (the font the build extracted).
+// Needs TARNWICK_BUILD_DIR (the PDF font the build made).
 import { readFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import path from 'node:path';

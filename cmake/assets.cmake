@@ -19,11 +19,20 @@ set(TARNWICK_CJK_COLLECTION "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.
   CACHE FILEPATH "OpenType collection holding Noto Sans CJK SC Regular (Debian fonts-noto-cjk)")
 set(TARNWICK_CJK_FACE_INDEX 2 CACHE STRING "Index of the Simplified Chinese face in the collection")
 
+# Debian's interpreter: its fontTools (python3-fonttools) subsets the PDF font.
+set(TARNWICK_FONT_PYTHON "/usr/bin/python3" CACHE FILEPATH "Python 3 with fontTools (Debian python3-fonttools)")
+execute_process(COMMAND ${TARNWICK_FONT_PYTHON} -c "import fontTools.subset"
+  RESULT_VARIABLE FONTTOOLS_MISSING OUTPUT_QUIET ERROR_QUIET)
+if(FONTTOOLS_MISSING)
+  message(FATAL_ERROR "fontTools was not found by ${TARNWICK_FONT_PYTHON}: run `make bootstrap` first.")
+endif()
+
 find_program(NPM_EXECUTABLE npm)
 find_program(FLOCK_EXECUTABLE flock)
 
 set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
 set(FRONTEND_DIST ${FRONTEND_DIR}/dist)
+set(INTERFACE_FACE ${CMAKE_BINARY_DIR}/interface/NotoSansCJKsc-Regular-face.otf)
 set(INTERFACE_FONT ${CMAKE_BINARY_DIR}/interface/NotoSansCJKsc-Regular.otf)
 set(INTERFACE_STAMP ${CMAKE_BINARY_DIR}/interface/frontend-build.stamp)
 set(INTERFACE_PACK ${CMAKE_BINARY_DIR}/interface.pack)
@@ -47,11 +56,27 @@ else()
   set(FRONTEND_LOCK)
 endif()
 
-add_custom_command(OUTPUT ${INTERFACE_FONT}
+add_custom_command(OUTPUT ${INTERFACE_FACE}
   COMMAND extract_ttc_face ${TARNWICK_CJK_COLLECTION} ${TARNWICK_CJK_FACE_INDEX}
-    ${INTERFACE_FONT} NotoSansCJKsc-Regular
+    ${INTERFACE_FACE} NotoSansCJKsc-Regular
   DEPENDS extract_ttc_face ${TARNWICK_CJK_COLLECTION}
   COMMENT "Extracting Noto Sans CJK SC"
+  VERBATIM)
+
+# The PDF font is the face without what the PDF library never uses: glyphs reached only by
+# vertical, width, locale or alternate forms, and the vertical tables. Every character stays
+# except the conjoining Hangul jamo (text is composed before printing): their 268 chained
+# rules made the library test each glyph of a document against all of them. A third smaller
+# file to fetch, and about a third less time laying out text.
+add_custom_command(OUTPUT ${INTERFACE_FONT}
+  COMMAND ${TARNWICK_FONT_PYTHON} -m fontTools.subset ${INTERFACE_FACE}
+    --unicodes=0-10FF,1200-A95F,A980-D7AF,D800-10FFFF
+    --layout-features=ccmp,calt,liga,kern,mark,mkmk
+    --drop-tables+=VORG,vhea,vmtx,BASE
+    --name-IDs=* --name-languages=* --notdef-outline
+    --output-file=${INTERFACE_FONT}
+  DEPENDS ${INTERFACE_FACE}
+  COMMENT "Subsetting the PDF font"
   VERBATIM)
 
 # Vite empties dist on every build, so the font is copied in by the same locked step.

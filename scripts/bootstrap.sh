@@ -10,7 +10,7 @@ packages=(
   libre2-dev libsodium-dev libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev
   fonts-noto-cjk xvfb xauth x11-utils xdotool xclip openbox imagemagick webkit2gtk-driver chromium
-  poppler-utils python3-openpyxl libreoffice-calc-nogui
+  poppler-utils python3-openpyxl libreoffice-calc-nogui python3-fonttools
   python3-gi gir1.2-gtk-3.0
   clang libclang-rt-14-dev
 )

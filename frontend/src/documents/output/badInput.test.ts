@@ -49,11 +49,17 @@ describe("characters the PDF font cannot draw", () => {
     ["Arabic and an emoji in the buyer", { buyer: { ...sampleDocument("quotation").buyer, company: "شركة 🚢" } }, ["ش", "ر", "ك", "ة", "🚢"]],
     ["Hebrew in the notes", { notes: "שלום" }, ["ש", "ל", "ו", "ם"]],
     ["an emoji in a product name", { items: [{ ...line(1), nameEn: "Bottle 😀" }] }, ["😀"]],
+    ["archaic Hangul, which composes to no syllable", { notes: "\u1100\u119E" }, ["\u1100", "\u119E"]],
   ])("%s are named", async (_name, overrides, characters) => {
     await expect(documentPdfBytes(sampleDocument("quotation", 1, overrides))).rejects.toThrow(
       `PDF 字体无法显示这些字符：${characters.join(" ")}。请删除或改写这些文字，或改用 Excel 导出。`,
     );
   });
+
+  it("prints Hangul typed as conjoining jamo as its syllables", async () => {
+    const buyer = { ...sampleDocument("quotation").buyer, company: "한국 무역".normalize("NFD") };
+    await expect(documentPdfBytes(sampleDocument("quotation", 1, { buyer }))).resolves.toBeInstanceOf(Uint8Array);
+  }, 120_000);
 
   it("ignores texts no PDF prints and marks that draw nothing", async () => {
     const document = sampleDocument("quotation", 1, {

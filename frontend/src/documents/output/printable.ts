@@ -1,4 +1,5 @@
-// The payload's texts as they are printed: invisible marks dropped, pictures left alone.
+// The payload's texts as they are printed: composed (NFC, so that Hangul typed as conjoining
+// jamo prints as the syllables the PDF font has), invisible marks dropped, pictures left alone.
 import type { DocumentPayload } from "../model/payload";
 import { withoutInvisibleMarks } from "./pdf/glyphCoverage";
 
@@ -15,5 +16,5 @@ function mapTexts(value: unknown, map: (text: string) => string, key = ""): unkn
 }
 
 export function printableDocument(document: DocumentPayload): DocumentPayload {
-  return mapTexts(document, withoutInvisibleMarks) as DocumentPayload;
+  return mapTexts(document, (text) => withoutInvisibleMarks(text).normalize("NFC")) as DocumentPayload;
 }

@@ -1,8 +1,8 @@
 // The live preview beside the editor: an A4 likeness of the document, redrawn on every change.
-import { useMemo } from "react";
+import { memo, useDeferredValue, useMemo } from "react";
 
 import type { DocumentPayload } from "../model/payload";
-import { previewModel, type PreviewParty } from "./previewModel";
+import { previewModel, type PreviewLine, type PreviewParty } from "./previewModel";
 import "./preview.css";
 
 function PartyBlock({ party, wide = false }: { party: PreviewParty; wide?: boolean }) {
@@ -16,7 +16,32 @@ function PartyBlock({ party, wide = false }: { party: PreviewParty; wide?: boole
   );
 }
 
+// Drawn again only when its own line changed (previewModel keeps unchanged lines).
+const PreviewRow = memo(function PreviewRow({ line, pictureColumn }: { line: PreviewLine; pictureColumn: boolean }) {
+  return (
+    <tr>
+      {pictureColumn && <td className="sheet-picture">{line.picture && <img src={line.picture} alt="" />}</td>}
+      <td className="sheet-product">
+        <p className="sheet-strong">{line.name}</p>
+        {line.specification && <p className="sheet-muted">{line.specification}</p>}
+        {line.codes && <p className="sheet-muted">{line.codes}</p>}
+      </td>
+      {line.cells.map((cell, i) => (
+        <td key={i} className="sheet-figure">
+          {cell}
+        </td>
+      ))}
+    </tr>
+  );
+});
+
+// The preview of a long document costs more than a frame: typing and the editor's totals go
+// first, the preview follows in the background and is dropped for a newer change.
 export function DocumentPreview({ document }: { document: DocumentPayload }) {
+  return <PreviewSheet document={useDeferredValue(document)} />;
+}
+
+const PreviewSheet = memo(function PreviewSheet({ document }: { document: DocumentPayload }) {
   const model = useMemo(() => previewModel(document), [document]);
   return (
     <section className="doc-live-preview" aria-label="单据实时预览">
@@ -61,21 +86,7 @@ export function DocumentPreview({ document }: { document: DocumentPayload }) {
           </thead>
           <tbody>
             {model.lines.map((line) => (
-              <tr key={line.id}>
-                {model.pictureColumn && (
-                  <td className="sheet-picture">{line.picture && <img src={line.picture} alt="" />}</td>
-                )}
-                <td className="sheet-product">
-                  <p className="sheet-strong">{line.name}</p>
-                  {line.specification && <p className="sheet-muted">{line.specification}</p>}
-                  {line.codes && <p className="sheet-muted">{line.codes}</p>}
-                </td>
-                {line.cells.map((cell, i) => (
-                  <td key={i} className="sheet-figure">
-                    {cell}
-                  </td>
-                ))}
-              </tr>
+              <PreviewRow key={line.id} line={line} pictureColumn={model.pictureColumn} />
             ))}
           </tbody>
         </table>
@@ -97,4 +108,4 @@ export function DocumentPreview({ document }: { document: DocumentPayload }) {
       </article>
     </section>
   );
-}
+});

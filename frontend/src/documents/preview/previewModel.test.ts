@@ -74,3 +74,25 @@ describe("preview figures", () => {
     ]);
   });
 });
+
+describe("preview lines of an edited document", () => {
+  // The same line objects go through several edits, as in the editor.
+  const start = sampleDocument("quotation", 3, { language: "en" });
+  const edited = { ...start, items: start.items.map((item, i) => (i === 1 ? { ...item, quantity: 7 } : item)) };
+  const before = previewModel(start).lines;
+
+  it("keeps the line of an unchanged item and draws the edited one anew", () => {
+    const after = previewModel(edited).lines;
+    expect(after.map((line, i) => line === before[i])).toEqual([true, false, true]);
+    expect(after[1].cells[0]).toBe("7 PCS");
+  });
+
+  it.each<[string, Partial<typeof start>, string, string]>([
+    ["a change of language", { language: "zh" }, "100 PCS", "不锈钢保温杯 1"],
+    ["a change of tool", { toolId: "packing-list" }, "2", "Stainless Vacuum Bottle 1"],
+  ])("draws every line anew after %s", (_name, change, firstCell, name) => {
+    const lines = previewModel({ ...start, ...change }).lines;
+    expect(lines.every((line, i) => line !== before[i])).toBe(true);
+    expect([lines[0].cells[0], lines[0].name]).toEqual([firstCell, name]);
+  });
+});

@@ -90,6 +90,30 @@ function totals(document: DocumentPayload): PreviewTotal[] {
   return rows;
 }
 
+function previewLine(document: DocumentPayload, item: Item): PreviewLine {
+  return {
+    id: item.id,
+    picture: item.imageDataUrl,
+    name: itemDisplayName(document.language, item),
+    specification: item.specification,
+    codes: [item.sku, item.hsCode ? `HS ${item.hsCode}` : ""].filter(Boolean).join(" · "),
+    cells: lineCells(document, item),
+  };
+}
+
+// Lines are immutable in the editor: an unchanged line keeps its preview line object, so that
+// only the edited row of a long table is drawn again.
+const lineCache = new WeakMap<Item, { key: string; line: PreviewLine }>();
+
+function cachedLine(document: DocumentPayload, item: Item): PreviewLine {
+  const key = `${document.toolId} ${document.language}`;
+  const cached = lineCache.get(item);
+  if (cached?.key === key) return cached.line;
+  const line = previewLine(document, item);
+  lineCache.set(item, { key, line });
+  return line;
+}
+
 export function previewModel(document: DocumentPayload): PreviewModel {
   const tool = toolDefinition(document.toolId);
   const label = (zh: string, en: string) => bilingualLabel(document.language, zh, en);
@@ -110,14 +134,7 @@ export function previewModel(document: DocumentPayload): PreviewModel {
     headers: packing
       ? [label("产品", "ITEM"), label("箱数", "CTNS"), label("数量", "QTY"), label("尺寸 cm", "SIZE cm"), "CBM"]
       : [label("产品", "ITEM"), label("数量", "QTY"), label("单价", "PRICE"), label("金额", "AMOUNT")],
-    lines: document.items.map((item) => ({
-      id: item.id,
-      picture: item.imageDataUrl,
-      name: itemDisplayName(document.language, item),
-      specification: item.specification,
-      codes: [item.sku, item.hsCode ? `HS ${item.hsCode}` : ""].filter(Boolean).join(" · "),
-      cells: lineCells(document, item),
-    })),
+    lines: document.items.map((item) => cachedLine(document, item)),
     totals: totals(document),
     termsLabel: label("贸易与付款条款", "TRADE & PAYMENT TERMS"),
     terms: [

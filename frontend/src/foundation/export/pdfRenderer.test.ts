@@ -38,6 +38,24 @@ describe("the PDF renderer", () => {
     expect(pdf.trimEnd().endsWith("%%EOF")).toBe(true);
   });
 
+  it("reads a font file once and lays out later documents with what it read", async () => {
+    const fonts = await roboto();
+    await renderPdf({ content: "First" }, fonts);
+    const files = (await loadPdfMake()) as unknown as { sharedVirtualfs: { readFileSync: (name: string) => unknown } };
+    expect(typeof (files.sharedVirtualfs.readFileSync("Roboto-Regular.ttf") as { layout?: unknown }).layout).toBe("function");
+    const pdf = text(await renderPdf({ content: "Second" }, fonts));
+    expect(pdf).toMatch(/\/BaseFont \/[A-Z]{6}\+Roboto-Regular/);
+    expect(pdf.trimEnd().endsWith("%%EOF")).toBe(true);
+  });
+
+  it("reads a file registered again with other bytes anew", async () => {
+    const fonts = await roboto();
+    await renderPdf({ content: "Regular" }, fonts);
+    const swapped = { ...fonts, vfs: { ...fonts.vfs, "Roboto-Regular.ttf": fonts.vfs["Roboto-Medium.ttf"] } };
+    expect(text(await renderPdf({ content: "Medium" }, swapped))).toMatch(/\/BaseFont \/[A-Z]{6}\+Roboto-Medium/);
+    expect(text(await renderPdf({ content: "Regular" }, fonts))).toMatch(/\/BaseFont \/[A-Z]{6}\+Roboto-Regular/);
+  });
+
   it("refuses a font it was not given", async () => {
     const fonts = await roboto();
     await expect(

@@ -13,8 +13,29 @@ export interface PdfFonts {
 }
 
 let loading: Promise<PdfMake> | undefined;
-// What each virtual file holds now: a font registered once is not decoded again per export.
+// What each virtual file was given: a font registered once is not decoded again per export.
 const registered = new Map<string, string | Uint8Array>();
+
+// A font as the library's font reader returns it. Reading and subsetting a large CJK font is
+// most of an export's work, so the reader's result replaces the bytes in the virtual file
+// system after the first export, and later exports use it as it is (the library takes a font
+// object wherever it takes font bytes).
+interface ParsedFont {
+  layout: (...args: never[]) => unknown;
+}
+
+// The parts of the library's document that say which font object came from which file.
+interface RenderedDocument {
+  fonts?: Record<string, Record<string, unknown>>;
+  fontCache?: Record<string, Record<string, { font?: unknown } | undefined>>;
+}
+
+interface SharedFiles {
+  sharedVirtualfs?: { writeFileSync: (name: string, content: unknown) => void };
+}
+
+const isParsedFont = (value: unknown): value is ParsedFont =>
+  typeof value === "object" && value !== null && typeof (value as ParsedFont).layout === "function";
 
 // Documents carry their pictures inline: the library never reaches for a URL or a local file.
 function refuseOutsideResources(pdfMake: PdfMake): PdfMake {
@@ -40,6 +61,25 @@ function register(pdfMake: PdfMake, vfs: PdfFileSystem): void {
   }
 }
 
+// The font objects `document` read from registered files, by file name. Empty when the
+// library keeps them elsewhere: exports then stay right, only slower.
+function parsedFonts(document: RenderedDocument): Map<string, ParsedFont> {
+  const found = new Map<string, ParsedFont>();
+  for (const [family, styles] of Object.entries(document.fontCache ?? {})) {
+    for (const [style, embedded] of Object.entries(styles)) {
+      const file = document.fonts?.[family]?.[style];
+      if (typeof file === "string" && registered.has(file) && isParsedFont(embedded?.font)) found.set(file, embedded.font);
+    }
+  }
+  return found;
+}
+
+function keepParsedFonts(pdfMake: PdfMake, document: RenderedDocument): void {
+  const files = (pdfMake as unknown as SharedFiles).sharedVirtualfs;
+  if (!files) return;
+  for (const [file, font] of parsedFonts(document)) files.writeFileSync(file, font);
+}
+
 // Lays out `definition` with `fonts` and the named table `layouts`, and returns the PDF
 // file's bytes.
 export async function renderPdf(
@@ -51,6 +91,9 @@ export async function renderPdf(
   register(pdfMake, fonts.vfs);
   pdfMake.setFonts(fonts.fonts);
   pdfMake.setTableLayouts(layouts);
-  const buffer = await pdfMake.createPdf(definition).getBuffer();
+  const output = pdfMake.createPdf(definition);
+  const document = (await output.getStream()) as unknown as RenderedDocument;
+  const buffer = await output.getBuffer();
+  keepParsedFonts(pdfMake, document);
   return new Uint8Array(buffer);
 }

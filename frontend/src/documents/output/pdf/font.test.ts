@@ -43,6 +43,8 @@ describe("glyph coverage of Noto Sans CJK SC", () => {
     ["a supplementary-plane ideograph (𠮷)", 0x20bb7, true],
     ["a supplementary-plane ideograph outside the font", 0x20000, false],
     ["the multiplication sign of the sizes", 0xd7, true],
+    ["a Hangul syllable", 0xd55c, true],
+    ["a conjoining Hangul jamo, which printing composes first", 0x1112, false],
     ["Hebrew", 0x5d0, false],
     ["Arabic", 0x627, false],
     ["an emoji", 0x1f600, false],

@@ -1,4 +1,4 @@
-// The interface's CJK font as the build extracted it, for tests and benchmarks that render
+// The PDF font as the build made it, for tests and benchmarks that render
 // real PDFs in node.
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
