@@ -7,12 +7,14 @@
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
 import { spawnSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
-import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { callHost, findFile, railOpenTime, startHost, stopHost } from './serve_host.mjs';
+import {
+  callHost, callPhases, describePhases, findFile, hostProcessorTimes, railOpenTime, railOpenWithProcessor,
+  startHost, stopHost,
+} from './serve_host.mjs';
 import { figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
 
 const options = parseArgs(process.argv.slice(2), { customers: 5000, runs: 5, keys: 18 });
@@ -72,7 +74,8 @@ function watchKey() {
   });
 }
 
-const openTime = (page, url) => railOpenTime(page, url, '客户记录', 'table[aria-label="客户机会列表"] tbody a');
+const LIST_ROW = 'table[aria-label="客户机会列表"] tbody a';
+const openTime = (page, url) => railOpenTime(page, url, '客户记录', LIST_ROW);
 
 async function keystrokeTimes(page, keys) {
   const times = [];
@@ -89,25 +92,6 @@ async function keystrokeTimes(page, keys) {
   }
   return times;
 }
-
-// Processor time the process has used so far, in milliseconds (10 ms steps on Linux):
-// unlike the wall clock, it shows the host's own work when other programs share the cores.
-function processorMs(pid) {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) * 10;
-}
-
-// The host's processor time for one ListCustomers call, over `runs` calls.
-async function listingProcessorTimes(page, pid, runs) {
-  const times = [];
-  for (let run = 0; run < runs; run++) {
-    const before = processorMs(pid);
-    await page.evaluate(() => window.tarnwickHost.ListCustomers().then(() => undefined));
-    times.push(processorMs(pid) - before);
-  }
-  return times;
-}
-
 
 const profile = freshProfile();
 const first = await startHost(profile.env);
@@ -126,22 +110,38 @@ try {
   const compressed = await openTime(page, url);
   await page.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
   const opens = [];
-  for (let run = 0; run < options.runs; run++) opens.push(await openTime(page, url));
+  const openCpu = [];
+  for (let run = 0; run < options.runs; run++) {
+    const open = await railOpenWithProcessor(page, url, '客户记录', LIST_ROW, child.pid);
+    opens.push(open.time);
+    openCpu.push(open);
+  }
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  console.log(`processor time from loading the page to the list shown: host ${openCpu.map((c) => c.host).join('/')} ms, ` +
+    `renderer ${openCpu.map((c) => c.renderer).join('/')} ms`);
   const listing = await page.evaluate(async () => {
     const start = performance.now();
     await window.tarnwickHost.ListCustomers();
     return performance.now() - start;
   });
-  const hostTimes = await listingProcessorTimes(page, child.pid, options.runs);
+  const hostTimes = await hostProcessorTimes(page, child.pid, 'ListCustomers', options.runs);
   console.log(`ListCustomers, host processor time: ${hostTimes.join(', ')} ms`);
+  const phases = [];
+  for (let run = 0; run < options.runs; run++) phases.push(await callPhases(page, 'ListCustomers'));
+  console.log(`ListCustomers in the page: ${describePhases(phases)}`);
   const keys = await keystrokeTimes(page, options.keys);
   console.log(`keystroke: ${keys.map((t) => t.toFixed(0)).join(', ')} ms`);
   console.log(`open with compressed answers: ${compressed.toFixed(0)} ms; ListCustomers alone: ${listing.toFixed(0)} ms`);
   figure('customers.open.median', median(opens), 'ms');
   figure('customers.open.compressed', compressed, 'ms');
+  figure('customers.open.host_processor', median(openCpu.map((c) => c.host)), 'ms');
+  figure('customers.open.renderer_processor', median(openCpu.map((c) => c.renderer)), 'ms');
   figure('customers.list_call', listing, 'ms');
   figure('customers.list_call.host_processor', median(hostTimes), 'ms');
+  figure('customers.list_call.head', median(phases.map((p) => p.head)), 'ms');
+  figure('customers.list_call.body', median(phases.map((p) => p.body)), 'ms');
+  figure('customers.list_call.decode', median(phases.map((p) => p.decode)), 'ms');
+  figure('customers.list_call.parse', median(phases.map((p) => p.parse)), 'ms');
   figure('customers.keystroke.median', median(keys), 'ms');
   figure('customers.keystroke.p90', quantile(keys, 0.9), 'ms');
 } finally {

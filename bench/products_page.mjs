@@ -11,7 +11,10 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { callHost, findFile, railOpenTime, startHost, stopHost } from './serve_host.mjs';
+import {
+  callHost, callPhases, describePhases, findFile, hostProcessorTimes, railOpenTime, railOpenWithProcessor,
+  startHost, stopHost,
+} from './serve_host.mjs';
 import { figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
 
 const options = parseArgs(process.argv.slice(2), { products: 500, assets: 20, runs: 5, switches: 20 });
@@ -127,18 +130,33 @@ try {
   await openTime(page, url);
   console.log(`first opening: ${await settledCalls(page)} thumbnails made`);
   const opens = [];
+  const openCpu = [];
   for (let run = 0; run < options.runs; run++) {
-    opens.push(await openTime(page, url));
+    const open = await railOpenWithProcessor(page, url, '产品管理', '.catalogue-entry', child.pid);
+    opens.push(open.time);
+    openCpu.push(open);
     await settledCalls(page);
   }
   console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  console.log(`processor time from loading the page to the catalogue shown: host ${openCpu.map((c) => c.host).join('/')} ms, ` +
+    `renderer ${openCpu.map((c) => c.renderer).join('/')} ms`);
   const listing = await page.evaluate(async () => {
     const start = performance.now();
     await window.tarnwickHost.ListProducts();
     return performance.now() - start;
   });
   console.log(`ListProducts alone: ${listing.toFixed(0)} ms`);
+  const hostTimes = await hostProcessorTimes(page, child.pid, 'ListProducts', options.runs);
+  console.log(`ListProducts, host processor time: ${hostTimes.join(', ')} ms`);
+  const phases = [];
+  for (let run = 0; run < options.runs; run++) phases.push(await callPhases(page, 'ListProducts'));
+  console.log(`ListProducts in the page: ${describePhases(phases)}`);
   figure('products.list_call', listing, 'ms');
+  figure('products.list_call.host_processor', median(hostTimes), 'ms');
+  figure('products.list_call.head', median(phases.map((p) => p.head)), 'ms');
+  figure('products.list_call.body', median(phases.map((p) => p.body)), 'ms');
+  figure('products.list_call.decode', median(phases.map((p) => p.decode)), 'ms');
+  figure('products.list_call.parse', median(phases.map((p) => p.parse)), 'ms');
 
   await openTime(page, url);
   const openCalls = await settledCalls(page);
@@ -153,6 +171,8 @@ try {
   const cachedSwitch = (await settledCalls(page)) - before - firstVisit;
   console.log(`thumbnail calls: ${openCalls} at opening, ${firstVisit} on a first tab visit, ${cachedSwitch} on cached tab switches`);
   figure('products.open.median', median(opens), 'ms');
+  figure('products.open.host_processor', median(openCpu.map((c) => c.host)), 'ms');
+  figure('products.open.renderer_processor', median(openCpu.map((c) => c.renderer)), 'ms');
   figure('products.switch.median', median(switches), 'ms');
   figure('products.switch.p90', quantile(switches, 0.9), 'ms');
   figure('products.thumbnails.open_calls', openCalls, 'calls');

@@ -84,10 +84,16 @@ row "idle Pss, product" memory.product.pss MB ""
 row "idle Pss, bare" memory.bare.pss MB ""
 row "idle Pss ratio product/bare" memory.ratio x 1.1
 row "5,000 customers: open to rows shown" customers.open.median ms 500
+row "5,000 customers: open, host processor" customers.open.host_processor ms ""
+row "5,000 customers: open, renderer processor" customers.open.renderer_processor ms ""
 row "5,000 customers: ListCustomers alone" customers.list_call ms ""
 row "5,000 customers: ListCustomers, host processor" customers.list_call.host_processor ms ""
 row "5,000 customers: ListCustomers in the host" customers.store.operation ms ""
 row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
+row "5,000 customers: ListCustomers, until the head" customers.list_call.head ms ""
+row "5,000 customers: ListCustomers, body read" customers.list_call.body ms ""
+row "5,000 customers: ListCustomers, decoding" customers.list_call.decode ms ""
+row "5,000 customers: ListCustomers, JSON.parse" customers.list_call.parse ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50
 row "5,000 customers: keystroke to list (p90)" customers.keystroke.p90 ms ""
 row "40-line packing list PDF, first (libs+font)" documents.pdf.first ms 1500
@@ -100,6 +106,14 @@ row "40-line packing list PDF, no pictures" documents.pdf.plain_size KiB 1024
 row "50-line quotation workbook, first" documents.xlsx.first ms ""
 row "50-line quotation workbook (median)" documents.xlsx.later_median ms 150
 row "500 products × 20 assets: open to catalogue" products.open.median ms 1000
+row "500 products: open, host processor" products.open.host_processor ms ""
+row "500 products: open, renderer processor" products.open.renderer_processor ms ""
+row "500 products: ListProducts alone" products.list_call ms ""
+row "500 products: ListProducts, host processor" products.list_call.host_processor ms ""
+row "500 products: ListProducts, until the head" products.list_call.head ms ""
+row "500 products: ListProducts, body read" products.list_call.body ms ""
+row "500 products: ListProducts, decoding" products.list_call.decode ms ""
+row "500 products: ListProducts, JSON.parse" products.list_call.parse ms ""
 row "500 products: switching products (median)" products.switch.median ms 50
 row "500 products: switching products (p90)" products.switch.p90 ms ""
 row "thumbnail calls at opening" products.thumbnails.open_calls n ""

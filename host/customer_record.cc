@@ -123,22 +123,11 @@ void appendCustomerJson(std::string& out, const CustomerRecord& record) {
 }
 
 std::string encodeCustomer(const CustomerRecord& record) {
-  std::string out;
-  out.reserve(kTypicalCustomerJson);
-  appendCustomerJson(out, record);
-  return out;
+  return JsonRecordWriter::encode(record, customerFields, kTypicalCustomerJson);
 }
 
 std::string encodeCustomers(const std::vector<CustomerRecord>& records) {
-  std::string out;
-  out.reserve(2 + records.size() * kTypicalCustomerJson);
-  out += '[';
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i > 0) out += ',';
-    appendCustomerJson(out, records[i]);
-  }
-  out += ']';
-  return out;
+  return JsonRecordWriter::encodeList(records, customerFields, kTypicalCustomerJson);
 }
 
 Json toJson(const CustomerRecord& record) {

@@ -58,6 +58,7 @@ struct RecordOps {
       if (at++ == wanted) found = slot;
     }
     void text(std::string_view key, std::string& out) { step(key, {Slot::Kind::text, &out}); }
+    void textOmittedWhenEmpty(std::string_view key, std::string& out) { text(key, out); }
     void real(std::string_view key, double& out) { step(key, {Slot::Kind::real, &out}); }
     void integer(std::string_view key, std::int64_t& out) {
       step(key, {Slot::Kind::integer, &out});

@@ -26,6 +26,8 @@ class JsonRecordReader {
   explicit JsonRecordReader(const Json& object);
 
   void text(std::string_view key, std::string& out);
+  // Read as text; only writing differs (JsonRecordWriter leaves an empty one out).
+  void textOmittedWhenEmpty(std::string_view key, std::string& out) { text(key, out); }
   void real(std::string_view key, double& out);
   void integer(std::string_view key, std::int64_t& out);
   void optionalReal(std::string_view key, std::optional<double>& out);

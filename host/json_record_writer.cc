@@ -16,6 +16,10 @@ void JsonRecordWriter::text(std::string_view key, const std::string& value) {
   appendJsonString(out_, value);
 }
 
+void JsonRecordWriter::textOmittedWhenEmpty(std::string_view key, const std::string& value) {
+  if (!value.empty()) text(key, value);
+}
+
 void JsonRecordWriter::real(std::string_view key, double value) {
   name(key);
   appendJsonNumber(out_, value);

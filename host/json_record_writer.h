@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/json.h"
 
@@ -22,6 +23,8 @@ class JsonRecordWriter {
   void close() { out_ += '}'; }
 
   void text(std::string_view key, const std::string& value);
+  // The key and its text, or nothing at all for an empty text.
+  void textOmittedWhenEmpty(std::string_view key, const std::string& value);
   void real(std::string_view key, double value);
   void integer(std::string_view key, std::int64_t value);
   void optionalReal(std::string_view key, const std::optional<double>& value);
@@ -60,6 +63,29 @@ class JsonRecordWriter {
     JsonRecordWriter writer(out);
     fields(writer, record);
     writer.close();
+  }
+
+  // `record` as one object, or `records` as an array of such objects, in one buffer reserved
+  // for `typicalLength` bytes a record.
+  template <class T, class F>
+  static std::string encode(const T& record, F fields, std::size_t typicalLength) {
+    std::string out;
+    out.reserve(typicalLength);
+    write(out, record, fields);
+    return out;
+  }
+  template <class T, class F>
+  static std::string encodeList(const std::vector<T>& records, F fields,
+                                std::size_t typicalLength) {
+    std::string out;
+    out.reserve(2 + records.size() * typicalLength);
+    out += '[';
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) out += ',';
+      write(out, records[i], fields);
+    }
+    out += ']';
+    return out;
   }
 
  private:

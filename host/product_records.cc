@@ -2,71 +2,103 @@
 
 #include <algorithm>
 
+#include "json_plain_record.h"
 #include "json_record_reader.h"
+#include "json_record_writer.h"
 #include "operation_table.h"
 
 namespace tb {
 
 namespace {
 
-Result<ProductQuestion> questionFromJson(const Json& json) {
-  return readJsonRecord<ProductQuestion>(json, [](JsonRecordReader& r, ProductQuestion& q) {
-    r.text("id", q.id);
-    r.text("question", q.question);
-    r.text("answer", q.answer);
-  });
-}
+// Each record's fields in declared order, for reading (JsonRecordReader, the plain reader, a
+// record) and for writing (JsonRecordWriter, a const record) alike.
 
-Result<ProductAsset> assetFromJson(const Json& json) {
-  return readJsonRecord<ProductAsset>(json, [](JsonRecordReader& r, ProductAsset& a) {
-    r.text("id", a.id);
-    r.text("productId", a.productId);
-    r.text("kind", a.kind);
-    r.text("name", a.name);
-    r.text("mimeType", a.mimeType);
-    r.integer("size", a.size);
-    r.text("managedPath", a.managedPath);
-    r.text("createdAt", a.createdAt);
-  });
-}
+constexpr auto questionFields = [](auto& v, auto& q) {
+  v.text("id", q.id);
+  v.text("question", q.question);
+  v.text("answer", q.answer);
+};
 
-void readProduct(JsonRecordReader& r, ProductRecord& p) {
-  r.text("id", p.id);
-  r.text("sku", p.sku);
-  r.text("name", p.name);
-  r.text("englishName", p.englishName);
-  r.text("category", p.category);
-  r.text("material", p.material);
-  r.text("unit", p.unit);
-  r.text("hsCode", p.hsCode);
-  r.text("currency", p.currency);
-  r.real("referencePrice", p.referencePrice);
-  r.real("moq", p.moq);
-  r.text("supplyLink", p.supplyLink);
-  r.real("productLength", p.productLength);
-  r.real("productWidth", p.productWidth);
-  r.real("productHeight", p.productHeight);
-  r.real("productWeight", p.productWeight);
-  r.real("packageLength", p.packageLength);
-  r.real("packageWidth", p.packageWidth);
-  r.real("packageHeight", p.packageHeight);
-  r.real("netWeight", p.netWeight);
-  r.real("grossWeight", p.grossWeight);
-  r.real("unitsPerCarton", p.unitsPerCarton);
-  r.text("packagingMethod", p.packagingMethod);
-  r.text("cartonMark", p.cartonMark);
-  r.text("salesPitch", p.salesPitch);
-  r.text("notes", p.notes);
-  r.list("questions", p.questions, questionFromJson);
-  r.list("assets", p.assets, assetFromJson);
-  r.text("createdAt", p.createdAt);
-  r.text("updatedAt", p.updatedAt);
+constexpr auto assetFields = [](auto& v, auto& a) {
+  v.text("id", a.id);
+  v.text("productId", a.productId);
+  v.text("kind", a.kind);
+  v.text("name", a.name);
+  v.text("mimeType", a.mimeType);
+  v.integer("size", a.size);
+  v.textOmittedWhenEmpty("managedPath", a.managedPath);
+  v.text("createdAt", a.createdAt);
+};
+
+constexpr auto productFields = [](auto& v, auto& p) {
+  v.text("id", p.id);
+  v.text("sku", p.sku);
+  v.text("name", p.name);
+  v.text("englishName", p.englishName);
+  v.text("category", p.category);
+  v.text("material", p.material);
+  v.text("unit", p.unit);
+  v.text("hsCode", p.hsCode);
+  v.text("currency", p.currency);
+  v.real("referencePrice", p.referencePrice);
+  v.real("moq", p.moq);
+  v.text("supplyLink", p.supplyLink);
+  v.real("productLength", p.productLength);
+  v.real("productWidth", p.productWidth);
+  v.real("productHeight", p.productHeight);
+  v.real("productWeight", p.productWeight);
+  v.real("packageLength", p.packageLength);
+  v.real("packageWidth", p.packageWidth);
+  v.real("packageHeight", p.packageHeight);
+  v.real("netWeight", p.netWeight);
+  v.real("grossWeight", p.grossWeight);
+  v.real("unitsPerCarton", p.unitsPerCarton);
+  v.text("packagingMethod", p.packagingMethod);
+  v.text("cartonMark", p.cartonMark);
+  v.text("salesPitch", p.salesPitch);
+  v.text("notes", p.notes);
+  v.list("questions", p.questions, questionFields);
+  v.list("assets", p.assets, assetFields);
+  v.text("createdAt", p.createdAt);
+  v.text("updatedAt", p.updatedAt);
+};
+
+// A typical record's length with a few assets, to size a list's text once.
+constexpr std::size_t kTypicalProductJson = 2048;
+
+template <class T, class F>
+Json recordJson(const T& record, F fields) {
+  return parseJsonStrict(JsonRecordWriter::encode(record, fields, kTypicalProductJson)).value();
 }
 
 }  // namespace
 
+std::string encodeProduct(const ProductRecord& record) {
+  return JsonRecordWriter::encode(record, productFields, kTypicalProductJson);
+}
+
+std::string encodeProducts(const std::vector<ProductRecord>& records) {
+  return JsonRecordWriter::encodeList(records, productFields, kTypicalProductJson);
+}
+
+Json toJson(const ProductQuestion& question) { return recordJson(question, questionFields); }
+Json toJson(const ProductAsset& asset) { return recordJson(asset, assetFields); }
+Json toJson(const ProductRecord& record) { return recordJson(record, productFields); }
+
 Result<ProductRecord> productFromJson(const Json& json) {
-  return readJsonRecord<ProductRecord>(json, readProduct);
+  return readJsonRecord<ProductRecord>(json, productFields);
+}
+
+std::optional<ProductRecord> decodePlainProduct(std::string_view jsonText) {
+  return readPlainJsonRecord<ProductRecord>(jsonText, productFields);
+}
+
+Result<ProductRecord> decodeProduct(std::string_view jsonText) {
+  if (auto plain = decodePlainProduct(jsonText)) return std::move(*plain);
+  auto parsed = parseJsonStrict(jsonText);
+  if (!parsed.ok()) return parsed.error();
+  return productFromJson(parsed.value());
 }
 
 const std::vector<std::string>& productAssetKinds() {
@@ -78,62 +110,6 @@ const std::vector<std::string>& productAssetKinds() {
 bool isProductAssetKind(const std::string& kind) {
   const auto& kinds = productAssetKinds();
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
-
-Json toJson(const ProductQuestion& question) {
-  Json out = Json::object();
-  out["id"] = question.id;
-  out["question"] = question.question;
-  out["answer"] = question.answer;
-  return out;
-}
-
-Json toJson(const ProductAsset& asset) {
-  Json out = Json::object();
-  out["id"] = asset.id;
-  out["productId"] = asset.productId;
-  out["kind"] = asset.kind;
-  out["name"] = asset.name;
-  out["mimeType"] = asset.mimeType;
-  out["size"] = asset.size;
-  if (!asset.managedPath.empty()) out["managedPath"] = asset.managedPath;
-  out["createdAt"] = asset.createdAt;
-  return out;
-}
-
-Json toJson(const ProductRecord& r) {
-  Json out = Json::object();
-  out["id"] = r.id;
-  out["sku"] = r.sku;
-  out["name"] = r.name;
-  out["englishName"] = r.englishName;
-  out["category"] = r.category;
-  out["material"] = r.material;
-  out["unit"] = r.unit;
-  out["hsCode"] = r.hsCode;
-  out["currency"] = r.currency;
-  out["referencePrice"] = r.referencePrice;
-  out["moq"] = r.moq;
-  out["supplyLink"] = r.supplyLink;
-  out["productLength"] = r.productLength;
-  out["productWidth"] = r.productWidth;
-  out["productHeight"] = r.productHeight;
-  out["productWeight"] = r.productWeight;
-  out["packageLength"] = r.packageLength;
-  out["packageWidth"] = r.packageWidth;
-  out["packageHeight"] = r.packageHeight;
-  out["netWeight"] = r.netWeight;
-  out["grossWeight"] = r.grossWeight;
-  out["unitsPerCarton"] = r.unitsPerCarton;
-  out["packagingMethod"] = r.packagingMethod;
-  out["cartonMark"] = r.cartonMark;
-  out["salesPitch"] = r.salesPitch;
-  out["notes"] = r.notes;
-  out["questions"] = listToJson(r.questions, [](const ProductQuestion& q) { return toJson(q); });
-  out["assets"] = listToJson(r.assets, [](const ProductAsset& a) { return toJson(a); });
-  out["createdAt"] = r.createdAt;
-  out["updatedAt"] = r.updatedAt;
-  return out;
 }
 
 bool decodeArgument(const Json& in, ProductRecord& out) {

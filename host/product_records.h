@@ -3,10 +3,13 @@
 // Thread safety: plain values and pure functions.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/json.h"
+#include "support/result.h"
 
 namespace tb {
 
@@ -60,14 +63,30 @@ struct ProductRecord {
 const std::vector<std::string>& productAssetKinds();
 bool isProductAssetKind(const std::string& kind);
 
-// Keys in declared order.
+// The record's JSON text (as stored, and as the bound operations answer), written straight
+// from the fields: keys in declared order, absent lists as null.
+std::string encodeProduct(const ProductRecord& record);
+// A JSON array of encodeProduct texts, written into one buffer.
+std::string encodeProducts(const std::vector<ProductRecord>& records);
+
+// The same as JSON values, for callers that look into them.
 Json toJson(const ProductQuestion& question);
 Json toJson(const ProductAsset& asset);
 Json toJson(const ProductRecord& record);
 
+// For bound operations returning products.
+inline std::string encodeResult(const ProductRecord& record) { return encodeProduct(record); }
+inline std::string encodeResult(const std::vector<ProductRecord>& records) {
+  return encodeProducts(records);
+}
+
 // Lenient about missing keys and nulls (they keep the default), strict about types: a value
 // of the wrong JSON type refuses the whole record, naming the field. Unknown keys are ignored.
 Result<ProductRecord> productFromJson(const Json& json);
+// The same from JSON text; text in the plain form the host writes (json_plain_record.h) is
+// read without building a Json value first.
+Result<ProductRecord> decodeProduct(std::string_view jsonText);
+std::optional<ProductRecord> decodePlainProduct(std::string_view jsonText);
 // The same for a bound operation's argument, which must be an object.
 bool decodeArgument(const Json& in, ProductRecord& out);
 

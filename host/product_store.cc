@@ -48,12 +48,6 @@ constexpr std::string_view assetColumns =
     "SELECT id, product_id, kind, name, mime_type, size, managed_path, created_at FROM "
     "product_assets ";
 
-Result<ProductRecord> decodeProduct(const std::string& payload) {
-  auto json = parseJsonStrict(payload);
-  if (!json.ok()) return json.error();
-  return productFromJson(*json);
-}
-
 }  // namespace
 
 Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view tenantCode) {
@@ -101,7 +95,7 @@ Status ProductStore::seedDemoProducts() {
   auto rows = [] {
     std::vector<DemoSeedRow> out;
     for (const ProductRecord& p : demoProducts())
-      out.push_back({p.id, encodeJson(toJson(p)), p.createdAt, p.updatedAt});
+      out.push_back({p.id, encodeProduct(p), p.createdAt, p.updatedAt});
     return out;
   };
   return seedDemoRows(db_, {"products", "product_metadata"}, productDemoSeedVersion, rows,
@@ -184,7 +178,7 @@ Result<ProductRecord> ProductStore::Save(ProductRecord r) {
           db_.handle(),
           "INSERT INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?) "
           "ON CONFLICT(id) DO UPDATE SET payload = excluded.payload, updated_at = excluded.updated_at",
-          {r.id, encodeJson(toJson(r)), r.createdAt, r.updatedAt}));
+          {r.id, encodeProduct(r), r.createdAt, r.updatedAt}));
       !saved.ok()) {
     return errorf("save product: %w", saved.error());
   }

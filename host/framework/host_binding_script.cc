@@ -29,13 +29,16 @@ constexpr const char* kHttpTransport = R"JS(
   if (!token) {
     try { token = window.sessionStorage.getItem(tokenKey); } catch (e) { token = null; }
   }
+  const decoder = new TextDecoder();
   const call = async (operation, args) => {
     const response = await fetch('/api/' + encodeURIComponent(operation), {
       method: 'POST',
       headers: { 'Authorization': 'Bearer ' + (token || ''), 'Content-Type': 'application/json' },
       body: JSON.stringify(args),
     });
-    const text = await response.text();
+    // Decoded in one piece: response.text() decodes as the body arrives, which for a list of
+    // megabytes costs the page about twice the processor time.
+    const text = decoder.decode(await response.arrayBuffer());
     if (response.ok) return text === '' ? null : JSON.parse(text);
     let message = '';
     try { message = JSON.parse(text).error || ''; } catch (e) { message = ''; }

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "operation_table.h"
 #include "product_demo_seed.h"
 #include "product_store_fixture.h"
 #include "staged_deletion.h"
@@ -332,6 +334,43 @@ TEST_F(ProductStoreTest, StagingNeverFollowsALinkOnTheWay) {
       << staged.error().message;
   staging.discard();
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"x.jpg"});
+}
+
+// The answer of ListProducts for payloads of every form a library may hold (the host's own,
+// another program's spacing, other spellings and repeats of keys, unknown keys, nulls, odd
+// numbers and texts) and index rows with and without a managed path. listed.json is that
+// answer as the host gave it before its list was read and written without Json values; it
+// must not change by a byte.
+TEST_F(ProductStoreTest, ListsStoredPayloadsOfEveryFormByteForByteAsBefore) {
+  const fs::path fixtures = fs::path(TARNWICK_SOURCE_DIR) / "tests/host/fixtures/product_list";
+  std::istringstream lines(testing::readText(fixtures / "stored.jsonl"));
+  exec("DELETE FROM products");
+  int row = 0;
+  for (std::string payload; std::getline(lines, payload); ++row) {
+    char id[8], stamp[24];
+    std::snprintf(id, sizeof id, "row-%02d", row);
+    std::snprintf(stamp, sizeof stamp, "2000-01-01T00:00:%02dZ", row);
+    auto inserted = run(prepareWithTexts(
+        store().database().handle(),
+        "INSERT INTO products (id, payload, created_at, updated_at) VALUES (?, ?, ?, ?)",
+        {id, payload, stamp, stamp}));
+    ASSERT_TRUE(inserted.ok()) << inserted.error().message;
+  }
+  ASSERT_EQ(row, 9);
+  exec(R"sql(INSERT INTO product_assets VALUES
+    ('a-2', 'row-00', 'real-photo', 'b.jpg', 'image/jpeg', 2048,
+     '/managed/row-00/real-photo/a-2.jpg', '2026-01-01T00:00:01Z'),
+    ('a-1', 'row-00', 'real-photo', 'a "quoted" 📷.jpg', 'image/jpeg', 0, '',
+     '2026-01-01T00:00:01Z'),
+    ('a-3', 'row-00', 'video', 'v.mp4', 'video/mp4', 1, '/managed/row-00/video/a-3.mp4',
+     '2026-01-01T00:00:00Z'),
+    ('a-4', 'row-04', 'file', '说明书\.pdf', 'application/pdf', 9007199254740993, '/m/x.pdf',
+     '2026-01-02T00:00:00Z'))sql");
+  OperationTable table;
+  table.add("ListProducts", false, bindArguments<>([&] { return store().List(); }));
+  const CallResult answer = table.call("ListProducts", std::string_view("[]"));
+  ASSERT_EQ(answer.status, CallResult::Status::ok) << answer.body;
+  EXPECT_EQ(answer.body, testing::readText(fixtures / "listed.json"));
 }
 
 TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {

@@ -268,6 +268,27 @@ describe("the host path", () => {
     expect(record.pinnedAt).toBe("");
   });
 
+  it("ListCustomers asked again while under way is read once, but never across a change", async () => {
+    let reads = 0;
+    const host: TarnwickHost = {
+      ListCustomers: async () => [{ ...demoCustomers()[0], company: `read ${++reads}` }],
+      SaveCustomerContact: async (record) => record,
+    };
+    usePage(fakePage(undefined, host));
+    const [home, book] = await Promise.all([bridge.listCustomers(), bridge.listCustomers()]);
+    expect(reads).toBe(1);
+    expect(home[0].company).toBe("read 1");
+    expect(book[0].company).toBe("read 1");
+    expect(book).not.toBe(home);
+
+    const before = bridge.listCustomers();
+    const saved = bridge.saveCustomerContact(demoCustomers()[0]);
+    const after = bridge.listCustomers();
+    await saved;
+    expect((await before)[0].company).toBe("read 2");
+    expect((await after)[0].company).toBe("read 3");
+  });
+
   it("an operation missing from the host object falls back on its own", async () => {
     usePage(fakePage(undefined, { Quit: async () => null }));
     await expect(bridge.getAppVersion()).resolves.toBe("0.3.0");

@@ -17,6 +17,7 @@ import {
 } from "./ordersFallback";
 import { derivativePopup, openPopup, recordPopup, toolPopup } from "./popups";
 import { createProductFallback } from "./productsFallback";
+import { sharedRead } from "./sharedRead";
 import type {
   CustomerRecognitionResult,
   CustomerRecord,
@@ -231,13 +232,28 @@ export function recognizeDocument(toolId: string, text: string): Promise<Recogni
   return viaHost("RecognizeDocument", [toolId, text.trim()], desktopOnly(AI_DESKTOP_ONLY));
 }
 
+// The home page and the customer book both read the whole book when they open.
+const customerList = sharedRead(() =>
+  viaHost<CustomerRecord[]>("ListCustomers", [], () => customerBook().list()),
+);
+
 export async function listCustomers(): Promise<CustomerRecord[]> {
-  const records = await viaHost<CustomerRecord[]>("ListCustomers", [], () => customerBook().list());
+  const records = await customerList.read();
   return records.map(normalizeCustomer);
 }
 
+// Every change of the book goes through here, so that no later read joins an earlier one.
+function changeCustomers<T>(
+  name: string,
+  args: unknown[],
+  fallback: () => T | Promise<T>,
+): Promise<T> {
+  customerList.forget();
+  return viaHost(name, args, fallback);
+}
+
 export function saveCustomerContact(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerContact", [record], () => customerBook().save(record, "end"));
+  return changeCustomers("SaveCustomerContact", [record], () => customerBook().save(record, "end"));
 }
 
 export function recognizeCustomer(
@@ -248,19 +264,25 @@ export function recognizeCustomer(
 }
 
 export function saveCustomerAIRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerAIRecord", [record], () => customerBook().save(record, "front"));
+  return changeCustomers("SaveCustomerAIRecord", [record], () =>
+    customerBook().save(record, "front"),
+  );
 }
 
 export function saveCustomerWorkflowRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerWorkflowRecord", [record], () => customerBook().save(record, "front"));
+  return changeCustomers("SaveCustomerWorkflowRecord", [record], () =>
+    customerBook().save(record, "front"),
+  );
 }
 
 export function saveCustomerQuoteRecord(record: CustomerRecord): Promise<CustomerRecord> {
-  return viaHost("SaveCustomerQuoteRecord", [record], () => customerBook().save(record, "front"));
+  return changeCustomers("SaveCustomerQuoteRecord", [record], () =>
+    customerBook().save(record, "front"),
+  );
 }
 
 export function deleteCustomer(id: string): Promise<void> {
-  return viaHost("DeleteCustomer", [id], () => customerBook().remove(id));
+  return changeCustomers("DeleteCustomer", [id], () => customerBook().remove(id));
 }
 
 export function listProducts(): Promise<ProductRecord[]> {

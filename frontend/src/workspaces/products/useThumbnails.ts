@@ -5,9 +5,12 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { readProductAssetThumbnail } from "../../foundation/bridge";
 import type { ProductRecord } from "../../foundation/bridge/types";
 import { neededThumbnails, thumbnailsToFetch } from "./thumbnailNeeds";
+import { thumbnailQueue, type ThumbnailQueue } from "./thumbnailQueue";
 
 // Answers arriving close together are drawn in one go.
 const REDRAW_DELAY_MS = 40;
+// Reads under way at once: as many as a browser keeps connections to one host.
+const READS_AT_ONCE = 6;
 
 export function useThumbnails(
   products: readonly ProductRecord[],
@@ -17,8 +20,8 @@ export function useThumbnails(
   const cache = useRef(new Map<string, string>());
   // A fresh copy after each batch of answers, so that memoised views see the change.
   const [shown, setShown] = useState<ReadonlyMap<string, string>>(() => new Map());
-  const pending = useRef(new Set<string>());
   const redraw = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const queue = useRef<ThumbnailQueue | null>(null);
   const needed = useMemo(() => neededThumbnails(products, selected, kind), [products, selected, kind]);
   const key = needed.join("\n");
 
@@ -31,18 +34,17 @@ export function useThumbnails(
         setShown(new Map(cache.current));
       }, REDRAW_DELAY_MS);
     };
-    for (const id of thumbnailsToFetch(needed, cache.current, pending.current)) {
-      pending.current.add(id);
-      readProductAssetThumbnail(id)
-        .then((url) => {
-          if (url) cache.current.set(id, url);
-        })
-        .catch(() => undefined)
-        .finally(() => {
-          pending.current.delete(id);
-          scheduleRedraw();
-        });
-    }
+    queue.current ??= thumbnailQueue(
+      (id) =>
+        readProductAssetThumbnail(id)
+          .then((url) => {
+            if (url) cache.current.set(id, url);
+          })
+          .catch(() => undefined)
+          .finally(scheduleRedraw),
+      READS_AT_ONCE,
+    );
+    queue.current.want(thumbnailsToFetch(needed, cache.current, queue.current.underWay));
     // `needed` changes with every edit of the open product; only a new set of ids counts.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
