@@ -2,7 +2,7 @@
 // the product library, and the steps that bring a choice into the document.
 import { createContext, useContext } from "react";
 
-import type { CustomerRecord, ProductRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord, ProductRecord, RecognitionResult } from "../../foundation/bridge/types";
 
 export interface EditorLookups {
   // The window's customer list: read once, then reused and kept current by captures.
@@ -11,6 +11,8 @@ export interface EditorLookups {
   readProducts: () => Promise<ProductRecord[]>;
   chooseProduct: (itemId: string, product: ProductRecord) => void;
   captureBuyer: () => void;
+  // The host's AI recognition of pasted text for this window's tool.
+  recognize: (text: string) => Promise<RecognitionResult>;
 }
 
 export const EditorLookupsContext = createContext<EditorLookups | null>(null);

@@ -1,5 +1,5 @@
 // The editor's lookups over the bridge: the window customer list, product choice with its
-// thumbnail, and the buyer capture.
+// thumbnail, the buyer capture and the AI recognition.
 import { useMemo, useRef, type RefObject } from "react";
 
 import { normalizeCustomer } from "../../customers";
@@ -7,6 +7,7 @@ import {
   listCustomers,
   listProducts,
   readProductAssetThumbnail,
+  recognizeDocument,
   saveCustomerContact,
   saveCustomerQuoteRecord,
 } from "../../foundation/bridge";
@@ -62,6 +63,7 @@ export function useLookups(dispatch: (action: EditorAction) => void, stateRef: R
       readProducts: listProducts,
       chooseProduct: (itemId, product) => void chooseProduct(itemId, product),
       captureBuyer: () => void captureBuyer(),
+      recognize: (text) => recognizeDocument(stateRef.current.document.toolId, text),
     };
   }, [customers, dispatch, stateRef]);
 }

@@ -1,5 +1,5 @@
 // A document tool window: title bar, command bar, the section editor and the right pane.
-import { useCallback, useEffect, useId, useMemo } from "react";
+import { useCallback, useEffect, useId, useMemo, useState } from "react";
 
 import { useBrand } from "../../../foundation/brand/BrandProvider";
 import { computeMargin } from "../../calc/margin";
@@ -11,6 +11,7 @@ import { DocumentPreview } from "../../preview/DocumentPreview";
 import { EditorLookupsContext } from "../lookupsContext";
 import type { OpenRequest } from "../openDocument";
 import { useDocumentEditor } from "../useDocumentEditor";
+import { AiFillDialog } from "./AiFillDialog";
 import { CommandBar } from "./CommandBar";
 import { EditorTitleBar } from "./EditorTitleBar";
 import { ExportCheckDialog } from "./ExportCheckDialog";
@@ -46,6 +47,7 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
   const { uploadPicture } = editor;
   const onPicture = useCallback((file: File, itemId: string) => uploadPicture("product", file, itemId), [uploadPicture]);
   const unit = document.items[0]?.unit ?? "";
+  const [aiOpen, setAiOpen] = useState(false);
 
   return (
     <EditorLookupsContext value={editor.lookups}>
@@ -60,6 +62,7 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
             status={state.status}
             onLanguage={(language) => dispatch({ type: "field", key: "language", value: language })}
             onLogo={(file) => editor.uploadPicture("logo", file)}
+            onAiFill={() => setAiOpen(true)}
             onSave={(final) => editor.save(final ? FINAL_STATUS : DRAFT_STATUS)}
             onExport={editor.requestExport}
           />
@@ -99,6 +102,13 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
           </div>
         </div>
         {state.loading && <LoadingOverlay />}
+        {aiOpen && (
+          <AiFillDialog
+            recognize={editor.lookups.recognize}
+            onApply={(fields) => dispatch({ type: "recognized", fields })}
+            onClose={() => setAiOpen(false)}
+          />
+        )}
         {state.pendingExport && (
           <ExportCheckDialog
             warnings={state.pendingExport.warnings}
