@@ -109,6 +109,14 @@ row "200-line document: keystroke to totals (median)" documents.keystroke.median
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
 row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
+row "5,000 customers: search a key (median)" lookup_customer_keystroke_median ms 10
+row "5,000 customers: search a key (p95)" lookup_customer_keystroke_p95 ms ""
+row "5,000 customers: search a key, CPU time" lookup_customer_keystroke_cpu ms 10
+row "5,000 customers: first key (search keys made)" lookup_customer_first_keystroke ms ""
+row "5,000 customers: phone digits a key (median)" lookup_phone_keystroke_median ms 10
+row "2,000 products: search a key (median)" lookup_product_keystroke_median ms 10
+row "2,000 products: search a key (p95)" lookup_product_keystroke_p95 ms ""
+row "2,000 products: search a key, CPU time" lookup_product_keystroke_cpu ms 10
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
