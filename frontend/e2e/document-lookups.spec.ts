@@ -105,6 +105,14 @@ test.describe("editor lookups (serve mode)", () => {
       const productSearch = page.getByRole("combobox", { name: "搜索产品库 1" });
       await productSearch.fill("no-such-product");
       await expect(page.getByText("产品库中没有匹配项")).toBeVisible();
+      // Many matches: the list takes room in the scrolling table rather than being cut off by it.
+      await productSearch.fill("o");
+      const list = page.getByRole("listbox", { name: "产品库搜索结果 1" });
+      await expect(list.getByRole("option").nth(2)).toBeVisible();
+      const listBox = (await list.boundingBox())!;
+      const tableBox = (await page.locator(".doc-table-scroll").boundingBox())!;
+      expect(listBox.y + listBox.height).toBeLessThanOrEqual(tableBox.y + tableBox.height + 1);
+      await shot(page, "product-picker-list");
       await productSearch.fill("lk-5");
       const found = page.getByRole("listbox", { name: "产品库搜索结果 1" }).getByRole("option");
       await expect(found).toHaveCount(1);
