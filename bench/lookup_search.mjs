@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { figure, median, parseArgs, quantile } from './stats.mjs';
+import { tracedCpu } from './trace_cpu.mjs';
 
 const options = parseArgs(process.argv.slice(2), { customers: 5000, products: 2000, runs: 5 });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -68,15 +69,6 @@ function setUp({ customers, products, runs }) {
   return Object.keys(queries);
 }
 
-// Main-thread CPU milliseconds of the tasks run between start and stop of the trace.
-function mainThreadCpu(trace) {
-  const main = trace.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
-  if (!main) return NaN;
-  return trace
-    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.pid === main.pid && e.tid === main.tid)
-    .reduce((sum, e) => sum + (e.tdur ?? 0), 0) / 1000;
-}
-
 const code = await bundle();
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
 try {
@@ -84,9 +76,8 @@ try {
   await page.addScriptTag({ content: code });
   const names = await page.evaluate(setUp, options);
   for (const name of names) {
-    await browser.startTracing(page, { categories: ['toplevel'] });
-    const values = await page.evaluate((query) => window.typeQuery(query), name);
-    const cpu = mainThreadCpu(JSON.parse((await browser.stopTracing()).toString()).traceEvents);
+    const { result: values, cpu } = await tracedCpu(browser, page, () =>
+      page.evaluate((query) => window.typeQuery(query), name));
     figure(`lookup_${name}_keystroke_median`, median(values), 'ms');
     figure(`lookup_${name}_keystroke_p95`, quantile(values, 0.95), 'ms');
     figure(`lookup_${name}_keystroke_max`, Math.max(...values), 'ms');

@@ -44,6 +44,7 @@ bench document-export bench/document_export.mjs
 bench products-page bench/products_page.mjs
 bench document-lines bench/document_lines.mjs
 bench lookup-search bench/lookup_search.mjs
+bench editor-pickers bench/editor_pickers.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -117,6 +118,11 @@ row "5,000 customers: phone digits a key (median)" lookup_phone_keystroke_median
 row "2,000 products: search a key (median)" lookup_product_keystroke_median ms 10
 row "2,000 products: search a key (p95)" lookup_product_keystroke_p95 ms ""
 row "2,000 products: search a key, CPU time" lookup_product_keystroke_cpu ms 10
+row "editor buyer picker: key to options (median)" pickers.customer.keystroke.median ms ""
+row "editor buyer picker: main-thread CPU a key" pickers.customer.keystroke.cpu ms ""
+row "editor buyer picker: first key (reads the book)" pickers.customer.first_key ms ""
+row "editor product picker: key to options (median)" pickers.product.keystroke.median ms ""
+row "editor product picker: main-thread CPU a key" pickers.product.keystroke.cpu ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
