@@ -106,10 +106,6 @@ row "500 products: switching products (p90)" products.switch.p90 ms ""
 row "thumbnail calls at opening" products.thumbnails.open_calls n ""
 row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_calls n ""
 row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
-row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
-row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
-row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
-row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
 row "5,000 customers: search a key (median)" lookup_customer_keystroke_median ms 10
 row "5,000 customers: search a key (p95)" lookup_customer_keystroke_p95 ms ""
 row "5,000 customers: search a key, CPU time" lookup_customer_keystroke_cpu ms 10
@@ -123,6 +119,10 @@ row "editor buyer picker: main-thread CPU a key" pickers.customer.keystroke.cpu 
 row "editor buyer picker: first key (reads the book)" pickers.customer.first_key ms ""
 row "editor product picker: key to options (median)" pickers.product.keystroke.median ms ""
 row "editor product picker: main-thread CPU a key" pickers.product.keystroke.cpu ms ""
+row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
+row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
+row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
+row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2
