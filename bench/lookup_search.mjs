@@ -1,6 +1,7 @@
 // The editor's and the orders view's lookups in headless Chromium: the customer search over a
 // large book and the product search over a large library, timed per keystroke while a query
-// is typed one character at a time.
+// is typed one character at a time. Beside the wall-clock figures, the renderer's main-thread
+// CPU time per keystroke, which a busy machine inflates less.
 //
 //   node bench/lookup_search.mjs [--customers 5000] [--products 2000] [--runs 5]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -9,7 +10,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
+import { figure, median, parseArgs, quantile } from './stats.mjs';
+import { tracedCpu } from './trace_cpu.mjs';
 
 const options = parseArgs(process.argv.slice(2), { customers: 5000, products: 2000, runs: 5 });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -36,7 +38,8 @@ export { searchProductLibrary } from ${JSON.stringify(path.join(frontend, 'src/d
   return code;
 }
 
-function inPage({ customers, products, runs }) {
+// Builds the book and the library in the page and the typing that each figure times.
+function setUp({ customers, products, runs }) {
   const { searchCustomers, searchProductLibrary } = window.lookups;
   const book = Array.from({ length: customers }, (_, i) => ({
     id: `c-${i}`, company: `Bench Trading ${String(i).padStart(5, '0')}`, contactName: `Buyer ${i}`,
@@ -57,28 +60,31 @@ function inPage({ customers, products, runs }) {
     }
     return times;
   };
-  return {
-    customer: typed('bench trading 04999', (q) => searchCustomers(q, book)),
-    phone: typed('138 4998', (q) => searchCustomers(q, book)),
-    product: typed('storage box 1999', (q) => searchProductLibrary(q, library)),
+  const queries = {
+    customer: ['bench trading 04999', (q) => searchCustomers(q, book)],
+    phone: ['138 4998', (q) => searchCustomers(q, book)],
+    product: ['storage box 1999', (q) => searchProductLibrary(q, library)],
   };
+  window.typeQuery = (name) => typed(...queries[name]);
+  return Object.keys(queries);
 }
 
 const code = await bundle();
-const profile = freshProfile();
-const context = await chromium.launchPersistentContext(path.join(profile.root, 'chromium'), {
-  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
-});
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
+  const page = await browser.newPage();
   await page.addScriptTag({ content: code });
-  const times = await page.evaluate(inPage, options);
-  for (const [name, values] of Object.entries(times)) {
+  const names = await page.evaluate(setUp, options);
+  for (const name of names) {
+    const { result: values, cpu } = await tracedCpu(browser, page, () =>
+      page.evaluate((query) => window.typeQuery(query), name));
     figure(`lookup_${name}_keystroke_median`, median(values), 'ms');
     figure(`lookup_${name}_keystroke_p95`, quantile(values, 0.95), 'ms');
     figure(`lookup_${name}_keystroke_max`, Math.max(...values), 'ms');
+    // The first key of the first run also makes the search keys of every record.
+    figure(`lookup_${name}_first_keystroke`, values[0], 'ms');
+    figure(`lookup_${name}_keystroke_cpu`, cpu / values.length, 'ms');
   }
 } finally {
-  await context.close();
-  profile.remove();
+  await browser.close();
 }

@@ -44,6 +44,7 @@ bench document-export bench/document_export.mjs
 bench products-page bench/products_page.mjs
 bench document-lines bench/document_lines.mjs
 bench lookup-search bench/lookup_search.mjs
+bench editor-pickers bench/editor_pickers.mjs
 native() {  # the store benchmarks print their own tables
   local name=$1
   echo "== $name"
@@ -119,6 +120,19 @@ row "500 products: switching products (p90)" products.switch.p90 ms ""
 row "thumbnail calls at opening" products.thumbnails.open_calls n ""
 row "thumbnail calls, first visit of a tab" products.thumbnails.first_tab_visit_calls n ""
 row "thumbnail calls, tab switch when cached" products.thumbnails.cached_tab_switch_calls n 0
+row "5,000 customers: search a key (median)" lookup_customer_keystroke_median ms 10
+row "5,000 customers: search a key (p95)" lookup_customer_keystroke_p95 ms ""
+row "5,000 customers: search a key, CPU time" lookup_customer_keystroke_cpu ms 10
+row "5,000 customers: first key (search keys made)" lookup_customer_first_keystroke ms ""
+row "5,000 customers: phone digits a key (median)" lookup_phone_keystroke_median ms 10
+row "2,000 products: search a key (median)" lookup_product_keystroke_median ms 10
+row "2,000 products: search a key (p95)" lookup_product_keystroke_p95 ms ""
+row "2,000 products: search a key, CPU time" lookup_product_keystroke_cpu ms 10
+row "editor buyer picker: key to options (median)" pickers.customer.keystroke.median ms ""
+row "editor buyer picker: main-thread CPU a key" pickers.customer.keystroke.cpu ms ""
+row "editor buyer picker: first key (reads the book)" pickers.customer.first_key ms ""
+row "editor product picker: key to options (median)" pickers.product.keystroke.median ms ""
+row "editor product picker: main-thread CPU a key" pickers.product.keystroke.cpu ms ""
 row "200-line document: keystroke to totals (median)" documents.keystroke.median ms 16
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""

@@ -30,14 +30,14 @@ export function stopHost(child) {
   });
 }
 
-// Calls one bound operation, so that the host makes its database.
-export async function callHost(url, operation) {
+// Calls one bound operation with `args` (none: so that the host makes its database).
+export async function callHost(url, operation, args = []) {
   const address = new URL(url);
   const token = new URLSearchParams(address.hash.slice(1)).get('token');
   const response = await fetch(`${address.origin}/api/${operation}`, {
     method: 'POST',
     headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-    body: '[]',
+    body: JSON.stringify(args),
   });
   if (!response.ok) throw new Error(`${operation}: HTTP ${response.status}`);
 }

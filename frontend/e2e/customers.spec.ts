@@ -1,7 +1,5 @@
 // The customer book against the real host in serve mode: what a user does every day.
 import { spawnSync } from "node:child_process";
-import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
 import path from "node:path";
 import type { Page } from "@playwright/test";
 
@@ -17,6 +15,7 @@ import {
   search,
   uniqueCompany,
 } from "./customerSteps";
+import { fakeChat } from "./fakeChat";
 import { ARTIFACTS_DIR, expect, startServedHost, test, VIEWPORT, type ServedHost } from "./fixtures";
 import { expectShellReady } from "./screens";
 
@@ -358,23 +357,6 @@ test.describe("customer book in serve mode", () => {
     await expect(page.getByRole("region", { name: "客户机会概览" })).toContainText("14");
   });
 });
-
-// A loopback stand-in for the chat-completions endpoint that answers with `content`.
-async function fakeChat(content: string): Promise<{ url: string; server: Server; bodies: string[] }> {
-  const bodies: string[] = [];
-  const server = createServer((request, response) => {
-    let body = "";
-    request.on("data", (chunk) => (body += chunk));
-    request.on("end", () => {
-      bodies.push(body);
-      response.setHeader("Content-Type", "application/json");
-      response.end(JSON.stringify({ choices: [{ message: { role: "assistant", content } }] }));
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address() as AddressInfo;
-  return { url: `http://127.0.0.1:${port}/chat/completions`, server, bodies };
-}
 
 const recognised = {
   fields: {

@@ -2,7 +2,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { MemoryStorage } from "../../foundation/storage/memoryStorage";
 import { SELLER_PROFILE_KEY } from "../../foundation/storage/keys";
+import { blankProduct } from "../../foundation/bridge/blankRecords";
 import type { DocumentRecord } from "../../foundation/bridge/types";
+import { customerWith } from "../../customers/testing/customer";
+import { capturedStatus } from "../lookups/captureStatus";
 import { newDocumentPayload } from "../model/payload";
 import { numberFromText } from "./components/numberText";
 import { editorReducer, initialEditorState, startSection, type EditorAction } from "./editorState";
@@ -12,6 +15,66 @@ import { readSellerProfile, withSellerProfile, writeSellerProfile } from "./sell
 
 const run = (actions: EditorAction[], tool: Parameters<typeof newDocumentPayload>[0] = "quotation") =>
   actions.reduce(editorReducer, initialEditorState(newDocumentPayload(tool, "2025-03-14"), false));
+
+describe("lookups in the editor state", () => {
+  const atlas = customerWith("atlas", {
+    company: "Atlas Home GmbH",
+    address: "Hafenstraße 1",
+    contactName: "Lena",
+    email: "lena@atlas.example",
+    phone: "",
+    whatsapp: "+49 151 000",
+  });
+  const captured = { type: "capture", capture: capturedStatus({ kind: "created", includedQuote: true }) } as const;
+
+  it("a chosen customer fills the party, the WhatsApp number standing in for a missing phone", () => {
+    const state = run([{ type: "pickParty", party: "consignee", customer: atlas }], "packing-list");
+    expect(state.document.consignee).toEqual({
+      customerId: "atlas",
+      company: "Atlas Home GmbH",
+      address: "Hafenstraße 1",
+      contact: "Lena",
+      email: "lena@atlas.example",
+      phone: "+49 151 000",
+    });
+    expect(state.saved).toBe(false);
+    const withPhone = run([{ type: "pickParty", party: "buyer", customer: { ...atlas, phone: "030 1234" } }]);
+    expect(withPhone.document.buyer.phone).toBe("030 1234");
+  });
+
+  it("a chosen product fills only its own line", () => {
+    const before = run([{ type: "addItem" }]);
+    const product = { ...blankProduct("p-9", ""), sku: "BOX-9", moq: 500, unitsPerCarton: 48 };
+    const after = editorReducer(before, { type: "pickProduct", id: "item-2", product, picture: "data:image/jpeg;base64,AA" });
+    expect(after.document.items[0]).toBe(before.document.items[0]);
+    expect(after.document.items[1]).toMatchObject({
+      id: "item-2",
+      productId: "p-9",
+      sku: "BOX-9",
+      quantity: 500,
+      packages: 11,
+      imageDataUrl: "data:image/jpeg;base64,AA",
+    });
+  });
+
+  it.each<[string, EditorAction, "idle" | "created"]>([
+    ["typing a buyer field", { type: "party", party: "buyer", key: "email", value: "x@y.example" }, "idle"],
+    ["choosing a buyer", { type: "pickParty", party: "buyer", customer: atlas }, "idle"],
+    ["an AI fill with a buyer", { type: "recognized", fields: { buyer: { company: "Solis" } } }, "idle"],
+    ["typing a seller field", { type: "party", party: "seller", key: "email", value: "x@y.example" }, "created"],
+    ["an AI fill without a buyer", { type: "recognized", fields: { notes: "n" } }, "created"],
+    ["editing a line", { type: "item", id: "item-1", key: "quantity", value: 3 }, "created"],
+  ])("%s leaves the capture %s, still captured once", (_case, action, state) => {
+    const after = run([captured, action]);
+    expect(after.capture).toMatchObject({ state, capturedOnce: true });
+    if (state === "idle") expect(after.capture.message).toBe("");
+  });
+
+  it("an AI fill marks the document unsaved", () => {
+    const after = run([{ type: "recognized", fields: { incoterm: "CIF" } }]);
+    expect(after).toMatchObject({ saved: false, document: { incoterm: "CIF" } });
+  });
+});
 
 describe("editor state", () => {
   it.each<[Parameters<typeof startSection>[0], string]>([

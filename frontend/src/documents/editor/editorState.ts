@@ -1,6 +1,10 @@
 // The editor window's state and every change to it. Edits keep the identity of untouched lines
 // so that only the changed row of a long table renders again.
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord, DocumentRecord, ProductRecord } from "../../foundation/bridge/types";
+import { appliedRecognition } from "../lookups/applyRecognition";
+import { idleCapture, type CaptureStatus } from "../lookups/captureStatus";
+import { lineFromProduct } from "../lookups/lineFromProduct";
+import { partyFromCustomer } from "../lookups/partyFromCustomer";
 import { firstFreeItemId } from "../model/itemIds";
 import {
   defaultItem,
@@ -31,6 +35,8 @@ export interface EditorState {
   saving: boolean;
   exporting: boolean;
   pendingExport: PendingExport | null;
+  // The buyer column's capture button.
+  capture: CaptureStatus;
   // Counts changes of the seller or the logo made in this window (not by opening a record),
   // so the seller profile is written only for those.
   sellerEdits: number;
@@ -51,6 +57,11 @@ export type EditorAction =
   | { type: "deleteItem"; id: string }
   | { type: "margin"; key: MarginKey; value: number }
   | { type: "replace"; document: DocumentPayload }
+  | { type: "pickParty"; party: PartyKey; customer: CustomerRecord }
+  // `picture` is the product's thumbnail, or "" to keep the line's picture.
+  | { type: "pickProduct"; id: string; product: ProductRecord; picture: string }
+  | { type: "recognized"; fields: Record<string, unknown> }
+  | { type: "capture"; capture: CaptureStatus }
   | { type: "opened"; document?: DocumentPayload; existing?: DocumentRecord; provenance?: Provenance; saved: boolean; status: string }
   | { type: "section"; section: DocumentSection }
   | { type: "status"; message: string }
@@ -79,16 +90,20 @@ export function initialEditorState(document: DocumentPayload, loading: boolean):
     saving: false,
     exporting: false,
     pendingExport: null,
+    capture: idleCapture(),
     sellerEdits: 0,
   };
 }
 
 function edited(state: EditorState, document: DocumentPayload, sellerChanged = false): EditorState {
+  // Another buyer than the one captured: the button's last message no longer applies.
+  const buyerChanged = document.buyer !== state.document.buyer;
   return {
     ...state,
     document,
     saved: false,
     sellerEdits: sellerChanged ? state.sellerEdits + 1 : state.sellerEdits,
+    capture: buyerChanged ? idleCapture(state.capture) : state.capture,
   };
 }
 
@@ -100,6 +115,13 @@ function editParty(document: DocumentPayload, key: PartyKey, field: PartyTextKey
 
 function editItem(document: DocumentPayload, id: string, key: ItemKey, value: string | number): DocumentPayload {
   return { ...document, items: document.items.map((item) => (item.id === id ? { ...item, [key]: value } : item)) };
+}
+
+function fillItem(document: DocumentPayload, id: string, product: ProductRecord, picture: string): DocumentPayload {
+  return {
+    ...document,
+    items: document.items.map((item) => (item.id === id ? lineFromProduct(item, product, picture) : item)),
+  };
 }
 
 function deleteItem(document: DocumentPayload, id: string): DocumentPayload {
@@ -124,6 +146,14 @@ function applyEdit(state: EditorState, action: EditorAction): EditorState {
     }
     case "margin":
       return edited(state, { ...document, margin: { ...document.margin, [action.key]: action.value } });
+    case "pickParty":
+      return edited(state, { ...document, [action.party]: partyFromCustomer(action.customer) }, action.party === "seller");
+    case "pickProduct":
+      return edited(state, fillItem(document, action.id, action.product, action.picture));
+    case "recognized": {
+      const next = appliedRecognition(document, action.fields);
+      return edited(state, next, next.seller !== document.seller);
+    }
     case "replace": {
       const next = action.document;
       const sellerChanged = next.seller !== document.seller || next.logoDataUrl !== document.logoDataUrl;
@@ -163,6 +193,8 @@ export function editorReducer(state: EditorState, action: EditorAction): EditorS
       };
     case "pendingExport":
       return { ...state, pendingExport: action.pending };
+    case "capture":
+      return { ...state, capture: action.capture };
     default:
       return applyEdit(state, action);
   }

@@ -14,9 +14,11 @@ import { producesRecords } from "../model/tools";
 import { editorReducer, initialEditorState, type EditorAction, type EditorState } from "./editorState";
 import { exportWarnings } from "./exportChecks";
 import { runExport } from "./exportFlow";
+import type { EditorLookups } from "./lookupsContext";
 import { openDocument, openKind, type OpenRequest } from "./openDocument";
 import { PICTURE_FAILED, processPicture, type PictureKind } from "./pictures";
 import { PROFILE_SAVE_FAILED, readSellerProfile, withSellerProfile, writeSellerProfile } from "./sellerProfile";
+import { useLookups } from "./useLookups";
 
 export const SAVE_FAILED = "单据保存失败，请重试";
 
@@ -34,6 +36,7 @@ export interface DocumentEditor {
   cancelExport: () => void;
   uploadPicture: (kind: PictureKind, file: File, itemId?: string) => void;
   close: () => void;
+  lookups: EditorLookups;
 }
 
 function startState(request: OpenRequest): EditorState {
@@ -150,10 +153,11 @@ export function useDocumentEditor(request: OpenRequest): DocumentEditor {
   }, []);
 
   const close = useCallback(() => void quit().catch(() => undefined), []);
+  const lookups = useLookups(dispatch, stateRef);
 
   return useMemo(
-    () => ({ state, dispatch, storesRecords, save, requestExport, confirmExport, cancelExport, uploadPicture, close }),
-    [state, storesRecords, save, requestExport, confirmExport, cancelExport, uploadPicture, close],
+    () => ({ state, dispatch, storesRecords, save, requestExport, confirmExport, cancelExport, uploadPicture, close, lookups }),
+    [state, storesRecords, save, requestExport, confirmExport, cancelExport, uploadPicture, close, lookups],
   );
 }
 

@@ -1,43 +1,9 @@
 // A product made by "新建产品", before it is first saved.
 import { randomId } from "../../foundation/bridge/clock";
+import { blankProduct } from "../../foundation/bridge/blankRecords";
 import type { ProductRecord } from "../../foundation/bridge/types";
 
-export const UNNAMED_PRODUCT = "未命名产品";
-
-export function blankProduct(id: string, now: string): ProductRecord {
-  return {
-    id,
-    sku: "",
-    name: UNNAMED_PRODUCT,
-    englishName: "",
-    category: "",
-    material: "",
-    unit: "PCS",
-    hsCode: "",
-    currency: "USD",
-    referencePrice: 0,
-    moq: 0,
-    supplyLink: "",
-    productLength: 0,
-    productWidth: 0,
-    productHeight: 0,
-    productWeight: 0,
-    packageLength: 0,
-    packageWidth: 0,
-    packageHeight: 0,
-    netWeight: 0,
-    grossWeight: 0,
-    unitsPerCarton: 0,
-    packagingMethod: "",
-    cartonMark: "",
-    salesPitch: "",
-    notes: "",
-    questions: [],
-    assets: [],
-    createdAt: now,
-    updatedAt: now,
-  };
-}
+export { blankProduct, UNNAMED_PRODUCT } from "../../foundation/bridge/blankRecords";
 
 export function newProduct(): ProductRecord {
   return blankProduct(randomId(), new Date().toISOString());

@@ -1,5 +1,5 @@
 // A document tool window: title bar, command bar, the section editor and the right pane.
-import { useCallback, useEffect, useId, useMemo } from "react";
+import { useCallback, useEffect, useId, useMemo, useState } from "react";
 
 import { useBrand } from "../../../foundation/brand/BrandProvider";
 import { computeMargin } from "../../calc/margin";
@@ -8,8 +8,10 @@ import { computeDocumentTotals } from "../../calc/totals";
 import { DRAFT_STATUS, FINAL_STATUS } from "../../model/record";
 import { toolDefinition } from "../../model/tools";
 import { DocumentPreview } from "../../preview/DocumentPreview";
+import { EditorLookupsContext } from "../lookupsContext";
 import type { OpenRequest } from "../openDocument";
 import { useDocumentEditor } from "../useDocumentEditor";
+import { AiFillDialog } from "./AiFillDialog";
 import { CommandBar } from "./CommandBar";
 import { EditorTitleBar } from "./EditorTitleBar";
 import { ExportCheckDialog } from "./ExportCheckDialog";
@@ -45,64 +47,76 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
   const { uploadPicture } = editor;
   const onPicture = useCallback((file: File, itemId: string) => uploadPicture("product", file, itemId), [uploadPicture]);
   const unit = document.items[0]?.unit ?? "";
+  const [aiOpen, setAiOpen] = useState(false);
 
   return (
-    <div className="doc-window" aria-busy={state.loading}>
-      <EditorTitleBar brandName={brand.nameZh} tool={tool} saved={state.saved} onClose={editor.close} />
-      <div className="doc-workarea" inert={state.loading}>
-        <CommandBar
-          language={document.language}
-          storesRecords={editor.storesRecords}
-          busy={state}
-          pictureMessage={state.pictureMessage}
-          status={state.status}
-          onLanguage={(language) => dispatch({ type: "field", key: "language", value: language })}
-          onLogo={(file) => editor.uploadPicture("logo", file)}
-          onSave={(final) => editor.save(final ? FINAL_STATUS : DRAFT_STATUS)}
-          onExport={editor.requestExport}
-        />
-        <div className="doc-body">
-          <section className="doc-editor-pane">
-            <SectionTabs
-              sections={tool.sections}
-              active={state.section}
-              toolId={tool.id}
-              panelId={panelId}
-              tabId={tabId}
-              onSelect={(section) => dispatch({ type: "section", section })}
-            />
-            <div id={panelId} role="tabpanel" aria-labelledby={tabId(state.section)} className="doc-panel">
-              <header className="doc-panel-head">
-                <p className="doc-panel-kicker">{tool.code} WORKSPACE</p>
-                <h2>{sectionTitle(state.section, tool.id)}</h2>
-                <p>{tool.descriptionZh}</p>
-              </header>
-              <SectionContent
-                section={state.section}
-                document={document}
-                figures={figures}
-                dispatch={dispatch}
-                onPicture={onPicture}
+    <EditorLookupsContext value={editor.lookups}>
+      <div className="doc-window" aria-busy={state.loading}>
+        <EditorTitleBar brandName={brand.nameZh} tool={tool} saved={state.saved} onClose={editor.close} />
+        <div className="doc-workarea" inert={state.loading}>
+          <CommandBar
+            language={document.language}
+            storesRecords={editor.storesRecords}
+            busy={state}
+            pictureMessage={state.pictureMessage}
+            status={state.status}
+            onLanguage={(language) => dispatch({ type: "field", key: "language", value: language })}
+            onLogo={(file) => editor.uploadPicture("logo", file)}
+            onAiFill={() => setAiOpen(true)}
+            onSave={(final) => editor.save(final ? FINAL_STATUS : DRAFT_STATUS)}
+            onExport={editor.requestExport}
+          />
+          <div className="doc-body">
+            <section className="doc-editor-pane">
+              <SectionTabs
+                sections={tool.sections}
+                active={state.section}
+                toolId={tool.id}
+                panelId={panelId}
+                tabId={tabId}
+                onSelect={(section) => dispatch({ type: "section", section })}
               />
-            </div>
-          </section>
-          <aside className="doc-side">
-            {tool.id === "margin-guard" ? (
-              <MarginResultPanel result={figures.margin} unit={unit} targetMarginRate={document.margin.targetMarginRate} />
-            ) : (
-              <DocumentPreview document={document} />
-            )}
-          </aside>
+              <div id={panelId} role="tabpanel" aria-labelledby={tabId(state.section)} className="doc-panel">
+                <header className="doc-panel-head">
+                  <p className="doc-panel-kicker">{tool.code} WORKSPACE</p>
+                  <h2>{sectionTitle(state.section, tool.id)}</h2>
+                  <p>{tool.descriptionZh}</p>
+                </header>
+                <SectionContent
+                  section={state.section}
+                  document={document}
+                  capture={state.capture}
+                  figures={figures}
+                  dispatch={dispatch}
+                  onPicture={onPicture}
+                />
+              </div>
+            </section>
+            <aside className="doc-side">
+              {tool.id === "margin-guard" ? (
+                <MarginResultPanel result={figures.margin} unit={unit} targetMarginRate={document.margin.targetMarginRate} />
+              ) : (
+                <DocumentPreview document={document} />
+              )}
+            </aside>
+          </div>
         </div>
+        {state.loading && <LoadingOverlay />}
+        {aiOpen && (
+          <AiFillDialog
+            recognize={editor.lookups.recognize}
+            onApply={(fields) => dispatch({ type: "recognized", fields })}
+            onClose={() => setAiOpen(false)}
+          />
+        )}
+        {state.pendingExport && (
+          <ExportCheckDialog
+            warnings={state.pendingExport.warnings}
+            onBack={editor.cancelExport}
+            onExportAnyway={editor.confirmExport}
+          />
+        )}
       </div>
-      {state.loading && <LoadingOverlay />}
-      {state.pendingExport && (
-        <ExportCheckDialog
-          warnings={state.pendingExport.warnings}
-          onBack={editor.cancelExport}
-          onExportAnyway={editor.confirmExport}
-        />
-      )}
-    </div>
+    </EditorLookupsContext>
   );
 }

@@ -9,6 +9,7 @@ import type { Item } from "../../model/payload";
 import type { EditorAction, ItemKey } from "../editorState";
 import { NumberInput, ReadOnlyValue, SelectInput, TextInput } from "./fields";
 import { PictureInput } from "./PictureInput";
+import { ProductPicker } from "./ProductPicker";
 
 interface Props {
   item: Item;
@@ -99,6 +100,7 @@ export const ItemRow = memo(function ItemRow({ item, n, packing, canDelete, disp
         />
       </div>
       <div role="cell" className="doc-product-cell">
+        <ProductPicker n={n} itemId={item.id} />
         {NAME_FIELDS.map((field) => (
           <TextInput key={field.key} label={field.label} name={`${field.label} ${n}`} placeholder={field.label} value={item[field.key] as string} onChange={set(field.key)} />
         ))}

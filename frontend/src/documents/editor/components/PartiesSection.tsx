@@ -1,9 +1,13 @@
+import type { CaptureStatus } from "../../lookups/captureStatus";
 import type { DocumentPayload, PartyKey } from "../../model/payload";
 import type { EditorAction, PartyTextKey } from "../editorState";
+import { CaptureButton } from "./CaptureButton";
+import { CustomerPicker } from "./CustomerPicker";
 import { TextInput } from "./fields";
 
 interface Props {
   document: DocumentPayload;
+  capture: CaptureStatus;
   dispatch: (action: EditorAction) => void;
 }
 
@@ -26,12 +30,17 @@ function partiesOf(document: DocumentPayload): PartyKey[] {
   return withConsignee ? ["seller", "buyer", "consignee"] : ["seller", "buyer"];
 }
 
-function PartyColumn({ party, document, dispatch }: Props & { party: PartyKey }) {
+function PartyColumn({ party, document, capture, dispatch }: Props & { party: PartyKey }) {
   const names = PARTY_NAMES[party];
   const value = document[party];
   return (
     <fieldset className="doc-party">
       <legend>{names.heading}</legend>
+      <CustomerPicker
+        party={party}
+        partyWord={names.zh}
+        onChoose={(customer) => dispatch({ type: "pickParty", party, customer })}
+      />
       {PARTY_FIELDS.map((field) => (
         <TextInput
           key={field.key}
@@ -42,6 +51,7 @@ function PartyColumn({ party, document, dispatch }: Props & { party: PartyKey })
           onChange={(text) => dispatch({ type: "party", party, key: field.key, value: text })}
         />
       ))}
+      {party === "buyer" && <CaptureButton status={capture} quotation={document.toolId === "quotation"} />}
     </fieldset>
   );
 }

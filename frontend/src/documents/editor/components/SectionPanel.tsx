@@ -1,6 +1,7 @@
 import type { MarginResult } from "../../calc/margin";
 import type { PackingTotals } from "../../calc/packing";
 import type { DocumentTotals } from "../../calc/totals";
+import type { CaptureStatus } from "../../lookups/captureStatus";
 import type { DocumentPayload } from "../../model/payload";
 import type { DocumentSection } from "../../model/tools";
 import type { EditorAction } from "../editorState";
@@ -20,17 +21,18 @@ export interface Figures {
 interface Props {
   section: DocumentSection;
   document: DocumentPayload;
+  capture: CaptureStatus;
   figures: Figures;
   dispatch: (action: EditorAction) => void;
   onPicture: (file: File, itemId: string) => void;
 }
 
-export function SectionContent({ section, document, figures, dispatch, onPicture }: Props) {
+export function SectionContent({ section, document, capture, figures, dispatch, onPicture }: Props) {
   switch (section) {
     case "basic":
       return <BasicSection document={document} dispatch={dispatch} />;
     case "parties":
-      return <PartiesSection document={document} dispatch={dispatch} />;
+      return <PartiesSection document={document} capture={capture} dispatch={dispatch} />;
     case "items":
       return (
         <ItemsSection

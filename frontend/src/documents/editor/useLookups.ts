@@ -1,0 +1,69 @@
+// The editor's lookups over the bridge: the window customer list, product choice with its
+// thumbnail, the buyer capture and the AI recognition.
+import { useMemo, useRef, type RefObject } from "react";
+
+import { normalizeCustomer } from "../../customers";
+import {
+  listCustomers,
+  listProducts,
+  readProductAssetThumbnail,
+  recognizeDocument,
+  saveCustomerContact,
+  saveCustomerQuoteRecord,
+} from "../../foundation/bridge";
+import type { CustomerRecord, ProductRecord } from "../../foundation/bridge/types";
+import { cachedList } from "../lookups/cachedList";
+import { capturedStatus, failedCapture, savingCapture } from "../lookups/captureStatus";
+import { productPicture } from "../lookups/lineFromProduct";
+import { captureBuyerAsCustomer } from "../model/captureBuyer";
+import type { EditorAction, EditorState } from "./editorState";
+import type { EditorLookups } from "./lookupsContext";
+
+export const PRODUCT_PICTURE_FAILED = "产品图片读取失败，其他产品资料已正常带入";
+
+const sameCustomer = (a: CustomerRecord, b: CustomerRecord) => a.id === b.id;
+
+// "" when the product has no photo; undefined when reading it failed.
+async function thumbnailOf(product: ProductRecord): Promise<string | undefined> {
+  const asset = productPicture(product);
+  if (!asset) return "";
+  try {
+    return await readProductAssetThumbnail(asset.id);
+  } catch {
+    return undefined;
+  }
+}
+
+export function useLookups(dispatch: (action: EditorAction) => void, stateRef: RefObject<EditorState>): EditorLookups {
+  const customers = useRef(cachedList(listCustomers)).current;
+
+  return useMemo<EditorLookups>(() => {
+    const chooseProduct = async (itemId: string, product: ProductRecord) => {
+      const picture = await thumbnailOf(product);
+      if (picture === undefined) dispatch({ type: "picture", message: PRODUCT_PICTURE_FAILED });
+      dispatch({ type: "pickProduct", id: itemId, product, picture: picture ?? "" });
+    };
+
+    const captureBuyer = async () => {
+      const start = stateRef.current.capture;
+      if (start.state === "saving") return;
+      dispatch({ type: "capture", capture: savingCapture(start) });
+      try {
+        const result = captureBuyerAsCustomer(stateRef.current.document, await customers.get(), new Date());
+        const save = result.includedQuote ? saveCustomerQuoteRecord : saveCustomerContact;
+        customers.put(normalizeCustomer(await save(result.customer)), sameCustomer);
+        dispatch({ type: "capture", capture: capturedStatus(result) });
+      } catch (error) {
+        dispatch({ type: "capture", capture: failedCapture(stateRef.current.capture, error) });
+      }
+    };
+
+    return {
+      customers: customers.get,
+      readProducts: listProducts,
+      chooseProduct: (itemId, product) => void chooseProduct(itemId, product),
+      captureBuyer: () => void captureBuyer(),
+      recognize: (text) => recognizeDocument(stateRef.current.document.toolId, text),
+    };
+  }, [customers, dispatch, stateRef]);
+}

@@ -1,0 +1,94 @@
+// The product picker of a document window in the real desktop window under Xvfb: a photo is
+// imported into a product through the GTK file chooser (answered with xdotool), and choosing
+// that product in a quotation's line puts the photo's thumbnail into the line.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { isolatedDriver, onDisplay, openProgram, visibleWindow } from './desktop.mjs';
+import { startXvfb } from './webdriver.mjs';
+
+const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
+const program = path.join(buildDir, 'tarnwick-box');
+const images = path.resolve('tests', 'host', 'images');
+const artifacts = path.resolve('test-artifacts');
+// One of the demonstration products every new product database holds.
+const productId = 'demo-storage-box';
+
+describe('product picker in a desktop document window', () => {
+  let display;
+  let env;
+  let session;
+  let photos;
+  before(async () => {
+    display = await startXvfb({ width: 1920, height: 1080 });
+    env = await isolatedDriver(display);
+    photos = path.join(env.root, 'home', 'photos');
+    mkdirSync(photos);
+    copyFileSync(path.join(images, 'baseline.jpg'), path.join(photos, 'front.jpg'));
+    session = await openProgram(env.driver, program, ['--document-tool=quotation']);
+  });
+  after(async () => {
+    await session?.close();
+    await env?.stop();
+    await display?.stop();
+  });
+
+  const xdotool = (...args) => onDisplay(display, 'xdotool', ...args);
+  const host = async (operation, ...args) => {
+    const answer = await session.evaluate(
+      'return window.tarnwickHost[arguments[0]](...arguments[1]);', operation, args);
+    assert.equal(answer.error, undefined, `${operation}: ${answer.error}`);
+    return answer.value;
+  };
+
+  // The product gets a photo the way the products page imports one: through the chooser.
+  async function importPhoto() {
+    await session.execute(`window.imported = null;
+      window.tarnwickHost.ImportProductAssets(${JSON.stringify(productId)}, 'real-photo')
+        .then((assets) => { window.imported = assets; }, (error) => { window.imported = String(error); });
+      return 1;`);
+    const chooser = await visibleWindow(display, '^选择产品素材$', { tries: 150, what: 'the file chooser' });
+    await xdotool('windowfocus', '--sync', chooser);
+    await xdotool('key', '--window', chooser, 'ctrl+l');
+    await xdotool('type', '--window', chooser, '--delay', '20', path.join(photos, 'front.jpg'));
+    // The chooser checks the typed path in the background; Return before that is dropped.
+    await sleep(1500);
+    await xdotool('key', '--window', chooser, 'Return');
+    return session.waitFor('return Array.isArray(window.imported) && window.imported', { timeout: 20000 });
+  }
+
+  it('fills the line with the product and its photo thumbnail', { timeout: 240_000 }, async () => {
+    const [asset] = await importPhoto();
+    assert.equal(asset.kind, 'real-photo');
+    const thumbnail = await host('ReadProductAssetThumbnail', asset.id);
+    assert.match(thumbnail, /^data:image\/jpeg;base64,/);
+
+    await session.execute(`[...document.querySelectorAll('[role="tab"]')]
+      .find((tab) => tab.textContent.trim() === '产品明细').click(); return 1;`);
+    await session.waitFor('return !!document.querySelector(\'input[aria-label="搜索产品库 1"]\')');
+    // Typed as the page sees typing: the input's value set and an input event.
+    await session.execute(`const input = document.querySelector('input[aria-label="搜索产品库 1"]');
+      input.focus();
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'bx-1');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      return 1;`);
+    await session.waitFor(`const option = [...document.querySelectorAll('[role="option"]')]
+      .find((o) => o.textContent.startsWith('BX-100'));
+      if (!option) return false;
+      option.click();
+      return true;`);
+
+    const picture = await session.waitFor(
+      'return document.querySelector(\'img[alt="产品图片 1"]\')?.getAttribute("src") ?? ""', { timeout: 20000 });
+    assert.equal(picture, thumbnail);
+    assert.equal(await session.execute('return document.querySelector(\'input[aria-label="SKU / SKU 1"]\').value;'), 'BX-100');
+    assert.equal(await session.execute('return document.querySelector(\'[role="toolbar"] [role="alert"]\');'), null);
+    // The page as WebKit renders it (the X root is not repainted after the chooser closed).
+    mkdirSync(artifacts, { recursive: true });
+    const png = await session.call('GET', '/screenshot');
+    writeFileSync(path.join(artifacts, 'lookups-desktop-product-thumbnail.png'), Buffer.from(png, 'base64'));
+  });
+});
