@@ -88,6 +88,10 @@ void flushPendingSources() {
 
 Status run(const WindowDescription& description, const AssetTree& assets,
            const OperationTable& operations, const Hooks& hooks) {
+  if (!description.applicationId.empty()) {
+    g_set_prgname(description.applicationId.c_str());
+    gdk_set_program_class(description.applicationId.c_str());
+  }
   if (!gtk_init_check(nullptr, nullptr)) return Error{"initialise GTK: cannot open the display"};
   gtk::main_thread::adoptCurrentThread();
 
