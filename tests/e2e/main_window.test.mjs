@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { isolatedDriver, onDisplay, openProgram, windowGeometry } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow, windowGeometry } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -24,7 +24,8 @@ async function windowSize(title) {
 
 // The window's class as the desktop reads it to find the menu entry (StartupWMClass).
 async function windowClass(title) {
-  const { stdout } = await onDisplay(display, 'xprop', '-name', title, 'WM_CLASS');
+  const id = await visibleWindow(display, `^${title}$`);
+  const { stdout } = await onDisplay(display, 'xprop', '-id', id, 'WM_CLASS');
   return stdout.trim();
 }
 

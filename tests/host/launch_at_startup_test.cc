@@ -100,17 +100,18 @@ TEST(LaunchAtStartup, BoundOperationsUseTheUsersConfigFolder) {
   App app({}, defaultBrand());
   OperationTable table;
   app.bindOperations(table);
-  EXPECT_EQ(table.call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");
-  ASSERT_EQ(table.call("SetLaunchAtStartup", "[true]").status, CallResult::Status::ok);
+  const auto call = [&](std::string_view name, std::string_view arguments) { return table.call(name, arguments); };
+  EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");
+  ASSERT_EQ(call("SetLaunchAtStartup", "[true]").status, CallResult::Status::ok);
   const std::string entry = readText(folders.config() / "autostart" / "tarnwick-box.desktop");
   EXPECT_NE(entry.find("Exec=" + runningExecutablePath().value().string() + "\n"), std::string::npos) << entry;
-  EXPECT_EQ(table.call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":true})");
-  ASSERT_EQ(table.call("SetLaunchAtStartup", "[false]").status, CallResult::Status::ok);
+  EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":true})");
+  ASSERT_EQ(call("SetLaunchAtStartup", "[false]").status, CallResult::Status::ok);
   EXPECT_FALSE(fs::exists(folders.config() / "autostart" / "tarnwick-box.desktop"));
-  EXPECT_EQ(table.call("SetLaunchAtStartup", "[1]").status, CallResult::Status::badArguments);
+  EXPECT_EQ(call("SetLaunchAtStartup", "[1]").status, CallResult::Status::badArguments);
   // An entry that cannot be read counts as off; the platform is still named.
   fs::create_directories(folders.config() / "autostart" / "tarnwick-box.desktop");
-  EXPECT_EQ(table.call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");
+  EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");
 }
 
 }  // namespace
