@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all bootstrap configure build run test test-host test-frontend test-e2e bench clean
+.PHONY: all bootstrap configure build run package test test-host test-frontend test-e2e bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ build: configure
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD_DIR)/tarnwick-box; \
 	else echo "No display: starting serve mode."; exec $(BUILD_DIR)/tarnwick-box --serve; fi
+
+# The Debian package of the build's brand: $(BUILD_DIR)/packages/<name>_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target deb
 
 test: build
 	@$(MAKE) --no-print-directory test-host test-frontend test-e2e

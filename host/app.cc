@@ -11,7 +11,8 @@ App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
     : brand_(std::move(brand)),
       deepSeek_(DeepSeekSettings::fromEnvironment()),
       launchContext_(launchContextForTool(launchValues)),
-      updates_(newDefaultUpdateService(brand_)) {}
+      updates_(newDefaultUpdateService(brand_)),
+      launchAtStartup_(newLaunchAtStartup(brand_)) {}
 
 App::~App() { closeUpdateWatcher(); }
 
@@ -77,6 +78,7 @@ void App::bindOperations(OperationTable& table) {
   table.add("GetExchangeRates", false, bindArguments<>([this] { return GetExchangeRates(); }));
   bindWindowOperations(table);
   bindUpdateOperations(table);
+  bindDesktopOperations(table);
   table.add("SaveExportFile", true,
             bindArguments<std::string, std::string, std::string>(
                 [this](const std::string& name, const std::string& mimeType, const std::string& data) {

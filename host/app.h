@@ -21,6 +21,7 @@
 #include "deepseek.h"
 #include "document_store.h"
 #include "framework/framework.h"
+#include "launch_at_startup.h"
 #include "launch_context.h"
 #include "operation_table.h"
 #include "order_store.h"
@@ -33,6 +34,13 @@
 #include "window_state_manager.h"
 
 namespace tb {
+
+// What the interface shows of the platform (GetDesktopIntegration).
+struct DesktopIntegration {
+  std::string platform;  // "linux", "windows"
+  bool launchAtStartup = false;
+};
+Json toJson(const DesktopIntegration& integration);
 
 class App {
  public:
@@ -103,6 +111,13 @@ class App {
   Result<CustomerRecognitionResult> RecognizeCustomer(const std::string& mode,
                                                       const std::string& text);
 
+  // Desktop integration (app_desktop.cc): the platform's name and the log-in start, whose
+  // state is the desktop's own entry (see launch_at_startup.h).
+  DesktopIntegration GetDesktopIntegration();
+  Status SetLaunchAtStartup(bool enabled);
+  // Replaces the platform's log-in start (tests).
+  void setLaunchAtStartup(std::unique_ptr<LaunchAtStartup> launch) { launchAtStartup_ = std::move(launch); }
+
   // Self-update (the service decides; these add the window's part).
   Result<UpdateCheckResult> CheckForUpdates();
   Result<UpdateReadyResult> DownloadUpdate();
@@ -131,6 +146,7 @@ class App {
   framework::Context* context() const { return ctx_.load(std::memory_order_acquire); }
   void bindWindowOperations(OperationTable& table);
   void bindUpdateOperations(OperationTable& table);
+  void bindDesktopOperations(OperationTable& table);
   // Watches the update shut-down event: save the bounds and quit when it is signalled.
   void startUpdateWatcher();
   void closeUpdateWatcher();
@@ -159,6 +175,7 @@ class App {
   std::unique_ptr<WindowStateManager> windowState_;
   std::unique_ptr<ExchangeRateService> exchangeRates_ = newDefaultExchangeRateService();
   std::unique_ptr<UpdateService> updates_;
+  std::unique_ptr<LaunchAtStartup> launchAtStartup_;
   WatcherClose updateExitClose_ = [] {};
   // Stopped when the program shuts down: network calls still running end at once.
   std::stop_source lifetime_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brand_window_background.h"
+#include "desktop_entry.h"
 #include "document_titles.h"
 #include "serve/serve_mode.h"
 #include "tenant_local_paths.h"
@@ -20,6 +21,7 @@ framework::WindowDescription describeWindow(const BrandConfig& brand, std::strin
   const WindowProfile& profile = toolId.empty() ? kMainWindowProfile : kDocumentWindowProfile;
   framework::WindowDescription window;
   window.title = windowTitle(brand, toolId);
+  window.applicationId = desktopIdentity(brand).appId;
   window.width = profile.width;
   window.height = profile.height;
   window.minWidth = profile.minWidth;

@@ -60,6 +60,7 @@ Json toJson(const UpdateCheckResult& r) {
   json["publishedAt"] = r.publishedAt;
   json["downloadSize"] = r.downloadSize;
   json["releaseNotes"] = listToJson(r.releaseNotes, [](const std::string& note) { return Json(note); });
+  json["packageManaged"] = r.packageManaged;
   return json;
 }
 
@@ -90,10 +91,20 @@ UpdateServiceOptions updateServiceOptions(const UpdateSettings& settings, const 
 }
 
 std::unique_ptr<UpdateService> newDefaultUpdateService(const BrandConfig& brand) {
-  return std::make_unique<UpdateService>(updateServiceOptions(compiledUpdateSettings(), brand, userCacheDir()));
+  UpdateServiceOptions options = updateServiceOptions(compiledUpdateSettings(), brand, userCacheDir());
+  options.installRoute = [] {
+    Result<fs::path> executable = runningExecutablePath();
+    // Not found: the program's own update, whose apply step reports it.
+    return executable.ok() ? installUpdateRoute(*executable) : UpdateRoute::selfUpdate;
+  };
+  return std::make_unique<UpdateService>(std::move(options));
 }
 
 UpdateService::UpdateService(UpdateServiceOptions options) : options_(std::move(options)) {}
+
+bool UpdateService::packageManaged() const {
+  return options_.installRoute && options_.installRoute() == UpdateRoute::packageManager;
+}
 
 Result<UpdateCheckResult> UpdateService::Check(std::stop_token stop) {
   if (options_.configurationError) return *options_.configurationError;
@@ -126,6 +137,7 @@ Result<UpdateCheckResult> UpdateService::Check(std::stop_token stop) {
   result.publishedAt = manifest->publishedAt;
   result.downloadSize = manifest->size;
   result.releaseNotes = manifest->releaseNotes;
+  result.packageManaged = packageManaged();
 
   std::lock_guard<std::mutex> lock(mu_);
   manifest_ = std::move(manifest).value();
@@ -208,6 +220,7 @@ Result<UpdateReadyResult> UpdateService::Download(std::stop_token stop) {
     manifest = manifest_;
   }
   if (!manifest) return Error{"请先检查更新"};
+  if (packageManaged()) return Error{std::string(kPackageManagerUpdateMessage)};
   const fs::path folder = options_.cacheDirectory / manifest->version;
   if (Status created = createDirectories(folder, fs::perms::owner_all); !created.ok()) {
     return errorf("创建更新缓存失败: %w", created.error());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "update_config.h"
 #include "update_http.h"
 #include "update_manifest.h"
+#include "update_route.h"
 
 namespace tb {
 
@@ -35,6 +37,8 @@ struct UpdateCheckResult {
   std::string publishedAt;
   std::int64_t downloadSize = 0;
   OptionalList<std::string> releaseNotes;
+  // The system's package manager updates this install, not the program (update_route.h).
+  bool packageManaged = false;
 };
 
 struct UpdateReadyResult {
@@ -57,6 +61,8 @@ struct UpdateServiceOptions {
   UpdateHttpClient downloadClient;
   std::filesystem::path cacheDirectory;
   std::optional<Error> configurationError;
+  // Who updates the running install; unset: the program itself.
+  std::function<UpdateRoute()> installRoute;
 };
 
 // The options for `brand` from `settings`; a settings problem is kept as the configuration
@@ -77,6 +83,7 @@ class UpdateService {
   explicit UpdateService(UpdateServiceOptions options);
 
   Result<UpdateCheckResult> Check(std::stop_token stop);
+  // Refuses an install the package manager updates (kPackageManagerUpdateMessage).
   Result<UpdateReadyResult> Download(std::stop_token stop);
   // Starts the helper for the running program and signals every window to close.
   Status Apply();
@@ -86,6 +93,8 @@ class UpdateService {
   const UpdateServiceOptions& options() const { return options_; }
 
  private:
+  bool packageManaged() const;
+
   UpdateServiceOptions options_;
   std::mutex mu_;
   std::optional<UpdateManifest> manifest_;

@@ -13,6 +13,7 @@ packages=(
   poppler-utils python3-openpyxl libreoffice-calc-nogui python3-fonttools
   python3-gi gir1.2-gtk-3.0
   clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils appstream-util lintian librsvg2-bin curl
 )
 # Node and npm may come with the machine image rather than from Debian: keep those.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

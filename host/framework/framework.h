@@ -18,6 +18,9 @@ namespace tb::framework {
 // Everything the backend needs to build the window.
 struct WindowDescription {
   std::string title;
+  // Names the program to the desktop (window class, Wayland app id): the desktop entry's
+  // name, so the dock groups the windows under the entry's icon. Empty: the toolkit's default.
+  std::string applicationId;
   int width = 0, height = 0, minWidth = 0, minHeight = 0;  // logical pixels
   bool alwaysOnTop = false;
   bool disableResize = false;

@@ -88,7 +88,11 @@ void flushPendingSources() {
 
 Status run(const WindowDescription& description, const AssetTree& assets,
            const OperationTable& operations, const Hooks& hooks) {
+  if (!description.applicationId.empty()) g_set_prgname(description.applicationId.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"initialise GTK: cannot open the display"};
+  // Initialisation derives a capitalised class from the name; both halves of WM_CLASS should
+  // read as the desktop entry does.
+  if (!description.applicationId.empty()) gdk_set_program_class(description.applicationId.c_str());
   gtk::main_thread::adoptCurrentThread();
 
   gtk::HostBridge bridge(operations);

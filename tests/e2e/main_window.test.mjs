@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { isolatedDriver, openProgram, windowGeometry } from './desktop.mjs';
+import { isolatedDriver, onDisplay, openProgram, visibleWindow, windowGeometry } from './desktop.mjs';
 import { startXvfb } from './webdriver.mjs';
 
 const buildDir = process.env.TARNWICK_BUILD_DIR || path.resolve('build');
@@ -20,6 +20,13 @@ after(async () => { await display?.stop(); });
 async function windowSize(title) {
   const { width, height, depth } = await windowGeometry(display, title);
   return { width, height, depth };
+}
+
+// The window's class as the desktop reads it to find the menu entry (StartupWMClass).
+async function windowClass(title) {
+  const id = await visibleWindow(display, `^${title}$`);
+  const { stdout } = await onDisplay(display, 'xprop', '-id', id, 'WM_CLASS');
+  return stdout.trim();
 }
 
 describe('main window', () => {
@@ -46,6 +53,10 @@ describe('main window', () => {
     // The X window found by its title; the page's own <title> stays the interface's.
     const geometry = await windowSize('塔文盒子');
     assert.deepEqual(geometry, { width: 1600, height: 840, depth: 32 });
+  });
+
+  it('carries the class its desktop entry names, so the dock groups it under the entry', async () => {
+    assert.equal(await windowClass('塔文盒子'), 'WM_CLASS(STRING) = "tarnwick-box", "tarnwick-box"');
   });
 
   it('opens the customer book and saves a customer made by hand', async () => {
@@ -135,6 +146,7 @@ describe('re-branded build', () => {
       const session = await openProgram(env.driver, acmeProgram);
       assert.equal(await session.execute('return document.getElementById("brand-name").textContent'), '阿克米盒子');
       assert.equal((await windowSize('阿克米盒子')).width, 1600);
+      assert.equal(await windowClass('阿克米盒子'), 'WM_CLASS(STRING) = "tarnwick-box-acme", "tarnwick-box-acme"');
       await session.execute('localStorage.setItem("tarnwick-box:theme:acme", "ocean-teal"); return 1;');
       await session.close();
 

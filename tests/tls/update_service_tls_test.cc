@@ -46,7 +46,7 @@ TEST(UpdateServiceTls, CheckReportsAVerifiedManifest) {
   EXPECT_EQ(encodeJson(toJson(*result)),
             "{\"currentVersion\":\"0.3.7\",\"latestVersion\":\"0.4.0\",\"available\":true,\"mandatory\":true,"
             "\"publishedAt\":\"2026-12-01T08:00:00Z\",\"downloadSize\":" + std::to_string(kProgram.size()) +
-                ",\"releaseNotes\":[\"修复单据导出\"]}");
+                ",\"releaseNotes\":[\"修复单据导出\"],\"packageManaged\":false}");
 
   UpdateService same = server.service(folders.root() / "cache", "0.4.0");
   Result<UpdateCheckResult> current = same.Check({});
@@ -92,6 +92,33 @@ TEST(UpdateServiceTls, CheckFailures) {
     Result<UpdateCheckResult> result = service.Check({});
     EXPECT_EQ(result.ok() ? std::string() : result.error().message, c.error);
   }
+}
+
+// A package install the user cannot write: the check says so, and nothing is downloaded.
+TEST(UpdateServiceTls, APackageInstallIsLeftToThePackageManager) {
+  IsolatedUserFolders folders;
+  UpdateServer server;
+  int downloads = 0;
+  serveText(server.routes(), "/stable/latest.json", testing::signedManifest(manifestFor(kProgram)));
+  server.routes().Get("/stable/0.4.0/tarnwick-box", [&](const httplib::Request&, httplib::Response& res) {
+    ++downloads;
+    res.set_content(kProgram, "application/octet-stream");
+  });
+  server.start();
+  UpdateServiceOptions options = server.service(folders.root() / "cache").options();
+  options.installRoute = [] { return UpdateRoute::packageManager; };
+  UpdateService service(options);
+  Result<UpdateCheckResult> result = service.Check({});
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_TRUE(result->available);
+  EXPECT_TRUE(result->packageManaged);
+  EXPECT_TRUE(encodeJson(toJson(*result)).ends_with(",\"packageManaged\":true}"));
+  Result<UpdateReadyResult> ready = service.Download({});
+  ASSERT_FALSE(ready.ok());
+  EXPECT_EQ(ready.error().message, "此程序由系统软件包管理器安装，请通过软件包管理器更新");
+  EXPECT_EQ(downloads, 0);
+  EXPECT_FALSE(fs::exists(folders.root() / "cache" / "tarnwick-box"));
+  EXPECT_EQ(service.Apply().error().message, "更新尚未下载完成");
 }
 
 TEST(UpdateServiceTls, AServerOutsideTheTrustedAuthorityIsRefused) {

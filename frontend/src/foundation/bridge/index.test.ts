@@ -48,6 +48,12 @@ describe("quiet and fixed browser answers", () => {
     ["MarkUpdateHealthy", () => bridge.markUpdateHealthy(), undefined],
     ["SetWindowMode", () => bridge.setWindowMode("expanded", 0, 0, 1920, 1080, 1), undefined],
     ["SetAlwaysOnTop", () => bridge.setAlwaysOnTop(true), undefined],
+    [
+      "GetDesktopIntegration",
+      () => bridge.getDesktopIntegration(),
+      { platform: "windows", launchAtStartup: false },
+    ],
+    ["SetLaunchAtStartup", () => bridge.setLaunchAtStartup(true), undefined],
     ["BeginWindowDrag", () => bridge.beginWindowDrag(10, 20), undefined],
     ["MoveWindowDrag", () => bridge.moveWindowDrag(11, 21), undefined],
     ["EndWindowDrag", () => bridge.endWindowDrag(), undefined],
@@ -125,6 +131,12 @@ describe("the host path", () => {
       args: ["idle", -1280, 0, 1280, 1000, 1.25],
     },
     { operation: "SetAlwaysOnTop", call: () => bridge.setAlwaysOnTop(false), args: [false] },
+    { operation: "GetDesktopIntegration", call: () => bridge.getDesktopIntegration(), args: [] },
+    {
+      operation: "SetLaunchAtStartup",
+      call: () => bridge.setLaunchAtStartup(false),
+      args: [false],
+    },
     {
       operation: "BeginWindowDrag",
       call: () => bridge.beginWindowDrag(10.4, 20.6),

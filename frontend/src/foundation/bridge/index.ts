@@ -21,6 +21,7 @@ import { sharedRead } from "./sharedRead";
 import type {
   CustomerRecognitionResult,
   CustomerRecord,
+  DesktopIntegration,
   DocumentRecord,
   ExchangeRateSnapshot,
   LaunchContext,
@@ -141,6 +142,18 @@ export function setWindowMode(
 ): Promise<void> {
   const args = [mode, availLeft, availTop, availWidth, availHeight, devicePixelRatio];
   return viaHost("SetWindowMode", args, nothing);
+}
+
+// Without a host the program's own platform is unknown: the Windows texts stay.
+export function getDesktopIntegration(): Promise<DesktopIntegration> {
+  return viaHost("GetDesktopIntegration", [], () => ({
+    platform: "windows",
+    launchAtStartup: false,
+  }));
+}
+
+export function setLaunchAtStartup(enabled: boolean): Promise<void> {
+  return viaHost("SetLaunchAtStartup", [enabled], nothing);
 }
 
 export function setAlwaysOnTop(enabled: boolean): Promise<void> {

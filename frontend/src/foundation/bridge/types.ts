@@ -29,6 +29,16 @@ export interface UpdateCheckResult {
   publishedAt: string;
   downloadSize: number;
   releaseNotes: string[] | null;
+  // The system's package manager updates this install; absent from older hosts.
+  packageManaged?: boolean;
+}
+
+export type DesktopPlatform = "linux" | "windows";
+
+export interface DesktopIntegration {
+  platform: DesktopPlatform;
+  // The desktop's log-in entry for this program exists and is active.
+  launchAtStartup: boolean;
 }
 
 export interface UpdateReadyResult {

@@ -2,7 +2,8 @@ import { Magnet, Pin, Power, Sparkles, type LucideIcon } from "lucide-react";
 
 import { useBrand } from "../brand/BrandProvider";
 import type { SettingId } from "../shell/appState";
-import { BEHAVIOURS, NEXT_PHASE_TOAST } from "./settingsModel";
+import type { DesktopPlatform } from "../bridge/types";
+import { behavioursFor, NEXT_PHASE_TOAST } from "./settingsModel";
 
 const ICONS: Record<SettingId, LucideIcon> = {
   alwaysOnTop: Pin,
@@ -13,15 +14,16 @@ const ICONS: Record<SettingId, LucideIcon> = {
 
 export interface BehaviourSwitchesProps {
   values: Record<SettingId, boolean>;
+  platform: DesktopPlatform;
   onChange: (setting: SettingId, enabled: boolean) => void;
   onToast: (message: string) => void;
 }
 
-export function BehaviourSwitches({ values, onChange, onToast }: BehaviourSwitchesProps) {
+export function BehaviourSwitches({ values, platform, onChange, onToast }: BehaviourSwitchesProps) {
   const brand = useBrand();
   return (
     <ul className="behaviour-list">
-      {BEHAVIOURS.map((behaviour) => {
+      {behavioursFor(platform).map((behaviour) => {
         const Icon = ICONS[behaviour.id];
         const toggle = (enabled: boolean) => {
           onChange(behaviour.id, enabled);

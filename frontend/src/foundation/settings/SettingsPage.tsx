@@ -2,18 +2,21 @@ import { ArrowLeft, Monitor } from "lucide-react";
 import { useId, useState } from "react";
 
 import { useBrand } from "../brand/BrandProvider";
+import type { DesktopPlatform } from "../bridge/types";
 import type { SettingId } from "../shell/appState";
 import type { FontScale } from "../shell/fontScale";
 import type { UpdateState } from "../shell/updateFlow";
 import { BehaviourSwitches } from "./BehaviourSwitches";
 import { FontSizeBlock } from "./FontSizeBlock";
 import { QuitConfirm } from "./QuitConfirm";
+import { platformLabel } from "./settingsModel";
 import { SystemPanel } from "./SystemPanel";
 import { ThemePicker } from "./ThemePicker";
 import "./settings.css";
 
 export interface SettingsPageProps {
   settings: Record<SettingId, boolean>;
+  platform: DesktopPlatform;
   fontScale?: FontScale;
   version: string;
   updateState: UpdateState;
@@ -48,7 +51,8 @@ export function SettingsPage(props: SettingsPageProps) {
           <h1>桌面设置</h1>
         </div>
         <span className="settings-platform">
-          <Monitor size={13} aria-hidden="true" /> Windows 桌面端
+          <Monitor size={13} aria-hidden="true" />
+          {platformLabel(props.platform)}
         </span>
       </header>
       <div className="settings-columns">
@@ -69,6 +73,7 @@ export function SettingsPage(props: SettingsPageProps) {
             <p className="settings-hint">{`管理${brand.nameZh}在桌面上的工作方式`}</p>
             <BehaviourSwitches
               values={props.settings}
+              platform={props.platform}
               onChange={props.onChange}
               onToast={props.onToast}
             />

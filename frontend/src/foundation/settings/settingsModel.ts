@@ -1,4 +1,5 @@
 // What the settings page offers: font sizes and the window behaviours, in display order.
+import type { DesktopPlatform } from "../bridge/types";
 import type { SettingId } from "../shell/appState";
 import type { FontScale } from "../shell/fontScale";
 
@@ -22,7 +23,7 @@ export interface BehaviourOption {
   nextPhase: boolean;
 }
 
-export const BEHAVIOURS: readonly BehaviourOption[] = [
+const WINDOWS_BEHAVIOURS: readonly BehaviourOption[] = [
   {
     id: "alwaysOnTop",
     label: "窗口始终置顶",
@@ -48,6 +49,26 @@ export const BEHAVIOURS: readonly BehaviourOption[] = [
     nextPhase: true,
   },
 ];
+
+// On Linux the host keeps the log-in start (an XDG autostart entry).
+const LINUX_BEHAVIOURS: readonly BehaviourOption[] = WINDOWS_BEHAVIOURS.map((behaviour) =>
+  behaviour.id === "launchAtStartup"
+    ? {
+        ...behaviour,
+        description: (nameZh: string) => `登录系统后自动启动${nameZh}`,
+        nextPhase: false,
+      }
+    : behaviour,
+);
+
+export function behavioursFor(platform: DesktopPlatform): readonly BehaviourOption[] {
+  return platform === "linux" ? LINUX_BEHAVIOURS : WINDOWS_BEHAVIOURS;
+}
+
+// The platform line of the page header, after its monitor icon.
+export function platformLabel(platform: DesktopPlatform): string {
+  return platform === "linux" ? " Linux 桌面端" : " Windows 桌面端";
+}
 
 export const NEXT_PHASE_TOAST = "设置已更新，原生能力将在下一阶段接入";
 export const THEME_SAVE_FAILED = "主题保存失败，请重试";

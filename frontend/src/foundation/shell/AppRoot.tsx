@@ -19,6 +19,7 @@ import {
   openDocumentTool,
   quit,
 } from "../bridge";
+import type { DesktopPlatform } from "../bridge/types";
 import { useBrand } from "../brand/BrandProvider";
 import { SettingsPage } from "../settings/SettingsPage";
 import { readStoredText } from "../storage/storage";
@@ -43,6 +44,7 @@ import type { CustomerView } from "./quickActions";
 import {
   changeFontScale,
   changeSetting,
+  loadDesktopIntegration,
   installUpdate,
   requestWindowMode,
   runQuickAction,
@@ -103,6 +105,7 @@ export function AppRoot() {
   // the shell nor an editor is shown, so a document window never flashes the shell.
   const [launchKnown, setLaunchKnown] = useState(() => documentWindow !== null || !isDesktop());
   const [update, dispatchUpdate] = useReducer(updateReducer, undefined, initialUpdateFlow);
+  const [platform, setPlatform] = useState<DesktopPlatform>("windows");
   const [customerCreate, setCustomerCreate] = useState(false);
   const [customerView, setCustomerView] = useState<CustomerView>("customers");
   const [customerVisit, setCustomerVisit] = useState(0);
@@ -133,6 +136,17 @@ export function AppRoot() {
     [showToast],
   );
   const checkNow = useCallback((onRequest: boolean) => runUpdateCheck(target, onRequest), [target]);
+
+  useEffect(() => {
+    let live = true;
+    void loadDesktopIntegration(
+      { ...target, dispatch: (action) => live && target.dispatch(action) },
+      (next) => live && setPlatform(next),
+    );
+    return () => {
+      live = false;
+    };
+  }, [target]);
 
   const isMainWindow = documentWindow === null;
   useEffect(() => {
@@ -217,11 +231,12 @@ export function AppRoot() {
     screen.kind === "settings" ? (
       <SettingsPage
         settings={app}
+        platform={platform}
         fontScale={app.fontScale}
         version={update.version}
         updateState={update.state}
         onBack={goHome}
-        onChange={(setting, enabled) => void changeSetting(target, setting, enabled)}
+        onChange={(setting, enabled) => void changeSetting(target, setting, enabled, platform)}
         onFontScaleChange={(value) => changeFontScale(target, value)}
         onCheckForUpdates={() => void checkNow(true)}
         onToast={showToast}

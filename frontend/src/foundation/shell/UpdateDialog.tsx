@@ -13,6 +13,8 @@ import { useBrand } from "../brand/BrandProvider";
 import {
   downloadSizeText,
   installLabel,
+  packageManaged,
+  packageManagerNotice,
   releaseNoteLines,
   type UpdateState,
 } from "./updateFlow";
@@ -46,7 +48,8 @@ export function UpdateDialog(props: UpdateDialogProps) {
   const brand = useBrand();
   const headingId = useId();
   const dialog = useRef<HTMLDivElement>(null);
-  const install = installLabel(state);
+  const viaPackages = packageManaged(update);
+  const install = viaPackages ? null : installLabel(state);
 
   useEffect(() => {
     dialog.current?.focus();
@@ -87,6 +90,12 @@ export function UpdateDialog(props: UpdateDialogProps) {
             ))}
           </ul>
         </section>
+        {viaPackages && (
+          <p className="update-progress" role="note">
+            <CircleAlert size={14} aria-hidden="true" />
+            {packageManagerNotice(brand.nameZh, update.latestVersion)}
+          </p>
+        )}
         <Progress state={state} />
         {state === "error" && (
           <p className="update-error" role="alert">
@@ -100,7 +109,7 @@ export function UpdateDialog(props: UpdateDialogProps) {
           </span>
           {props.canPostpone && (
             <button type="button" className="button-secondary" onClick={props.onPostpone}>
-              稍后更新
+              {viaPackages ? "知道了" : "稍后更新"}
             </button>
           )}
           {install && (

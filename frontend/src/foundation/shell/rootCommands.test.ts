@@ -2,12 +2,13 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
 import { fakePage, type FakePage } from "../bridge/fakePage";
 import type { HostOperation, TarnwickHost } from "../bridge/host";
-import type { UpdateCheckResult } from "../bridge/types";
+import type { DesktopPlatform, UpdateCheckResult } from "../bridge/types";
 import { FONT_SCALE_KEY } from "../storage/keys";
-import type { AppAction } from "./appState";
+import type { AppAction, SettingId } from "./appState";
 import {
   changeFontScale,
   changeSetting,
+  loadDesktopIntegration,
   installUpdate,
   requestWindowMode,
   runQuickAction,
@@ -118,18 +119,69 @@ describe("changeSetting", () => {
     expect(target.toasts).toEqual(["置顶设置暂时无法更新"]);
   });
 
-  test.each(["reduceMotion", "edgeSnap", "launchAtStartup"] as const)(
-    "%s stays in the interface",
-    async (setting) => {
-      const fake = host({ SetAlwaysOnTop: () => null });
-      usePage(fake.object);
-      const target = recorder();
-      await changeSetting(target, setting, false);
-      expect(fake.calls).toEqual([]);
-      expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting, enabled: false }]);
-      expect(target.toasts).toEqual([]);
-    },
-  );
+  test.each<[SettingId, DesktopPlatform]>([
+    ["reduceMotion", "windows"],
+    ["edgeSnap", "windows"],
+    ["launchAtStartup", "windows"],
+    ["reduceMotion", "linux"],
+    ["edgeSnap", "linux"],
+  ])("%s stays in the interface on %s", async (setting, platform) => {
+    const fake = host({ SetAlwaysOnTop: () => null, SetLaunchAtStartup: () => null });
+    usePage(fake.object);
+    const target = recorder();
+    await changeSetting(target, setting, false, platform);
+    expect(fake.calls).toEqual([]);
+    expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting, enabled: false }]);
+    expect(target.toasts).toEqual([]);
+  });
+
+  test.each<[boolean, string]>([
+    [true, "已开启开机自动启动"],
+    [false, "已关闭开机自动启动"],
+  ])("log-in start %s on Linux asks the host first", async (enabled, toast) => {
+    const fake = host({ SetLaunchAtStartup: () => null });
+    usePage(fake.object);
+    const target = recorder();
+    await changeSetting(target, "launchAtStartup", enabled, "linux");
+    expect(fake.calls).toEqual([["SetLaunchAtStartup", [enabled]]]);
+    expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting: "launchAtStartup", enabled }]);
+    expect(target.toasts).toEqual([toast]);
+  });
+
+  test("a refused log-in start changes nothing", async () => {
+    usePage(host({ SetLaunchAtStartup: fail("write autostart entry: denied") }).object);
+    const target = recorder();
+    await changeSetting(target, "launchAtStartup", true, "linux");
+    expect(target.actions).toEqual([]);
+    expect(target.toasts).toEqual(["开机自动启动设置暂时无法更新"]);
+  });
+});
+
+describe("loadDesktopIntegration", () => {
+  test("takes the platform and the entry's presence from the host", async () => {
+    usePage(host({ GetDesktopIntegration: () => ({ platform: "linux", launchAtStartup: true }) }).object);
+    const target = recorder();
+    const platforms: DesktopPlatform[] = [];
+    await loadDesktopIntegration(target, (platform) => platforms.push(platform));
+    expect(platforms).toEqual(["linux"]);
+    expect(target.actions).toEqual([
+      { type: "UPDATE_SETTING", setting: "launchAtStartup", enabled: true },
+    ]);
+  });
+
+  test.each<[string, TarnwickHost | undefined, DesktopPlatform[]]>([
+    ["without a host", undefined, ["windows"]],
+    ["when the host fails", host({ GetDesktopIntegration: fail("read autostart entry") }).object, []],
+  ])("%s", async (_name, hostObject, platforms) => {
+    usePage(hostObject);
+    const target = recorder();
+    const seen: DesktopPlatform[] = [];
+    await loadDesktopIntegration(target, (platform) => seen.push(platform));
+    expect(seen).toEqual(platforms);
+    expect(target.actions).toEqual(
+      platforms.length ? [{ type: "UPDATE_SETTING", setting: "launchAtStartup", enabled: false }] : [],
+    );
+  });
 });
 
 describe("changeFontScale", () => {

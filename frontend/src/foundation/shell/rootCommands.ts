@@ -6,10 +6,13 @@ import {
   checkForUpdates,
   currentWindowModeArguments,
   downloadUpdate,
+  getDesktopIntegration,
   openDocumentTool,
   setAlwaysOnTop,
+  setLaunchAtStartup,
   setWindowMode,
 } from "../bridge";
+import type { DesktopPlatform } from "../bridge/types";
 import { writeStoredText } from "../storage/storage";
 import type { AppAction, SettingId, WindowMode } from "./appState";
 import { FONT_SCALE_KEY, isFontScale, type FontScale } from "./fontScale";
@@ -20,6 +23,9 @@ export const WINDOW_MODE_FAILED = "窗口尺寸切换失败，请重试";
 export const PIN_FAILED = "置顶设置暂时无法更新";
 export const PINNED = "窗口已保持置顶";
 export const UNPINNED = "已取消窗口置顶";
+export const LAUNCH_AT_STARTUP_FAILED = "开机自动启动设置暂时无法更新";
+export const LAUNCH_AT_STARTUP_ON = "已开启开机自动启动";
+export const LAUNCH_AT_STARTUP_OFF = "已关闭开机自动启动";
 export const FONT_SCALE_NOT_SAVED = "字体大小已应用，但保存失败";
 
 export interface RootTarget {
@@ -44,24 +50,67 @@ export async function requestWindowMode(
   target.dispatch({ type: mode === "idle" ? "COLLAPSE" : "EXPAND" });
 }
 
-// Only always-on-top reaches the host; the other settings live in the interface.
+interface HostSetting {
+  apply: (enabled: boolean) => Promise<void>;
+  failed: string;
+  on: string;
+  off: string;
+}
+
+const PIN_SETTING: HostSetting = { apply: setAlwaysOnTop, failed: PIN_FAILED, on: PINNED, off: UNPINNED };
+const LAUNCH_SETTING: HostSetting = {
+  apply: setLaunchAtStartup,
+  failed: LAUNCH_AT_STARTUP_FAILED,
+  on: LAUNCH_AT_STARTUP_ON,
+  off: LAUNCH_AT_STARTUP_OFF,
+};
+
+// Always-on-top reaches the host everywhere, the log-in start where the host keeps it (Linux);
+// the other settings live in the interface.
+function hostSetting(setting: SettingId, platform: DesktopPlatform): HostSetting | null {
+  if (setting === "alwaysOnTop") return PIN_SETTING;
+  if (setting === "launchAtStartup" && platform === "linux") return LAUNCH_SETTING;
+  return null;
+}
+
 export async function changeSetting(
   target: RootTarget,
   setting: SettingId,
   enabled: boolean,
+  platform: DesktopPlatform = "windows",
 ): Promise<void> {
-  if (setting !== "alwaysOnTop") {
+  const host = hostSetting(setting, platform);
+  if (!host) {
     target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
     return;
   }
   try {
-    await setAlwaysOnTop(enabled);
+    await host.apply(enabled);
   } catch {
-    target.showToast(PIN_FAILED);
+    target.showToast(host.failed);
     return;
   }
   target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
-  target.showToast(enabled ? PINNED : UNPINNED);
+  target.showToast(enabled ? host.on : host.off);
+}
+
+// The platform the settings page names, and the log-in start as the desktop has it. Without
+// an answer the page keeps its defaults.
+export async function loadDesktopIntegration(
+  target: RootTarget,
+  setPlatform: (platform: DesktopPlatform) => void,
+): Promise<void> {
+  try {
+    const integration = await getDesktopIntegration();
+    setPlatform(integration.platform);
+    target.dispatch({
+      type: "UPDATE_SETTING",
+      setting: "launchAtStartup",
+      enabled: integration.launchAtStartup,
+    });
+  } catch {
+    // The switch stays off and the page keeps the Windows texts.
+  }
 }
 
 // The size applies even when it cannot be kept for the next start.

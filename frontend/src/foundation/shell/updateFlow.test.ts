@@ -11,6 +11,8 @@ import {
   initialUpdateFlow,
   installLabel,
   mandatoryLock,
+  packageManaged,
+  packageManagerNotice,
   releaseNoteLines,
   updateReducer,
   type UpdateEvent,
@@ -162,6 +164,18 @@ test.each<[string, UpdateEvent[], boolean, boolean]>([
     false,
     false,
   ],
+  [
+    "mandatory update of a package install",
+    [{ type: "CHECK_ANSWERED", result: offer({ mandatory: true, packageManaged: true }) }],
+    false,
+    true,
+  ],
+  [
+    "optional update of a package install",
+    [{ type: "CHECK_ANSWERED", result: offer({ packageManaged: true }) }],
+    false,
+    true,
+  ],
   ["nothing found", [], false, false],
 ])("%s: lock %s, postpone %s", (_name, events, lock, postpone) => {
   const flow = run(events);
@@ -219,4 +233,18 @@ test.each<[string[] | null, string[]]>([
   [null, ["功能优化与稳定性改进"]],
 ])("notes %j", (notes, lines) => {
   expect(releaseNoteLines(notes)).toEqual(lines);
+});
+
+test.each<[Partial<UpdateCheckResult>, boolean]>([
+  [{ packageManaged: true }, true],
+  [{ packageManaged: false }, false],
+  [{}, false],
+])("package install %j: %s", (overrides, expected) => {
+  expect(packageManaged(offer(overrides))).toBe(expected);
+});
+
+test("the package install notice names the program and the version", () => {
+  expect(packageManagerNotice("塔文盒子", "0.4.0")).toBe(
+    "塔文盒子由系统软件包管理器安装，请通过软件包管理器更新到 0.4.0",
+  );
 });

@@ -64,16 +64,32 @@ export function dialogVisible(flow: UpdateFlow): boolean {
   return flow.found !== null && isOpenState(flow.state);
 }
 
-// A mandatory update in progress keeps the window expanded until it is applied.
-export function mandatoryLock(flow: UpdateFlow): boolean {
-  return flow.found !== null && flow.found.mandatory && isOpenState(flow.state);
+// The system's package manager updates this install: the dialog only tells the user how.
+export function packageManaged(found: UpdateCheckResult | null): boolean {
+  return found?.packageManaged === true;
 }
 
-// "稍后更新" is offered only for an optional update while nothing is running.
+export function packageManagerNotice(nameZh: string, latestVersion: string): string {
+  return `${nameZh}由系统软件包管理器安装，请通过软件包管理器更新到 ${latestVersion}`;
+}
+
+// A mandatory update in progress keeps the window expanded until it is applied; one that
+// only the package manager can apply never locks the window.
+export function mandatoryLock(flow: UpdateFlow): boolean {
+  return (
+    flow.found !== null &&
+    flow.found.mandatory &&
+    !packageManaged(flow.found) &&
+    isOpenState(flow.state)
+  );
+}
+
+// "稍后更新" is offered only for an optional update while nothing is running; the notice of a
+// package install can always be closed.
 export function canPostpone(flow: UpdateFlow): boolean {
   return (
     flow.found !== null &&
-    !flow.found.mandatory &&
+    (!flow.found.mandatory || packageManaged(flow.found)) &&
     (flow.state === "available" || flow.state === "error")
   );
 }

@@ -1,0 +1,114 @@
+// The settings page against the real host in serve mode on Linux: the platform line, the
+// log-in start switch backed by a real XDG autostart entry in the host's private config
+// folder, and the update notice of a package install.
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import type { Page } from "@playwright/test";
+
+import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
+import { expectShellReady, openSettings } from "./screens";
+
+const NAME_ZH = "塔文盒子";
+
+let host: RunningHost;
+
+test.beforeEach(async () => {
+  host = await startServedHost();
+});
+
+test.afterEach(async () => {
+  await host.stop();
+  host.removeData();
+});
+
+function autostartEntry(): string {
+  return path.join(host.root, "config", "autostart", "tarnwick-box.desktop");
+}
+
+function launchSwitch(page: Page) {
+  return page.getByRole("switch", { name: "开机自动启动" });
+}
+
+function launchRow(page: Page) {
+  return page.getByRole("listitem").filter({ has: launchSwitch(page) });
+}
+
+async function openSettingsPage(page: Page): Promise<void> {
+  await page.goto(host.url);
+  await expectShellReady(page, NAME_ZH);
+  await openSettings(page);
+}
+
+test("names Linux and keeps the log-in start as an autostart entry", async ({ page }) => {
+  await openSettingsPage(page);
+  await expect(page.getByText("Linux 桌面端", { exact: true })).toBeVisible();
+  await expect(page.getByText("Windows 桌面端")).toHaveCount(0);
+  await expect(launchRow(page)).toContainText(`登录系统后自动启动${NAME_ZH}`);
+  await expect(launchRow(page).getByText("下一阶段")).toHaveCount(0);
+  await expect(launchSwitch(page)).not.toBeChecked();
+
+  await launchSwitch(page).click();
+  await expect(launchSwitch(page)).toBeChecked();
+  await expect(page.getByText("已开启开机自动启动")).toBeVisible();
+  const entry = readFileSync(autostartEntry(), "utf8");
+  const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve("..", "build");
+  expect(entry).toContain(`\nExec=${path.resolve(buildDir, "tarnwick-box")}\n`);
+  expect(entry).toContain(`\nName=${NAME_ZH}\n`);
+  mkdirSync(ARTIFACTS_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "settings-linux.png") });
+
+  // The switch shows the entry as the desktop has it, not a remembered choice.
+  await page.reload();
+  await openSettings(page);
+  await expect(launchSwitch(page)).toBeChecked();
+  rmSync(autostartEntry());
+  await page.reload();
+  await openSettings(page);
+  await expect(launchSwitch(page)).not.toBeChecked();
+
+  await launchSwitch(page).click();
+  await expect(launchSwitch(page)).toBeChecked();
+  await launchSwitch(page).click();
+  await expect(launchSwitch(page)).not.toBeChecked();
+  await expect(page.getByText("已关闭开机自动启动")).toBeVisible();
+  expect(existsSync(autostartEntry())).toBe(false);
+});
+
+test("a log-in start the host cannot write stays off and says so", async ({ page }) => {
+  // A plain file where the autostart folder belongs.
+  writeFileSync(path.dirname(autostartEntry()), "");
+  await openSettingsPage(page);
+  await launchSwitch(page).click();
+  await expect(page.getByText("开机自动启动设置暂时无法更新")).toBeVisible();
+  await expect(launchSwitch(page)).not.toBeChecked();
+});
+
+test("an update of a package install points to the package manager", async ({ page }) => {
+  await page.route(`${host.origin}/api/CheckForUpdates`, (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: "application/json",
+      body: JSON.stringify({
+        currentVersion: "0.3.7",
+        latestVersion: "0.4.0",
+        available: true,
+        mandatory: true,
+        publishedAt: "2026-12-01T08:00:00Z",
+        downloadSize: 1048576,
+        releaseNotes: ["修复单据导出"],
+        packageManaged: true,
+      }),
+    }),
+  );
+  await page.goto(host.url);
+  const dialog = page.getByRole("dialog", { name: "发现新版本 0.4.0" });
+  await expect(dialog).toBeVisible();
+  await expect(dialog.getByRole("note")).toHaveText(
+    `${NAME_ZH}由系统软件包管理器安装，请通过软件包管理器更新到 0.4.0`,
+  );
+  await expect(dialog.getByRole("button", { name: "立即更新" })).toHaveCount(0);
+  mkdirSync(ARTIFACTS_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "update-package-install.png") });
+  await dialog.getByRole("button", { name: "知道了" }).click();
+  await expect(dialog).toHaveCount(0);
+});
