@@ -5,6 +5,7 @@ import { useBrand } from "../brand/BrandProvider";
 import type { SettingId } from "../shell/appState";
 import type { FontScale } from "../shell/fontScale";
 import type { UpdateState } from "../shell/updateFlow";
+import { BackupPanel } from "./BackupPanel";
 import { BehaviourSwitches } from "./BehaviourSwitches";
 import { FontSizeBlock } from "./FontSizeBlock";
 import { QuitConfirm } from "./QuitConfirm";
@@ -73,6 +74,7 @@ export function SettingsPage(props: SettingsPageProps) {
               onToast={props.onToast}
             />
           </section>
+          <BackupPanel />
         </div>
         <SystemPanel
           version={props.version}
