@@ -37,8 +37,9 @@ Result<ZipWriter> ZipWriter::create(const fs::path& path) {
   if (!fd.ok()) return errorf("create backup %s: %w", path.string(), fd.error());
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
-  // Deflate at its fastest: most of a backup is photos and videos that do not shrink anyway.
-  (void)archive_write_set_format_option(a, "zip", "compression-level", "1");
+  // Stored, not deflated: most of a backup is photos and videos that do not shrink, and the
+  // format's options hold for the whole archive, so the databases are stored too.
+  (void)archive_write_set_format_option(a, "zip", "compression", "store");
   archive_write_set_bytes_in_last_block(a, 1);
   if (archive_write_open_fd(a, *fd) != ARCHIVE_OK) {
     Error failed = errorf("create backup %s: %s", path.string(), archiveText(a));
@@ -62,8 +63,7 @@ ZipWriter::~ZipWriter() {
   if (fd_ >= 0) (void)syncAndClose(fd_, path_);
 }
 
-Status ZipWriter::beginEntry(std::string_view name, std::int64_t size, bool compress) {
-  (void)archive_write_set_format_option(archive_, "zip", "compression", compress ? "deflate" : "store");
+Status ZipWriter::beginEntry(std::string_view name, std::int64_t size) {
   archive_entry* entry = archive_entry_new();
   archive_entry_set_pathname_utf8(entry, std::string(name).c_str());
   archive_entry_set_filetype(entry, AE_IFREG);
@@ -86,14 +86,14 @@ Status ZipWriter::writeChunk(const char* data, std::size_t size) {
   return okStatus();
 }
 
-Result<WrittenEntry> ZipWriter::addFile(std::string_view name, const fs::path& source, bool compress,
+Result<WrittenEntry> ZipWriter::addFile(std::string_view name, const fs::path& source,
                                         const ByteProgress& progress) {
   std::error_code ec;
   const std::uintmax_t expected = fs::file_size(source, ec);
   if (ec) return errorf("read %s: %s", source.string(), ec.message());
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(source.c_str(), "rb"));
   if (!file) return errorf("read %s: %s", source.string(), systemErrorText(errno));
-  if (Status begun = beginEntry(name, static_cast<std::int64_t>(expected), compress); !begun.ok()) {
+  if (Status begun = beginEntry(name, static_cast<std::int64_t>(expected)); !begun.ok()) {
     return begun.error();
   }
   Sha256 hash;
@@ -115,8 +115,8 @@ Result<WrittenEntry> ZipWriter::addFile(std::string_view name, const fs::path& s
   return WrittenEntry{total, hash.finishHex()};
 }
 
-Result<WrittenEntry> ZipWriter::addBytes(std::string_view name, std::string_view bytes, bool compress) {
-  if (Status begun = beginEntry(name, static_cast<std::int64_t>(bytes.size()), compress); !begun.ok()) {
+Result<WrittenEntry> ZipWriter::addBytes(std::string_view name, std::string_view bytes) {
+  if (Status begun = beginEntry(name, static_cast<std::int64_t>(bytes.size())); !begun.ok()) {
     return begun.error();
   }
   if (Status written = writeChunk(bytes.data(), bytes.size()); !written.ok()) return written.error();

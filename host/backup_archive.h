@@ -34,18 +34,18 @@ class ZipWriter {
   ZipWriter& operator=(ZipWriter&&) = delete;
   ~ZipWriter();
 
-  // Copies the regular file `source` into the entry `name`, hashing what it writes.
-  // `compress`: deflate (fast level); otherwise stored. Errors: "read <path>: <cause>",
+  // Copies the regular file `source` into the entry `name` (stored), hashing what it writes.
+  // Errors: "read <path>: <cause>",
   // "<path> changed while it was backed up", "write backup: <cause>".
-  Result<WrittenEntry> addFile(std::string_view name, const std::filesystem::path& source, bool compress,
+  Result<WrittenEntry> addFile(std::string_view name, const std::filesystem::path& source,
                                const ByteProgress& progress);
-  Result<WrittenEntry> addBytes(std::string_view name, std::string_view bytes, bool compress);
+  Result<WrittenEntry> addBytes(std::string_view name, std::string_view bytes);
   // Writes the central directory and flushes the file to disk.
   Status finish();
 
  private:
   ZipWriter(archive* a, std::filesystem::path path) : archive_(a), path_(std::move(path)) {}
-  Status beginEntry(std::string_view name, std::int64_t size, bool compress);
+  Status beginEntry(std::string_view name, std::int64_t size);
   Status writeChunk(const char* data, std::size_t size);
   archive* archive_ = nullptr;
   std::filesystem::path path_;

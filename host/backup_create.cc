@@ -23,7 +23,6 @@ struct PlannedFile {
   std::string name;  // archive path
   fs::path source;
   std::int64_t size = 0;
-  bool compress = true;
 };
 
 // A folder of our own inside the data folder, removed with everything in it when it goes.
@@ -63,7 +62,7 @@ Status planDatabases(const BackupSource& source, const fs::path& work, std::vect
     if (!isRegularFile(live)) continue;
     const fs::path copy = work / std::string(name);
     if (Status copied = copyDatabase(live, copy); !copied.ok()) return copied;
-    plan.push_back({std::string(name), copy, sizeOf(copy), true});
+    plan.push_back({std::string(name), copy, sizeOf(copy)});
   }
   return okStatus();
 }
@@ -78,7 +77,7 @@ Status planAssets(const fs::path& dataFolder, std::vector<PlannedFile>& plan) {
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
       const fs::path relative = it->path().lexically_relative(dataFolder);
-      found.push_back({relative.generic_string(), it->path(), sizeOf(it->path()), false});
+      found.push_back({relative.generic_string(), it->path(), sizeOf(it->path())});
     }
     if (ec) return errorf("write backup: %s", pathError("list", root, ec.value()).message);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -89,10 +88,10 @@ Status planAssets(const fs::path& dataFolder, std::vector<PlannedFile>& plan) {
 
 void planLooseFiles(const BackupSource& source, std::vector<PlannedFile>& plan) {
   const fs::path windowState = source.dataFolder / std::string(kBackupWindowState);
-  if (isRegularFile(windowState)) plan.push_back({std::string(kBackupWindowState), windowState, sizeOf(windowState), true});
+  if (isRegularFile(windowState)) plan.push_back({std::string(kBackupWindowState), windowState, sizeOf(windowState)});
   const fs::path pendingKeys = source.dataFolder / std::string(kBackupInterfaceKeys);
   if (source.interfaceKeys.empty() && isRegularFile(pendingKeys)) {
-    plan.push_back({std::string(kBackupInterfaceKeys), pendingKeys, sizeOf(pendingKeys), true});
+    plan.push_back({std::string(kBackupInterfaceKeys), pendingKeys, sizeOf(pendingKeys)});
   }
 }
 
@@ -115,7 +114,7 @@ Result<BackupManifest> writeArchive(const BackupSource& source, const std::vecto
   };
   report();
   for (const PlannedFile& file : plan) {
-    Result<WrittenEntry> written = writer->addFile(file.name, file.source, file.compress, [&](std::int64_t bytes) {
+    Result<WrittenEntry> written = writer->addFile(file.name, file.source, [&](std::int64_t bytes) {
       done.bytesDone += bytes;
       report();
     });
@@ -125,14 +124,14 @@ Result<BackupManifest> writeArchive(const BackupSource& source, const std::vecto
     report();
   }
   if (!source.interfaceKeys.empty()) {
-    Result<WrittenEntry> written = writer->addBytes(kBackupInterfaceKeys, source.interfaceKeys, true);
+    Result<WrittenEntry> written = writer->addBytes(kBackupInterfaceKeys, source.interfaceKeys);
     if (!written.ok()) return errorf("write backup: %w", written.error());
     manifest.files.push_back({std::string(kBackupInterfaceKeys), written->size, written->sha256});
     done.bytesDone += written->size;
     ++done.filesDone;
     report();
   }
-  if (Result<WrittenEntry> m = writer->addBytes(kBackupManifestName, encodeBackupManifest(manifest), true); !m.ok()) {
+  if (Result<WrittenEntry> m = writer->addBytes(kBackupManifestName, encodeBackupManifest(manifest)); !m.ok()) {
     return errorf("write backup: %w", m.error());
   }
   if (Status finished = writer->finish(); !finished.ok()) return errorf("write backup: %w", finished.error());

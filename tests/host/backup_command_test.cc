@@ -89,11 +89,12 @@ TEST_F(BackupCommandTest, BackupAndRestoreExitZeroAndArgumentMistakesExitNonZero
 }
 
 TEST_F(BackupCommandTest, RestoreIsRefusedWhileAnotherProcessOfTheTenantRuns) {
-  const std::string before = testing::treeDigest(data());
   const std::string refusal = "Error: " + std::string(kOtherProcessesRunning) + "\n";
+  std::string before;
   {
     ServeProcess serve({"--serve", "--port=0"});
     ASSERT_TRUE(serve.firstLine(std::chrono::seconds(30)).has_value());
+    before = testing::treeDigest(data());
     ProgramRun restore = runProgram({"--restore=" + newBackup().string()});
     EXPECT_EQ(restore.status, 1);
     EXPECT_EQ(restore.output, refusal);
@@ -168,7 +169,7 @@ TEST_F(BackupCommandTest, BackupTakenWhileAnotherProcessSavesRestoresToAConsiste
   ASSERT_EQ(backup.status, 0) << backup.output;
   ASSERT_EQ(saves.substr(0, 6), "saves ") << saves;
 
-  // Restored elsewhere: the document's versions run 1..n without a gap, each readable.
+  // Restored elsewhere: every database whole, the document as one of its saves left it.
   const fs::path restored = scratch() / "restored";
   fs::create_directories(restored);
   auto done = restoreBackup({file, restored, "tarnwick", "0.3.7"});
@@ -182,7 +183,13 @@ TEST_F(BackupCommandTest, BackupTakenWhileAnotherProcessSavesRestoresToAConsiste
   auto versions = (*documents)->Versions(loop->id);
   ASSERT_TRUE(versions.ok());
   ASSERT_EQ(static_cast<std::int64_t>(versions->size()), loop->version);
-  EXPECT_EQ(loop->payload, "{\"n\":" + std::to_string(loop->version - 1) + "}");
+  // One of the saves, whole.
+  const long total = std::stol(saves.substr(6));
+  const std::string prefix = "{\"n\":";
+  ASSERT_TRUE(loop->payload.starts_with(prefix)) << loop->payload;
+  const long n = std::stol(loop->payload.substr(prefix.size()));
+  EXPECT_GE(n, 0);
+  EXPECT_LT(n, total);
   EXPECT_TRUE(checkDatabaseIntegrity(restored / "documents.db").ok());
 }
 

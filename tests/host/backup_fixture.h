@@ -90,19 +90,26 @@ inline std::string storeFingerprint(const bfs::path& data) {
   auto products = ProductStore::newProductStore(data / "products.db", data / "产品素材库");
   if (!customers.ok() || !documents.ok() || !orders.ok() || !products.ok()) return "stores do not open";
   Json list = Json::array();
-  for (const auto& c : *(*customers)->List()) list.push_back(toJson(c));
+  auto customerList = (*customers)->List();
+  auto documentList = (*documents)->List();
+  auto orderList = (*orders)->List();
+  auto productList = (*products)->List();
+  if (!customerList.ok() || !documentList.ok() || !orderList.ok() || !productList.ok()) return "stores do not list";
+  for (const auto& c : *customerList) list.push_back(toJson(c));
   all["customers"] = list;
   list = Json::array();
-  for (const auto& d : *(*documents)->List()) {
+  for (const auto& d : *documentList) {
     list.push_back(toJson(d));
-    for (const auto& v : *(*documents)->Versions(d.id)) list.push_back(toJson(v));
+    auto versions = (*documents)->Versions(d.id);
+    if (!versions.ok()) return "versions do not list";
+    for (const auto& v : *versions) list.push_back(toJson(v));
   }
   all["documents"] = list;
   list = Json::array();
-  for (const auto& o : *(*orders)->List()) list.push_back(toJson(o));
+  for (const auto& o : *orderList) list.push_back(toJson(o));
   all["orders"] = list;
   list = Json::array();
-  for (const auto& p : *(*products)->List()) {
+  for (const auto& p : *productList) {
     list.push_back(toJson(p));
     for (const auto& a : *p.assets) list.push_back(sha256Hex(readText(a.managedPath)));
   }
@@ -157,9 +164,9 @@ inline void writeZip(const bfs::path& path, const std::vector<ZipItem>& items) {
         archive_entry_set_hardlink(entry, item.target.c_str());
         archive_entry_set_size(entry, 0);
         break;
-      case ZipItem::Kind::device:
-        archive_entry_set_filetype(entry, AE_IFCHR);
-        archive_entry_set_rdev(entry, 0x0103);
+      case ZipItem::Kind::device:  // written as a file, then marked a device (below)
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(item.bytes.size()));
         break;
     }
     ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << archive_error_string(a);
@@ -168,6 +175,20 @@ inline void writeZip(const bfs::path& path, const std::vector<ZipItem>& items) {
   }
   archive_write_close(a);
   archive_write_free(a);
+  // ZIP writers refuse devices; another tool may still write one into the central directory's
+  // Unix mode, which is what a reader goes by.
+  std::string bytes = readText(path);
+  for (const ZipItem& item : items) {
+    if (item.kind != ZipItem::Kind::device) continue;
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+      const std::size_t nameLength = std::uint8_t(bytes[at + 28]) | std::uint8_t(bytes[at + 29]) << 8;
+      if (bytes.compare(at + 46, nameLength, item.name) != 0) continue;
+      const std::uint32_t attributes = std::uint32_t(0020644) << 16;  // S_IFCHR | 0644
+      for (int i = 0; i < 4; ++i) bytes[at + 38 + i] = static_cast<char>(attributes >> (8 * i));
+      bytes[at + 5] = 3;  // made by Unix, so the mode counts
+    }
+  }
+  writeText(path, bytes);
 }
 
 // The entries of an archive as written by the program, manifest included.

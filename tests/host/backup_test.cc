@@ -224,7 +224,7 @@ TEST_F(BackupTest, DamagedArchivesAreRefusedWithTheirMessageAndNothingChanges) {
        "backup archive entry \"customers.db\" is not a regular file"},
       {"10 GB more than the free space",
        [&](const fs::path& p) {
-         return craft(p, {{"window-state.json", "{}"}}, [&](BackupManifest& m) {
+         return craft(p, {{"window-state.json", "{}", ZipItem::Kind::file, ""}}, [&](BackupManifest& m) {
            m.files[0].size = *free + (std::int64_t(10) << 30);
          });
        },
