@@ -56,6 +56,7 @@ test("a served backup downloads whole and the command line restores it after the
   let host = await startServedHost();
   try {
     await callHost(host, "SaveCustomerContact", [{ ...blankCustomer(""), company: "Before Backup Ltd" }]);
+    await callHost(host, "ListProducts", []);
     let panel = await openPanel(page, host);
     await themeOption(page, "黑金").click();
     await expectThemeApplied(page, "black-gold");
@@ -130,4 +131,93 @@ test("a served backup downloads whole and the command line restores it after the
     host.removeData();
     rmSync(scratch, { recursive: true, force: true });
   }
+});
+
+// The desktop window's side of the panel, with the host's answers stubbed: the save dialog's
+// result, the confirmation that names what a restore replaces, a refusal, and a snapshot
+// restore whose keys the page writes back before it reloads.
+test("the desktop panel confirms a restore and writes the restored keys back", async ({
+  page,
+  previewUrl,
+}) => {
+  await page.addInitScript(() => {
+    let restored = false;
+    const calls: string[] = [];
+    (window as unknown as { backupCalls: string[] }).backupCalls = calls;
+    const host: Record<string, (...args: unknown[]) => Promise<unknown>> = {
+      GetBrandConfig: async () => ({
+        tenantCode: "tarnwick",
+        nameZh: "塔文盒子",
+        nameEn: "TARNWICK BOX",
+        shortMark: "TB",
+        logoUrl: "",
+        themeId: "graphite-green",
+        showCooperation: true,
+        updateChannel: "stable",
+      }),
+      CreateBackup: async (keys) => {
+        calls.push(`CreateBackup ${String(keys)}`);
+        return { path: "/home/u/塔文盒子备份.zip", files: 7, bytes: 2048, createdAt: "" };
+      },
+      RestoreBackup: async () => {
+        calls.push("RestoreBackup");
+        throw new Error("另一个窗口或服务进程正在使用这些数据，请先关闭它们再恢复备份");
+      },
+      RestoreBackupSnapshot: async (id) => {
+        calls.push(`RestoreBackupSnapshot ${String(id)}`);
+        restored = true;
+        return { restored: true, createdAt: "2026-12-15T08:00:00Z", programVersion: "0.3.6", snapshotId: "s" };
+      },
+      ListBackupSnapshots: async () => [
+        {
+          id: "snapshot-20261215T080000000-update.zip",
+          reason: "update",
+          createdAt: "2026-12-15T08:00:00Z",
+          programVersion: "0.3.6",
+          size: 1000,
+        },
+      ],
+      TakeRestoredInterfaceKeys: async () =>
+        restored
+          ? JSON.stringify({ "tarnwick-box:theme:tarnwick": "ocean-teal", "tarnwick-box:memos:v1": "[]" })
+          : "",
+      GetBackupProgress: async () => ({ active: false }),
+    };
+    Object.defineProperty(window, "tarnwickHost", { value: host });
+  });
+  await page.goto(previewUrl);
+  await expectShellReady(page, "塔文盒子");
+  await page.evaluate(() => window.localStorage.setItem("tarnwick-box:font-scale", "115"));
+  await openSettings(page);
+  const panel = page.getByRole("region", { name: "数据与备份" });
+  const calls = () => page.evaluate(() => (window as unknown as { backupCalls: string[] }).backupCalls);
+
+  await panel.getByRole("button", { name: /立即备份/ }).click();
+  await expect(panel.getByRole("status")).toHaveText("备份已保存：/home/u/塔文盒子备份.zip（7 个文件，2.0 KB）");
+  expect((await calls())[0]).toContain('"tarnwick-box:font-scale":"115"');
+
+  await panel.getByRole("button", { name: /从备份恢复/ }).click();
+  const dialog = page.getByRole("dialog", { name: "确认恢复备份" });
+  await expect(dialog).toContainText("将用所选备份文件替换当前的客户记录、产品与素材文件、单据及其历史版本、订单");
+  await expect(dialog).toContainText("当前数据保存为一份“恢复前自动快照”");
+  await page.screenshot({ path: path.join(ARTIFACTS_DIR, "backup-restore-confirm.png") });
+  await dialog.getByRole("button", { name: "取消", exact: true }).click();
+  await expect(dialog).toBeHidden();
+  expect(await calls()).not.toContain("RestoreBackup");
+
+  await panel.getByRole("button", { name: /从备份恢复/ }).click();
+  await dialog.getByRole("button", { name: "确认恢复" }).click();
+  await expect(panel.getByRole("alert")).toHaveText(
+    "恢复失败：另一个窗口或服务进程正在使用这些数据，请先关闭它们再恢复备份",
+  );
+
+  await panel.getByRole("button", { name: /恢复快照 .*v0\.3\.6 · 更新前自动快照/ }).click();
+  await expect(dialog).toContainText("将用快照“");
+  await dialog.getByRole("button", { name: "确认恢复" }).click();
+  await expect(panel.getByRole("status")).toContainText("（v0.3.6），页面即将重新载入");
+  // The page reloads with the restored keys: the theme is back, the font scale the backup
+  // did not hold is gone.
+  await expectThemeApplied(page, "ocean-teal");
+  expect(await page.evaluate(() => window.localStorage.getItem("tarnwick-box:font-scale"))).toBeNull();
+  expect(await page.evaluate(() => window.localStorage.getItem("tarnwick-box:memos:v1"))).toBe("[]");
 });
