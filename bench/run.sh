@@ -18,7 +18,7 @@ fi
 build=$(cd "$TARNWICK_BUILD_DIR" && pwd)
 export TARNWICK_BUILD_DIR=$build
 for program in tarnwick-box bench/bare_window bench/first_paint bench/document_store_bench \
-  bench/product_store_bench bench/customer_store_bench; do
+  bench/product_store_bench bench/customer_store_bench bench/backup_bench; do
   if [ ! -x "$build/$program" ]; then
     echo "run.sh: $build/$program is missing: cmake --build $build --target benchmarks" >&2
     exit 2
@@ -53,6 +53,7 @@ native() {  # the store benchmarks print their own tables
 native document_store_bench
 native product_store_bench
 native customer_store_bench
+native backup_bench
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # figure lines: "figure <key> <value> <unit>".
@@ -137,6 +138,8 @@ row "200-line document: keystroke to totals (median)" documents.keystroke.median
 row "200-line document: keystroke to totals (p90)" documents.keystroke.p90 ms ""
 row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
 row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
+row "backup of 2 GB tenant / zip -1" backup.ratio_zip x 1.3
+row "backup verification / sha256sum" backup.verify_ratio_sha256sum x 1.3
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

@@ -43,3 +43,8 @@ add_executable(customer_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/c
 target_link_libraries(customer_store_bench PRIVATE tarnwick_core)
 set_target_properties(customer_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(benchmarks customer_store_bench)
+# Backup and verified restore of a large tenant against zip -1 and sha256sum (--small: quick).
+add_executable(backup_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/backup_bench.cc)
+target_link_libraries(backup_bench PRIVATE tarnwick_core)
+set_target_properties(backup_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks backup_bench)

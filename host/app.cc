@@ -33,15 +33,7 @@ void App::shutdown(framework::Context*) {
   lifetime_.request_stop();
   saveExpandedBounds();
   closeUpdateWatcher();
-  // Fixed order, every lock kept until all four stores are closed; released in reverse.
-  std::lock_guard<std::mutex> customerLock(customers_.mutex());
-  std::lock_guard<std::mutex> productLock(products_.mutex());
-  std::lock_guard<std::mutex> documentLock(documents_.mutex());
-  std::lock_guard<std::mutex> orderLock(orders_.mutex());
-  customers_.closeLocked();
-  products_.closeLocked();
-  documents_.closeLocked();
-  orders_.closeLocked();
+  withStoresClosed([] {});
 }
 
 void App::Quit() {
@@ -88,6 +80,7 @@ void App::bindOperations(OperationTable& table) {
   bindProductOperations(table);
   bindDocumentOperations(table);
   bindAiOperations(table);
+  bindBackupOperations(table);
 }
 
 }  // namespace tb

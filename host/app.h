@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "backup_files.h"
+#include "backup_snapshots.h"
+#include "backup_records.h"
+#include "download_shelf.h"
 #include "brand.h"
 #include "customer_store.h"
 #include "exchange_rates.h"
@@ -128,6 +133,26 @@ class App {
   // Replaces the compiled update service (tests).
   void setUpdateService(std::unique_ptr<UpdateService> service) { updates_ = std::move(service); }
 
+  // ---- Backup and restore (app_backup.cc) ----
+  // The tenant's process lock this process holds shared (main.cc takes it); restoring needs it.
+  void setTenantLock(std::optional<TenantProcessLock> lock) { tenantLock_ = std::move(lock); }
+  // `interfaceKeys`: the page's stored keys as JSON object text. Through the save dialog;
+  // an empty path when the user cancelled.
+  Result<BackupSaved> CreateBackup(const std::string& interfaceKeys);
+  // Serve mode: the backup as a download that the page fetches once (see DownloadShelf).
+  Result<BackupDownload> PrepareBackupDownload(const std::string& interfaceKeys);
+  // Through the open dialog; restored=false when the user cancelled.
+  Result<BackupRestored> RestoreBackup(const std::string& interfaceKeys);
+  Result<std::vector<SnapshotInfo>> ListBackupSnapshots();
+  Result<BackupRestored> RestoreBackupSnapshot(const std::string& snapshotId, const std::string& interfaceKeys);
+  // The keys a restore brought, once (then the file is gone); "" when there are none.
+  Result<std::string> TakeRestoredInterfaceKeys();
+  BackupProgressView GetBackupProgress();
+  // Restores `archive` in this process: the lock upgraded, the stores closed and reopened on
+  // next use. Refused while another process of the tenant runs.
+  Result<BackupRestored> restoreFrom(const std::filesystem::path& archive, const std::string& interfaceKeys);
+  DownloadShelf& downloads() { return downloads_; }
+
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<StoreLease<CustomerStore>> customerDatabase();
   Result<StoreLease<ProductStore>> productDatabase();
@@ -162,6 +187,16 @@ class App {
   void bindDocumentOperations(OperationTable& table);
   Status startWindow(const Arguments& args, std::string_view failureFormat);
   void bindAiOperations(OperationTable& table);
+  void bindBackupOperations(OperationTable& table);
+  // Closes the four stores and keeps them locked (customer, product, document, order) until
+  // `whileClosed` returned; later uses open them again.
+  template <class F>
+  auto withStoresClosed(F whileClosed) -> decltype(whileClosed());
+  Result<std::filesystem::path> dataFolder() const;
+  BackupSource backupSource(const std::filesystem::path& folder, const std::string& interfaceKeys) const;
+  // Runs `work` as the one backup or restore of this process, reporting its progress.
+  template <class F>
+  auto exclusiveBackupWork(std::string_view phase, F work) -> decltype(work(BackupProgressFn()));
 
   std::atomic<framework::Context*> ctx_{nullptr};
   BrandConfig brand_;
@@ -183,9 +218,32 @@ class App {
   DragState drag_;
   DesktopOpener desktopOpener_;
   ExecutableLocator locateExecutable_;
+  std::optional<TenantProcessLock> tenantLock_;
+  std::mutex backupMu_;  // guards backupProgress_
+  BackupProgressView backupProgress_;
+  std::atomic<bool> backupBusy_{false};
+  DownloadShelf downloads_;
 };
 
 // The import dialog of an asset kind: title "选择产品素材", one filter chosen by the kind.
 framework::OpenDialogOptions productAssetDialogOptions(const std::string& kind);
+
+}  // namespace tb
+
+namespace tb {
+
+template <class F>
+auto App::withStoresClosed(F whileClosed) -> decltype(whileClosed()) {
+  // Fixed order, every lock kept until the work is done; released in reverse.
+  std::lock_guard<std::mutex> customerLock(customers_.mutex());
+  std::lock_guard<std::mutex> productLock(products_.mutex());
+  std::lock_guard<std::mutex> documentLock(documents_.mutex());
+  std::lock_guard<std::mutex> orderLock(orders_.mutex());
+  customers_.closeLocked();
+  products_.closeLocked();
+  documents_.closeLocked();
+  orders_.closeLocked();
+  return whileClosed();
+}
 
 }  // namespace tb

@@ -10,6 +10,7 @@
 #include "framework/embedded_assets.h"
 #include "framework/framework.h"
 #include "process_roles.h"
+#include "tenant_database.h"
 #include "serve/serve_mode.h"
 #include "support/allocator.h"
 #include "update_apply.h"
@@ -40,6 +41,7 @@ int runServe(const StartupPlan& plan, App& app, const tb::OperationTable& operat
   tb::serve::ServeOptions options;
   options.port = plan.servePort;
   options.token = tb::serve::newServeToken();
+  options.downloads = &app.downloads();
   // Once serving ends: network calls still running are cut short, and the stores close as
   // soon as the last running operation lets go of them.
   std::once_flag shutDown;
@@ -67,9 +69,28 @@ int main(int argc, char** argv) {
   const StartupPlan& plan = std::get<StartupPlan>(planned);
   if (plan.role == StartupPlan::Role::updateHelper) {
     auto request = tb::parseUpdateApplyRequest(args, tb::tempDir().string());
-    tb::Status done = request.ok() ? tb::runUpdateHelper(request->request) : tb::Status(request.error());
+    auto snapshot = [] { return tb::snapshotBeforeUpdate(tb::compiledBrandManifest(), tb::compiledAppVersion()); };
+    tb::Status done = request.ok() ? tb::runUpdateHelper(request->request, {}, snapshot) : tb::Status(request.error());
     if (!done.ok()) printLine("Update error: " + done.error().message);
     return 0;
+  }
+  auto dataFolder = tb::tenantDataFolder(plan.brand.tenantCode);
+  if (plan.role == StartupPlan::Role::backupCommand) {
+    if (!dataFolder.ok()) {
+      printLine("Error: " + dataFolder.error().message);
+      return tb::kBackupCommandFailureStatus;
+    }
+    return tb::runBackupCommand(plan.backup, plan.brand, tb::compiledAppVersion(), *dataFolder, std::cout, std::cerr);
+  }
+  // Every process that uses the data holds the tenant's lock, so a restore runs alone.
+  std::optional<tb::TenantProcessLock> tenantLock;
+  if (dataFolder.ok()) {
+    auto entered = tb::enterTenantData(*dataFolder);
+    if (!entered.ok()) {
+      printLine("Error: " + entered.error().message);
+      return plan.role == StartupPlan::Role::serve ? tb::kServeStartFailureStatus : 0;
+    }
+    tenantLock = std::move(entered).value();
   }
   auto assets = tb::framework::embeddedAssets();
   if (!assets.ok()) {
@@ -78,6 +99,7 @@ int main(int argc, char** argv) {
   }
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);
+  app.setTenantLock(std::move(tenantLock));
   const bool mainWindow =
       plan.role == StartupPlan::Role::window && app.GetLaunchContext().mode == "main";
   if (mainWindow) {

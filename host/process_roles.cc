@@ -62,6 +62,14 @@ std::variant<StartupPlan, StartupFailure> planRole(const Arguments& args, std::s
   }
   auto brand = loadBrandConfig(brandManifest);
   if (!brand.ok()) return fail("Brand error: ", brand.error());
+  auto backup = backupCommandFromArgs(args);
+  if (!backup.ok()) return fail("Error: ", backup.error());
+  if (backup->kind != BackupCommand::Kind::none) {
+    plan.role = StartupPlan::Role::backupCommand;
+    plan.brand = brand.value();
+    plan.backup = backup.value();
+    return plan;
+  }
   auto profileDir = defaultWebviewUserDataPath(brand.value().tenantCode);
   if (!profileDir.ok()) return fail("Brand profile error: ", profileDir.error());
 
@@ -91,7 +99,9 @@ std::variant<StartupPlan, StartupFailure> planStartup(const Arguments& args, std
                                                       const std::string& tempDir) {
   auto planned = planRole(args, brandManifest, tempDir);
   auto* failure = std::get_if<StartupFailure>(&planned);
-  if (failure && hasArgument(args, serve::kServeFlag)) failure->exitStatus = kServeStartFailureStatus;
+  if (failure && (hasArgument(args, serve::kServeFlag) || asksForBackupCommand(args))) {
+    failure->exitStatus = kServeStartFailureStatus;
+  }
   return planned;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backup_command.h"
 #include "brand.h"
 #include "framework/framework.h"
 #include "launch_context.h"
@@ -29,18 +30,20 @@ inline constexpr std::string_view kAutomationFlag = "--tarnwick-automation";
 inline constexpr std::string_view kApplyUpdateFlag = "--tarnwick-apply-update";
 
 struct StartupPlan {
-  enum class Role { updateHelper, window, serve };
+  enum class Role { updateHelper, window, serve, backupCommand };
   Role role = Role::window;
   BrandConfig brand;
   std::vector<std::string> launchValues;  // tool, record, source, relation
   std::string updateHealth;               // cleaned health-file path, empty when none
   framework::WindowDescription window;    // role == window
   int servePort = 0;                      // role == serve
+  BackupCommand backup;                   // role == backupCommand
 };
 
 // The console line of a failed start-up, without the line break: "Error: …",
 // "Brand error: …" or "Brand profile error: …", and the process's exit status: 0 for the
-// window roles, kServeStartFailureStatus when it was asked to serve, so that scripts can tell.
+// window roles, kServeStartFailureStatus when it was asked to serve or to back up or restore, so
+// that scripts can tell.
 struct StartupFailure {
   std::string line;
   int exitStatus = 0;

@@ -164,13 +164,21 @@ Status launchAndWaitForHealth(const fs::path& target, const fs::path& health, co
   }
 }
 
-Status runUpdateHelper(const UpdateApplyRequest& request, const UpdateHelperTimings& timings) {
+Status runUpdateHelper(const UpdateApplyRequest& request, const UpdateHelperTimings& timings,
+                       const BeforeReplace& beforeReplace) {
   if (Status exited = waitForProcessExit(request.pid, timings.starterExit); !exited.ok()) return exited;
   const fs::path health = request.health;
   auto launch = [&health, &timings](const fs::path& target) -> Status {
     if (Status reset = resetUpdateShutdown(); !reset.ok()) return reset;
     return launchAndWaitForHealth(target, health, timings);
   };
+  if (beforeReplace) {
+    if (Status kept = beforeReplace(); !kept.ok()) {
+      removeQuietly(request.staged);
+      (void)launch(request.target);
+      return errorf("备份当前数据失败，未应用更新: %w", kept.error());
+    }
+  }
   return replaceExecutable(request.target, request.staged, request.size, request.sha256, launch, timings);
 }
 

@@ -44,7 +44,12 @@ struct UpdateHelperTimings {
   std::chrono::milliseconds healthPoll{150};
 };
 
-Status runUpdateHelper(const UpdateApplyRequest& request, const UpdateHelperTimings& timings = {});
+// `beforeReplace` runs once the starter has ended and before the executable is touched (the
+// snapshot of the user's data); when it fails the update stops there, the old program is started
+// again and the error is returned as "备份当前数据失败，未应用更新: %w".
+using BeforeReplace = std::function<Status()>;
+Status runUpdateHelper(const UpdateApplyRequest& request, const UpdateHelperTimings& timings = {},
+                       const BeforeReplace& beforeReplace = nullptr);
 
 using LaunchFunction = std::function<Status(const std::filesystem::path& target)>;
 Status replaceExecutable(const std::filesystem::path& target, const std::filesystem::path& staged,

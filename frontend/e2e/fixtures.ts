@@ -61,7 +61,7 @@ function isolatedUserEnv(root: string): NodeJS.ProcessEnv {
 }
 
 // The folders isolatedUserEnv made under `root`, used again.
-function reusedUserEnv(root: string): NodeJS.ProcessEnv {
+export function reusedUserEnv(root: string): NodeJS.ProcessEnv {
   const env: NodeJS.ProcessEnv = {};
   for (const [name, dir] of Object.entries(USER_FOLDERS)) env[name] = path.join(root, dir);
   env.TARNWICK_FX_BASE_URL = NO_RATES_SERVICE;
@@ -99,14 +99,18 @@ export interface RunningHost extends ServedHost {
 
 // The real host in serve mode on private folders (fresh ones unless `root` is given), with
 // `env` added to its environment.
+export function hostExecutable(): string {
+  const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
+  return path.join(buildDir, "tarnwick-box");
+}
+
 export async function startServedHost(
   env: NodeJS.ProcessEnv = {},
   root?: string,
 ): Promise<RunningHost> {
-  const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
   const dataRoot = root ?? scratchFolder("tarnwick-serve-");
   const userEnv = root ? reusedUserEnv(root) : isolatedUserEnv(dataRoot);
-  const child = spawn(path.join(buildDir, "tarnwick-box"), ["--serve"], {
+  const child = spawn(hostExecutable(), ["--serve"], {
     env: { ...process.env, ...userEnv, ...env },
     stdio: ["ignore", "pipe", "inherit"],
   });

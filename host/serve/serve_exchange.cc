@@ -1,5 +1,7 @@
 #include "serve/serve_exchange.h"
 
+#include "backup_files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -93,6 +95,13 @@ bool announcesBody(MHD_Connection* connection) {
 void freeText(void* text) { delete static_cast<std::string*>(text); }
 
 MHD_Response* libraryResponse(HttpResponse& response) {
+  if (response.fileBody) {
+    Result<OpenedFile> file = openAndUnlink(*response.fileBody);
+    if (!file.ok()) return nullptr;
+    MHD_Response* made = MHD_create_response_from_fd(static_cast<std::uint64_t>(file->size), file->fd);
+    if (!made) closeDescriptor(file->fd);
+    return made;
+  }
   if (response.lastingBody) {
     return MHD_create_response_from_buffer(response.lastingBody->size(),
                                            const_cast<char*>(response.lastingBody->data()),

@@ -84,7 +84,7 @@ Status runServeMode(const OperationTable& operations, const framework::AssetTree
   if (!listener) return listener.error();
   // Before the library starts any thread, so that all of them inherit the blocked signals.
   routeStopSignalsTo(requestStop);
-  const ServeRouter router(operations, assets, options.token, listener->port);
+  const ServeRouter router(operations, assets, options.token, listener->port, options.downloads);
   ExchangeContext context{router, options.limits};
   // Handed over: the library closes it when it stops. A failed start may leave it open,
   // which does not matter as serving ends there.

@@ -25,6 +25,10 @@
 #include "operation_table.h"
 #include "support/result.h"
 
+namespace tb {
+class DownloadShelf;
+}
+
 namespace tb::serve {
 
 // What keeps a local process without the token from wearing the server out. Each connection
@@ -49,6 +53,8 @@ struct ServeOptions {
   // Called once serving ends, on the serving thread, before it waits for the operations
   // still running: the place to cut their network calls short.
   std::function<void()> onStopping;
+  // Files prepared for download ("/download/{id}"); none when null. Must outlive serving.
+  DownloadShelf* downloads = nullptr;
 };
 
 // A fresh random token of 256 bits in URL-safe characters (unpadded base64url, 43 of them).

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kApiPrefix = "/api/";
 constexpr std::string_view kJson = "application/json";
 constexpr std::string_view kBearer = "bearer";
+constexpr std::string_view kDownloadPrefix = "/download/";
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -75,6 +76,24 @@ void markNoSniff(HttpResponse& response) {
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
 }
 
+// RFC 5987 value characters kept, every other byte as %XX.
+std::string percentEncodeFilename(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 HttpResponse refusal(int status, std::string_view message) {
@@ -93,14 +112,15 @@ bool constantTimeEquals(std::string_view a, std::string_view b) {
 }
 
 ServeRouter::ServeRouter(const OperationTable& operations, const framework::AssetTree& assets,
-                         std::string token, int port)
+                         std::string token, int port, DownloadShelf* downloads)
     : operations_(operations),
       assets_(assets),
       token_(std::move(token)),
       port_(port),
       index_(assets.find("/index.html")),
       bindingScript_(framework::hostBindingScript(operations.names(false),
-                                                  framework::BindingTransport::loopbackHttp)) {
+                                                  framework::BindingTransport::loopbackHttp)),
+      downloads_(downloads) {
   if (index_) indexPage_ = withHostBindingTag(index_->bytes);
 }
 
@@ -130,6 +150,8 @@ HttpResponse ServeRouter::respond(const HttpRequest& request) const {
                  " or localhost:" + std::to_string(port_));
   } else if (request.path.starts_with(kApiPrefix)) {
     response = request.method == "POST" ? respondToApi(request) : methodNotAllowed("POST");
+  } else if (downloads_ != nullptr && request.path.starts_with(kDownloadPrefix)) {
+    response = request.method == "POST" ? respondWithDownload(request) : methodNotAllowed("POST");
   } else if (request.method == "GET" || request.method == "HEAD") {
     response = respondWithAsset(request);
   } else {
@@ -162,6 +184,24 @@ HttpResponse ServeRouter::respondToApi(const HttpRequest& request) const {
   } else {
     response = fromCallResult(operations_.call(name, request.body));
   }
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
+HttpResponse ServeRouter::respondWithDownload(const HttpRequest& request) const {
+  HttpResponse response;
+  if (!tokenMatches(request.authorization)) {
+    response = errorResponse(401, "missing or wrong token");
+    response.headers.emplace_back("WWW-Authenticate", "Bearer");
+    return response;
+  }
+  std::optional<DownloadShelf::Item> item =
+      downloads_->take(std::string(request.path.substr(kDownloadPrefix.size())));
+  if (!item) return errorResponse(404, "download not found");
+  response.contentType = item->contentType;
+  response.fileBody = item->path;
+  response.headers.emplace_back("Content-Disposition",
+                                "attachment; filename*=UTF-8''" + percentEncodeFilename(item->fileName));
   response.headers.emplace_back("Cache-Control", "no-store");
   return response;
 }

@@ -6,6 +6,7 @@
 // Thread safety: immutable after construction; respond() may run on many threads at once
 // (the operations' handlers must allow that, as OperationTable requires).
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "framework/asset_tree.h"
+#include "download_shelf.h"
 #include "operation_table.h"
 
 namespace tb::serve {
@@ -33,6 +35,9 @@ struct HttpResponse {
   // Sent instead of `body` when set: bytes that outlive every response (the embedded
   // interface, the router's own pages), so that a large font is never copied per request.
   std::optional<std::string_view> lastingBody;
+  // Sent instead of either when set: a file handed over with the response, removed from the
+  // disk once the response has it open.
+  std::optional<std::filesystem::path> fileBody;
   std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
 
   std::string_view content() const { return lastingBody ? *lastingBody : body; }
@@ -42,8 +47,10 @@ class ServeRouter {
  public:
   // `operations` and `assets` must outlive the router. `port` is the one the server listens
   // on: the only one a Host header may name.
+  // `downloads`, when given, answers "POST /download/{id}" (token required) with the file
+  // put there under that id, once.
   ServeRouter(const OperationTable& operations, const framework::AssetTree& assets,
-              std::string token, int port);
+              std::string token, int port, DownloadShelf* downloads = nullptr);
 
   HttpResponse respond(const HttpRequest& request) const;
 
@@ -57,6 +64,7 @@ class ServeRouter {
   bool tokenMatches(const std::optional<std::string_view>& authorization) const;
   HttpResponse respondToApi(const HttpRequest& request) const;
   HttpResponse respondWithAsset(const HttpRequest& request) const;
+  HttpResponse respondWithDownload(const HttpRequest& request) const;
 
   const OperationTable& operations_;
   const framework::AssetTree& assets_;
@@ -65,6 +73,7 @@ class ServeRouter {
   std::optional<framework::Asset> index_;
   std::string indexPage_;
   std::string bindingScript_;
+  DownloadShelf* downloads_;
 };
 
 // A refusal made by the server itself, such as 413 for a body over its limit, in the same

@@ -108,7 +108,7 @@ describe('self-update in the window', () => {
     await first.close();
   });
 
-  it('the helper installs a new version whose window reports health, and keeps no backup', async () => {
+  it('the helper keeps a snapshot of the data, installs a new version whose window reports health, and keeps no backup of the program', async () => {
     const install = path.join(env.root, 'install');
     mkdirSync(install, { recursive: true });
     const target = path.join(install, 'tarnwick-box');
@@ -131,6 +131,9 @@ describe('self-update in the window', () => {
     helper.stderr.on('data', (chunk) => { errors += chunk; });
     assert.equal(await exitOf(helper), 0);
     assert.equal(errors, '');
+    // The data as it was before the new version opened it.
+    const snapshots = readdirSync(path.join(env.root, 'config', 'TarnwickBox', 'snapshots'));
+    assert.equal(snapshots.filter((name) => /^snapshot-\d{8}T\d{9}-update\.zip$/.test(name)).length, 1, snapshots.join());
     assert.equal(readFileSync(health, 'utf8'), 'ok');
     assert.ok(!existsSync(`${target}.previous`));
     assert.ok(!existsSync(staged));

@@ -6,6 +6,7 @@ import type { DesktopPlatform } from "../bridge/types";
 import type { SettingId } from "../shell/appState";
 import type { FontScale } from "../shell/fontScale";
 import type { UpdateState } from "../shell/updateFlow";
+import { BackupPanel } from "./BackupPanel";
 import { BehaviourSwitches } from "./BehaviourSwitches";
 import { FontSizeBlock } from "./FontSizeBlock";
 import { QuitConfirm } from "./QuitConfirm";
@@ -78,6 +79,7 @@ export function SettingsPage(props: SettingsPageProps) {
               onToast={props.onToast}
             />
           </section>
+          <BackupPanel />
         </div>
         <SystemPanel
           version={props.version}

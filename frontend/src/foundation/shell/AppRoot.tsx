@@ -21,6 +21,7 @@ import {
 } from "../bridge";
 import type { DesktopPlatform } from "../bridge/types";
 import { useBrand } from "../brand/BrandProvider";
+import { adoptRestoredInterfaceKeys } from "../settings/adoptRestoredKeys";
 import { SettingsPage } from "../settings/SettingsPage";
 import { readStoredText } from "../storage/storage";
 import { appReducer, initialAppState, type WindowMode } from "./appState";
@@ -114,6 +115,12 @@ export function AppRoot() {
   const goHome = useCallback(() => dispatch({ type: "GO_HOME" }), []);
 
   useEffect(reportHealthyOnce, []);
+  // Keys a command-line restore left for the page: written into storage, then shown.
+  useEffect(() => {
+    void adoptRestoredInterfaceKeys(brand.tenantCode).then((written) => {
+      if (written) window.location.reload();
+    });
+  }, [brand.tenantCode]);
 
   useEffect(() => {
     let live = true;
