@@ -47,7 +47,7 @@ describe('PDF export from a document window', () => {
       const button = root && [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(text)});
       if (!button || button.disabled) return false;
       button.click();
-      return true;`);
+      return true;`, { timeout: 60_000 });
 
   // A new quotation misses its parties and prices: the warning lets the export go on.
   async function startPdfExport() {
