@@ -33,15 +33,21 @@ function launchRow(page: Page) {
   return page.getByRole("listitem").filter({ has: launchSwitch(page) });
 }
 
+// The platform line and the switch come from the same host answer: once the line names Linux,
+// the switch shows the entry.
+async function openSettingsAnswered(page: Page): Promise<void> {
+  await openSettings(page);
+  await expect(page.getByText("Linux 桌面端", { exact: true })).toBeVisible();
+}
+
 async function openSettingsPage(page: Page): Promise<void> {
   await page.goto(host.url);
   await expectShellReady(page, NAME_ZH);
-  await openSettings(page);
+  await openSettingsAnswered(page);
 }
 
 test("names Linux and keeps the log-in start as an autostart entry", async ({ page }) => {
   await openSettingsPage(page);
-  await expect(page.getByText("Linux 桌面端", { exact: true })).toBeVisible();
   await expect(page.getByText("Windows 桌面端")).toHaveCount(0);
   await expect(launchRow(page)).toContainText(`登录系统后自动启动${NAME_ZH}`);
   await expect(launchRow(page).getByText("下一阶段")).toHaveCount(0);
@@ -59,11 +65,11 @@ test("names Linux and keeps the log-in start as an autostart entry", async ({ pa
 
   // The switch shows the entry as the desktop has it, not a remembered choice.
   await page.reload();
-  await openSettings(page);
+  await openSettingsAnswered(page);
   await expect(launchSwitch(page)).toBeChecked();
   rmSync(autostartEntry());
   await page.reload();
-  await openSettings(page);
+  await openSettingsAnswered(page);
   await expect(launchSwitch(page)).not.toBeChecked();
 
   await launchSwitch(page).click();

@@ -90,6 +90,7 @@ TEST(StartupSequenceTest, RolesWindowsAndConsoleMessages) {
     EXPECT_EQ(w.background.alpha, c.expected.background.alpha);
     EXPECT_EQ(plan.launchValues, c.expected.launchValues);
     EXPECT_TRUE(w.userDataPath.empty()) << "the default tenant keeps the framework's own profile";
+    EXPECT_EQ(w.applicationId, "tarnwick-box");
     EXPECT_FALSE(w.automationAllowed);
   }
 }
@@ -119,6 +120,8 @@ TEST(StartupSequenceTest, BrandDecidesTitleBackgroundAndProfileFolder) {
   ASSERT_TRUE(std::holds_alternative<StartupPlan>(planned)) << std::get<StartupFailure>(planned).line;
   const auto& plan = std::get<StartupPlan>(planned);
   EXPECT_EQ(plan.window.title, "阿克米盒子 · 销售合同 Sales Contract");
+  // Document windows too carry the tenant's desktop id, so the dock groups them with its entry.
+  EXPECT_EQ(plan.window.applicationId, "tarnwick-box-acme");
   EXPECT_EQ(plan.window.background.red, 243);
   EXPECT_EQ(plan.window.background.alpha, 255);
   fs::path profile = folders.config() / "TarnwickBox" / "tenants" / "acme" / "webview";
