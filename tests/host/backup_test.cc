@@ -117,6 +117,15 @@ TEST_F(BackupTest, RestoreBringsBackEveryRecordAndKeepsTheReplacedDataAsASnapsho
   }
 }
 
+TEST_F(BackupTest, RestoreOnAMachineWithoutDataMakesTheFolderAndKeepsNoSnapshot) {
+  const fs::path fresh = temp_.path() / "fresh" / "TarnwickBox";
+  auto restored = restoreBackup({archive(), fresh, kTenant, "0.3.7"});
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  EXPECT_TRUE(restored->snapshot.empty());
+  EXPECT_FALSE(fs::exists(fresh / "snapshots"));
+  EXPECT_EQ(testing::storeFingerprint(fresh), testing::storeFingerprint(newData()));
+}
+
 TEST_F(BackupTest, ArchiveHoldsManifestWithEveryFileAndNothingElse) {
   auto items = testing::readZip(archive());
   ASSERT_FALSE(items.empty());
