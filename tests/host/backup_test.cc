@@ -229,7 +229,7 @@ TEST_F(BackupTest, DamagedArchivesAreRefusedWithTheirMessageAndNothingChanges) {
       {"symbolic link entry",
        [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::symlink, "/etc/passwd"}}); },
        "backup archive entry \"customers.db\" is a symbolic link"},
-      {"device entry", [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::device}}); },
+      {"device entry", [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::device, ""}}); },
        "backup archive entry \"customers.db\" is not a regular file"},
       {"10 GB more than the free space",
        [&](const fs::path& p) {
