@@ -7,6 +7,7 @@
 #include "backup_layout.h"
 #include "backup_snapshots.h"
 #include "backup_verify.h"
+#include "sqlite_database.h"
 #include "support/crypto.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -174,6 +175,8 @@ Result<Marker> stageRestore(const RestoreRequest& request, const BackupProgressF
 }  // namespace
 
 Result<RestoreOutcome> restoreBackup(const RestoreRequest& request, const BackupProgressFn& progress) {
+  // A first restore on a new machine finds no data folder yet.
+  if (Status made = createDatabaseDirectory(request.dataFolder); !made.ok()) return errorf("restore backup: %w", made.error());
   if (Result<RestoreRecovery> earlier = finishInterruptedRestore(request.dataFolder); !earlier.ok()) {
     return earlier.error();
   }

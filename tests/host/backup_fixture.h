@@ -136,9 +136,9 @@ inline std::string treeDigest(const bfs::path& folder) {
 struct ZipItem {
   enum class Kind { file, symlink, hardlink, device };
   std::string name;
-  std::string bytes;
+  std::string bytes = {};
   Kind kind = Kind::file;
-  std::string target;  // links
+  std::string target = {};  // links
 };
 
 // Writes the items as a ZIP archive in their order, exactly as given (no checks).

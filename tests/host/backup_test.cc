@@ -117,6 +117,15 @@ TEST_F(BackupTest, RestoreBringsBackEveryRecordAndKeepsTheReplacedDataAsASnapsho
   }
 }
 
+TEST_F(BackupTest, RestoreOnAMachineWithoutDataMakesTheFolderAndKeepsNoSnapshot) {
+  const fs::path fresh = temp_.path() / "fresh" / "TarnwickBox";
+  auto restored = restoreBackup({archive(), fresh, kTenant, "0.3.7"});
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  EXPECT_TRUE(restored->snapshot.empty());
+  EXPECT_FALSE(fs::exists(fresh / "snapshots"));
+  EXPECT_EQ(testing::storeFingerprint(fresh), testing::storeFingerprint(newData()));
+}
+
 TEST_F(BackupTest, ArchiveHoldsManifestWithEveryFileAndNothingElse) {
   auto items = testing::readZip(archive());
   ASSERT_FALSE(items.empty());
@@ -220,7 +229,7 @@ TEST_F(BackupTest, DamagedArchivesAreRefusedWithTheirMessageAndNothingChanges) {
       {"symbolic link entry",
        [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::symlink, "/etc/passwd"}}); },
        "backup archive entry \"customers.db\" is a symbolic link"},
-      {"device entry", [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::device}}); },
+      {"device entry", [&](const fs::path& p) { return craft(p, {{"customers.db", "", ZipItem::Kind::device, ""}}); },
        "backup archive entry \"customers.db\" is not a regular file"},
       {"10 GB more than the free space",
        [&](const fs::path& p) {
