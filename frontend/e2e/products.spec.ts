@@ -154,7 +154,9 @@ test.describe("products in serve mode", () => {
     await expect(catalogue(page).getByRole("listitem").nth(0)).toContainText("折叠收纳箱 二代");
     await expect(catalogue(page).getByRole("listitem").nth(1)).toContainText("Garden Hose");
     await expect(catalogue(page).getByRole("listitem")).toHaveCount(before + 1);
-    await expect(entry(page, "折叠收纳箱")).toHaveCount(1);
+    // Updated, not added: one entry carries the SKU in any letter case (other tests on this
+    // host may add boxes of their own).
+    await expect(catalogue(page).getByRole("button").filter({ hasText: /\bbx-100\b/i })).toHaveCount(1);
     await expect(editor(page).getByLabel("箱长 cm", { exact: true })).toHaveValue("60");
     await editorTab(page, "基础资料");
     await expect(editor(page).getByLabel("备注")).toHaveValue("新款");
