@@ -20,5 +20,7 @@ export default defineConfig({
   test: {
     environment: "node",
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    // Cases that load pdfmake, ExcelJS or the CJK font take seconds on a busy 2-core machine.
+    testTimeout: 30_000,
   },
 });
