@@ -270,6 +270,10 @@ async function photosAndThumbnails(page: Page, served: RunningHost): Promise<voi
   await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740.png") });
   await page.getByRole("button", { name: "素材库", exact: true }).click();
   await expect(materials(page)).toBeVisible();
+  // The drawer slides in: the picture is taken once it has arrived, inside the window.
+  await expect.poll(() => materials(page).evaluate((panel) => getComputedStyle(panel).transform)).toBe("none");
+  const drawer = (await materials(page).boundingBox())!;
+  expect(drawer.x + drawer.width).toBeLessThanOrEqual(740);
   await page.screenshot({ path: path.join(ARTIFACTS_DIR, "products-740-drawer.png") });
   await materials(page).getByRole("button", { name: "关闭素材库" }).click();
   await expect(materials(page)).toBeHidden();
