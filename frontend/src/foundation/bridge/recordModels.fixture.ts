@@ -1,43 +1,8 @@
 // Small stand-ins for the features' record models, for the bridge's own tests: three demo
 // customers (ids and names as the real set has them) and two demo products.
-import { blankCustomer } from "./blankRecords";
+import { blankCustomer, blankProduct } from "./blankRecords";
 import type { RecordModels } from "./index";
-import type { CustomerRecord, ProductRecord } from "./types";
-
-function blankProduct(id: string): ProductRecord {
-  return {
-    id,
-    sku: "",
-    name: "",
-    englishName: "",
-    category: "",
-    material: "",
-    unit: "",
-    hsCode: "",
-    currency: "",
-    referencePrice: 0,
-    moq: 0,
-    supplyLink: "",
-    productLength: 0,
-    productWidth: 0,
-    productHeight: 0,
-    productWeight: 0,
-    packageLength: 0,
-    packageWidth: 0,
-    packageHeight: 0,
-    netWeight: 0,
-    grossWeight: 0,
-    unitsPerCarton: 0,
-    packagingMethod: "",
-    cartonMark: "",
-    salesPitch: "",
-    notes: "",
-    questions: [],
-    assets: [],
-    createdAt: "",
-    updatedAt: "",
-  };
-}
+import type { CustomerRecord } from "./types";
 
 const customer = (id: string, company: string): CustomerRecord => ({
   ...blankCustomer(id),
@@ -60,7 +25,7 @@ export const fixtureModels: RecordModels = {
     }),
   },
   demoProducts: () => [
-    { ...blankProduct("demo-storage-box"), name: "折叠收纳箱" },
-    { ...blankProduct("demo-camping-chair"), name: "便携露营椅" },
+    { ...blankProduct("demo-storage-box", ""), name: "折叠收纳箱" },
+    { ...blankProduct("demo-camping-chair", ""), name: "便携露营椅" },
   ],
 };
