@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "backup_create.h"
-#include "backup_restore.h"
-#include "backup_verify.h"
-#include "customer_store.h"
-#include "document_store.h"
-#include "order_store.h"
-#include "product_store.h"
+#include "backup/backup_create.h"
+#include "backup/backup_restore.h"
+#include "backup/backup_verify.h"
+#include "customers/customer_store.h"
+#include "customers/order_store.h"
+#include "documents/document_store.h"
+#include "products/product_store.h"
 #include "support/allocator.h"
 #include "support/timestamps.h"
 
@@ -75,7 +75,7 @@ void seed(const fs::path& data, const Scale& scale) {
     c.contactName = "Contact " + std::to_string(i);
     c.email = "buyer" + std::to_string(i) + "@example.com";
     c.notes = std::string(300, 'n');
-    mustOk((*customers)->SaveContact(c), "save customer");
+    mustOk((*customers)->saveContact(c), "save customer");
   }
   auto documents = tb::DocumentStore::open(data / "documents.db");
   mustOk(documents, "open documents");
@@ -87,7 +87,7 @@ void seed(const fs::path& data, const Scale& scale) {
     d.status = "草稿";
     d.currency = "USD";
     d.payload = R"({"items":[)" + std::string(1500, ' ') + "]}";
-    mustOk((*documents)->Save(d, tb::nowUtc()), "save document");
+    mustOk((*documents)->save(d, tb::nowUtc()), "save document");
   }
   mustOk(tb::OrderStore::open(data / "orders.db"), "open orders");
   mustOk(tb::ProductStore::newProductStore(data / "products.db", data / "产品素材库"), "open products");

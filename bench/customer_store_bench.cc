@@ -1,5 +1,5 @@
 // The ListCustomers operation over a large customer book, in its steps: the rows read bare
-// through the sqlite3 library, List (read and decode), the answer's JSON text, and the whole
+// through the sqlite3 library, list (read and decode), the answer's JSON text, and the whole
 // bound operation as the window and serve mode call it. Wall-clock and processor time, the
 // latter being the work itself when other programs share the cores.
 //
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "customer_record.h"
-#include "customer_store.h"
-#include "operation_table.h"
+#include "customers/customer_record.h"
+#include "customers/customer_store.h"
+#include "framework/operation_table.h"
 #include "support/allocator.h"
 #include "support/uuid.h"
 
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   must(opened.ok(), "open store");
   tb::CustomerStore& store = *opened.value();
   tb::OperationTable table;
-  table.add("ListCustomers", false, tb::bindArguments<>([&] { return store.List(); }));
+  table.add("ListCustomers", false, tb::bindArguments<>([&] { return store.list(); }));
 
   Samples bare, list, encode, operation;
   std::size_t answerBytes = 0;
@@ -157,14 +157,14 @@ int main(int argc, char** argv) {
     bare.measure([&] { must(bareRead(file) > 0, "bare read"); });
     std::vector<CustomerRecord> listed;
     list.measure([&] {
-      auto result = store.List();
+      auto result = store.list();
       must(result.ok(), "list");
       listed = std::move(result).value();
     });
     encode.measure([&] { answerBytes = tb::encodeCustomers(listed).size(); });
     operation.measure([&] {
       auto answer = table.call("ListCustomers", std::string_view("[]"));
-      must(answer.status == tb::CallResult::Status::ok, "ListCustomers");
+      must(answer.status == tb::CallResult::Outcome::ok, "ListCustomers");
     });
   }
   std::printf("ListCustomers over %d customers (%d in the book with the demonstration ones), "
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
 #endif
   );
   print("rows read bare (sqlite3)", bare);
-  print("List (read and decode)", list);
+  print("list (read and decode)", list);
   print("answer text from the records", encode);
   print("ListCustomers operation", operation);
   std::printf("figure customers.store.list %.3f ms\n", medianOf(list.cpu) / 1e3);

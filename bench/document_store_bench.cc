@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "document_sql.h"
-#include "document_store.h"
+#include "documents/document_sql.h"
+#include "documents/document_store.h"
 #include "support/allocator.h"
 #include "support/json.h"
 #include "support/timestamps.h"
@@ -245,7 +245,7 @@ void benchNewDrafts(const fs::path& root, int saves) {
   // Interleaved so all see the same file growth and disk state.
   Samples store, bare, bareDefault;
   for (int i = 0; i < saves; ++i) {
-    store.measure([&] { must(setup.store->Save(draft, tb::nowUtc()).ok(), "save draft"); });
+    store.measure([&] { must(setup.store->save(draft, tb::nowUtc()).ok(), "save draft"); });
     bare.measure([&] { bareSave(setup.bare); });
     bareDefault.measure([&] { bareSave(setup.bareDefault); });
   }
@@ -254,7 +254,7 @@ void benchNewDrafts(const fs::path& root, int saves) {
 
 void benchFinalisedResaves(const fs::path& root, int saves) {
   Setup setup(root, "finalised-resaves");
-  auto first = setup.store->Save(sampleRecord("已定稿", 2), tb::nowUtc());
+  auto first = setup.store->save(sampleRecord("已定稿", 2), tb::nowUtc());
   must(first.ok(), "first finalised save");
   DocumentRecord current = *first;
   auto bareResave = [&](sqlite3* db) {
@@ -267,7 +267,7 @@ void benchFinalisedResaves(const fs::path& root, int saves) {
   Samples store, bare, bareDefault;
   for (int i = 0; i < saves; ++i) {
     store.measure([&] {
-      auto saved = setup.store->Save(current, tb::nowUtc());
+      auto saved = setup.store->save(current, tb::nowUtc());
       must(saved.ok() && saved->version == 1, "finalised re-save");
       current = std::move(saved).value();
     });
@@ -328,7 +328,7 @@ void benchList(const fs::path& root, int runs) {
   Samples store, bare, bareMapped, bareOrdered, json;
   for (int i = 0; i < runs; ++i) {
     store.measure([&] {
-      auto listed = setup.store->List();
+      auto listed = setup.store->list();
       must(listed.ok() && listed->size() == kListDocuments, "list");
     });
     bare.measure([&] { bareList(setup.bare); });
@@ -336,7 +336,7 @@ void benchList(const fs::path& root, int runs) {
     bareOrdered.measure([&] { bareList(setup.bare, kListOrdered); });
   }
   sqlite3_close(mapped);
-  auto listed = setup.store->List();
+  auto listed = setup.store->list();
   std::size_t bytes = 0;
   for (int i = 0; i < runs; ++i) {
     json.measure([&] {

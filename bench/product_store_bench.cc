@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "asset_file_io.h"
-#include "image_thumbnail.h"
-#include "jpeg_encode.h"
-#include "product_store.h"
-#include "sqlite_statement.h"
+#include "products/asset_file_io.h"
+#include "products/image_thumbnail.h"
+#include "products/jpeg_encode.h"
+#include "products/product_store.h"
+#include "storage/sqlite_statement.h"
 
 namespace fs = std::filesystem;
 
@@ -121,14 +121,14 @@ int main() {
   if (!opened.ok()) fail("open store", opened.error());
   tb::ProductStore& store = *opened.value();
   report("import of the 36-megapixel JPEG (copy + thumbnail)", 5, [&] {
-    auto imported = store.ImportFiles("demo-storage-box", "real-photo", {photo.string()});
+    auto imported = store.importFiles("demo-storage-box", "real-photo", {photo.string()});
     if (!imported.ok()) fail("import", imported.error());
   });
 
   seedLibrary(store, 2000, 20);
   std::size_t listed = 0;
   report("ListProducts, 2,000 products x 20 assets", 10, [&] {
-    auto products = store.List();
+    auto products = store.list();
     if (!products.ok()) fail("list", products.error());
     listed = products->size();
   });

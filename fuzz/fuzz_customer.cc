@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "ai_extraction.h"
+#include "extraction/ai_extraction.h"
 #include "fuzz_input.h"
 #include "support/json.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ai_extraction.h"
+#include "extraction/ai_extraction.h"
 #include "fuzz_input.h"
 #include "support/json.h"
 

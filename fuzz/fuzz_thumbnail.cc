@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "image_decode.h"
-#include "jpeg_encode.h"
+#include "products/image_decode.h"
+#include "products/jpeg_encode.h"
 
 namespace {
 

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "compiled_settings.h"
+#include "app/app.h"
+#include "app/process_roles.h"
+#include "config/compiled_settings.h"
 #include "framework/embedded_assets.h"
 #include "framework/framework.h"
-#include "process_roles.h"
-#include "tenant_database.h"
+#include "platform/user_dirs.h"
 #include "serve/serve_mode.h"
+#include "storage/tenant_database.h"
 #include "support/allocator.h"
-#include "update_apply.h"
-#include "user_dirs.h"
+#include "update/update_apply.h"
+#include "window/native_window_platform.h"
 
 namespace {
 

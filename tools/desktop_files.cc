@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "brand.h"
-#include "desktop_entry.h"
+#include "app/desktop_entry.h"
+#include "config/brand.h"
 #include "file_io.h"
 
 namespace {

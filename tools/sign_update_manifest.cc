@@ -16,8 +16,8 @@
 #include "support/base64.h"
 #include "support/crypto.h"
 #include "support/json.h"
-#include "text_trim.h"
-#include "update_manifest.h"
+#include "support/text_trim.h"
+#include "update/update_manifest.h"
 
 namespace {
 

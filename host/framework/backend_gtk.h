@@ -14,7 +14,7 @@
 
 #include "framework/asset_tree.h"
 #include "framework/framework.h"
-#include "operation_table.h"
+#include "framework/operation_table.h"
 #include "support/result.h"
 
 namespace tb::framework::gtk {
@@ -136,6 +136,16 @@ class FileDialogs {
 };
 
 // ---- Clipboard ---------------------------------------------------------------------------
+// One representation of the clipboard's content: a target name ("text/uri-list") and its bytes.
+struct ClipboardFormat {
+  std::string target;
+  std::string data;
+};
+
+// A file list as GNOME-style file managers paste it: "x-special/gnome-copied-files"
+// ("copy" and one URI per line) and "text/uri-list" (RFC 2483, CRLF after each URI).
+std::vector<ClipboardFormat> fileClipboardFormats(const std::vector<std::string>& absolutePaths);
+
 // Offers `formats` on the desktop clipboard. Main thread only.
 Status setClipboardFormats(const std::vector<ClipboardFormat>& formats);
 
@@ -159,7 +169,7 @@ class WindowContext final : public Context {
   Result<std::vector<std::string>> openMultipleFilesDialog(
       const OpenDialogOptions& options) override;
   Result<std::string> saveFileDialog(const SaveDialogOptions& options) override;
-  Status setClipboard(const std::vector<ClipboardFormat>& formats) override;
+  Status setClipboardFiles(const std::vector<std::string>& absolutePaths) override;
 
   bool quitRequested() const { return quitRequested_; }
   // Applies the minimum and maximum sizes. Main thread only.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/backend_gtk.h"
+#include "support/file_uri.h"
 
 namespace tb::framework::gtk {
 
@@ -24,6 +25,16 @@ void provide(GtkClipboard*, GtkSelectionData* selection, guint index, gpointer d
 void release(GtkClipboard*, gpointer data) { delete static_cast<Offered*>(data); }
 
 }  // namespace
+
+std::vector<ClipboardFormat> fileClipboardFormats(const std::vector<std::string>& absolutePaths) {
+  std::string uriList;
+  std::string copied = "copy";
+  for (const auto& path : absolutePaths) {
+    uriList += fileUri(path) + "\r\n";
+    copied += "\n" + fileUri(path);
+  }
+  return {{"x-special/gnome-copied-files", copied}, {"text/uri-list", uriList}};
+}
 
 Status setClipboardFormats(const std::vector<ClipboardFormat>& formats) {
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);

@@ -10,7 +10,7 @@
 
 #include "framework/asset_tree.h"
 #include "framework/colour.h"
-#include "operation_table.h"
+#include "framework/operation_table.h"
 #include "support/result.h"
 
 namespace tb::framework {
@@ -68,12 +68,6 @@ struct SaveDialogOptions {
   bool showHiddenFiles = false;
 };
 
-// One representation of the clipboard's content: a target name ("text/uri-list") and its bytes.
-struct ClipboardFormat {
-  std::string target;
-  std::string data;
-};
-
 // Window operations, valid from the start-up hook until the shut-down hook returns.
 // Thread safety: every method may be called from any thread; the backend runs the work on
 // the toolkit's main thread and, where a value is returned, waits for it. Dialogs do not
@@ -101,9 +95,10 @@ class Context {
   virtual Result<std::vector<std::string>> openMultipleFilesDialog(const OpenDialogOptions& options) = 0;
   // The chosen path; empty when the user cancelled.
   virtual Result<std::string> saveFileDialog(const SaveDialogOptions& options) = 0;
-  // Replaces the clipboard's content with `formats`, owned by this program until another
-  // program takes the clipboard.
-  virtual Status setClipboard(const std::vector<ClipboardFormat>& formats) = 0;
+  // Replaces the clipboard's content with a list of files (absolute paths), in the forms the
+  // desktop's file managers paste as files; owned by this program until another program
+  // takes the clipboard.
+  virtual Status setClipboardFiles(const std::vector<std::string>& absolutePaths) = 0;
 };
 
 struct Hooks {

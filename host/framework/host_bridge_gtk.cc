@@ -39,7 +39,7 @@ Result<ParsedMessage> parseMessage(JSCValue* value) {
 }
 
 std::string envelopeOf(const CallResult& result) {
-  if (result.status == CallResult::Status::ok) return bindingResultEnvelope(result.body);
+  if (result.status == CallResult::Outcome::ok) return bindingResultEnvelope(result.body);
   return bindingErrorEnvelope(result.body);
 }
 

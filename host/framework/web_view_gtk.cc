@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "framework/backend_gtk.h"
+#include "platform/user_dirs.h"
 #include "support/errors.h"
-#include "user_dirs.h"
 
 namespace tb::framework::gtk {
 

@@ -122,9 +122,9 @@ Result<std::string> WindowContext::saveFileDialog(const SaveDialogOptions& optio
   return dialogs_.saveFile(options);
 }
 
-Status WindowContext::setClipboard(const std::vector<ClipboardFormat>& formats) {
+Status WindowContext::setClipboardFiles(const std::vector<std::string>& absolutePaths) {
   Status result;
-  invokeAndWait([&] { result = setClipboardFormats(formats); });
+  invokeAndWait([&] { result = setClipboardFormats(fileClipboardFormats(absolutePaths)); });
   return result;
 }
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "framework/asset_tree.h"
-#include "operation_table.h"
+#include "framework/operation_table.h"
 #include "support/result.h"
 
 namespace tb {

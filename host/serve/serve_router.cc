@@ -30,49 +30,49 @@ std::string_view trimSpaces(std::string_view text) {
   return text;
 }
 
-HttpResponse errorResponse(int status, std::string_view message) {
-  HttpResponse response;
+ServeResponse errorResponse(int status, std::string_view message) {
+  ServeResponse response;
   response.status = status;
   response.contentType = kJson;
   response.body = encodeJson(Json{{"error", std::string(message)}});
   return response;
 }
 
-HttpResponse methodNotAllowed(std::string_view allowed) {
-  HttpResponse response = errorResponse(405, "method not allowed");
+ServeResponse methodNotAllowed(std::string_view allowed) {
+  ServeResponse response = errorResponse(405, "method not allowed");
   response.headers.emplace_back("Allow", allowed);
   return response;
 }
 
 // Takes the result by value: a list's answer runs to megabytes, and is moved, not copied.
-HttpResponse fromCallResult(CallResult result) {
+ServeResponse fromCallResult(CallResult result) {
   switch (result.status) {
-    case CallResult::Status::ok: {
-      HttpResponse response;
+    case CallResult::Outcome::ok: {
+      ServeResponse response;
       response.contentType = kJson;
       response.body = std::move(result.body);
       return response;
     }
-    case CallResult::Status::failed:
+    case CallResult::Outcome::failed:
       return errorResponse(422, result.body);
-    case CallResult::Status::badArguments:
+    case CallResult::Outcome::badArguments:
       return errorResponse(400, result.body);
-    case CallResult::Status::unknownOperation:
+    case CallResult::Outcome::unknownOperation:
       break;
   }
   return errorResponse(404, result.body);
 }
 
 // `body` must outlive the router's responses.
-HttpResponse pageResponse(std::string_view contentType, std::string_view body) {
-  HttpResponse response;
+ServeResponse pageResponse(std::string_view contentType, std::string_view body) {
+  ServeResponse response;
   response.contentType = contentType;
   response.lastingBody = body;
   response.headers.emplace_back("Content-Security-Policy", framework::contentSecurityPolicy());
   return response;
 }
 
-void markNoSniff(HttpResponse& response) {
+void markNoSniff(ServeResponse& response) {
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
 }
 
@@ -96,8 +96,8 @@ std::string percentEncodeFilename(std::string_view name) {
 
 }  // namespace
 
-HttpResponse refusal(int status, std::string_view message) {
-  HttpResponse response = errorResponse(status, message);
+ServeResponse refusal(int status, std::string_view message) {
+  ServeResponse response = errorResponse(status, message);
   markNoSniff(response);
   return response;
 }
@@ -142,8 +142,8 @@ bool ServeRouter::tokenMatches(const std::optional<std::string_view>& authorizat
   return constantTimeEquals(trimSpaces(value.substr(kBearer.size())), token_);
 }
 
-HttpResponse ServeRouter::respond(const HttpRequest& request) const {
-  HttpResponse response;
+ServeResponse ServeRouter::respond(const ServeRequest& request) const {
+  ServeResponse response;
   if (!hostAllowed(request.host)) {
     response = errorResponse(
         403, "this server only answers requests addressed to 127.0.0.1:" + std::to_string(port_) +
@@ -161,7 +161,7 @@ HttpResponse ServeRouter::respond(const HttpRequest& request) const {
   return response;
 }
 
-bool ServeRouter::wantsBody(const HttpRequest& head) const {
+bool ServeRouter::wantsBody(const ServeRequest& head) const {
   if (!hostAllowed(head.host) || !head.path.starts_with(kApiPrefix) || head.method != "POST" ||
       !tokenMatches(head.authorization)) {
     return false;
@@ -170,8 +170,8 @@ bool ServeRouter::wantsBody(const HttpRequest& head) const {
   return operations_.contains(name) && !operations_.needsWindow(name);
 }
 
-HttpResponse ServeRouter::respondToApi(const HttpRequest& request) const {
-  HttpResponse response;
+ServeResponse ServeRouter::respondToApi(const ServeRequest& request) const {
+  ServeResponse response;
   const std::string_view name = request.path.substr(kApiPrefix.size());
   if (!tokenMatches(request.authorization)) {
     response = errorResponse(401, "missing or wrong token");
@@ -188,8 +188,8 @@ HttpResponse ServeRouter::respondToApi(const HttpRequest& request) const {
   return response;
 }
 
-HttpResponse ServeRouter::respondWithDownload(const HttpRequest& request) const {
-  HttpResponse response;
+ServeResponse ServeRouter::respondWithDownload(const ServeRequest& request) const {
+  ServeResponse response;
   if (!tokenMatches(request.authorization)) {
     response = errorResponse(401, "missing or wrong token");
     response.headers.emplace_back("WWW-Authenticate", "Bearer");
@@ -206,9 +206,9 @@ HttpResponse ServeRouter::respondWithDownload(const HttpRequest& request) const 
   return response;
 }
 
-HttpResponse ServeRouter::respondWithAsset(const HttpRequest& request) const {
+ServeResponse ServeRouter::respondWithAsset(const ServeRequest& request) const {
   if (request.path == kHostBindingPath) {
-    HttpResponse response = pageResponse("text/javascript; charset=utf-8", bindingScript_);
+    ServeResponse response = pageResponse("text/javascript; charset=utf-8", bindingScript_);
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;
   }
@@ -216,7 +216,7 @@ HttpResponse ServeRouter::respondWithAsset(const HttpRequest& request) const {
   if (!asset) return errorResponse(404, "not found");
   if (index_ && asset->bytes.data() == index_->bytes.data() &&
       asset->bytes.size() == index_->bytes.size()) {
-    HttpResponse response = pageResponse(asset->contentType, indexPage_);
+    ServeResponse response = pageResponse(asset->contentType, indexPage_);
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;
   }

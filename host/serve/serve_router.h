@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "framework/asset_tree.h"
-#include "download_shelf.h"
-#include "operation_table.h"
+#include "framework/operation_table.h"
+#include "serve/download_shelf.h"
 
 namespace tb::serve {
 
-struct HttpRequest {
+struct ServeRequest {
   std::string_view method;
   std::string_view path;                 // percent-decoded, without the query
   std::string_view target;               // as sent on the request line; assets are looked up by it
@@ -28,7 +28,7 @@ struct HttpRequest {
   std::string_view body;
 };
 
-struct HttpResponse {
+struct ServeResponse {
   int status = 200;
   std::string contentType;
   std::string body;
@@ -52,19 +52,19 @@ class ServeRouter {
   ServeRouter(const OperationTable& operations, const framework::AssetTree& assets,
               std::string token, int port, DownloadShelf* downloads = nullptr);
 
-  HttpResponse respond(const HttpRequest& request) const;
+  ServeResponse respond(const ServeRequest& request) const;
 
   // Whether respond() would read the body of a request with this head (its body ignored):
   // only a POST of a known operation with the right Host and token. Every other request
   // can be answered from its head alone.
-  bool wantsBody(const HttpRequest& head) const;
+  bool wantsBody(const ServeRequest& head) const;
 
  private:
   bool hostAllowed(const std::optional<std::string_view>& host) const;
   bool tokenMatches(const std::optional<std::string_view>& authorization) const;
-  HttpResponse respondToApi(const HttpRequest& request) const;
-  HttpResponse respondWithAsset(const HttpRequest& request) const;
-  HttpResponse respondWithDownload(const HttpRequest& request) const;
+  ServeResponse respondToApi(const ServeRequest& request) const;
+  ServeResponse respondWithAsset(const ServeRequest& request) const;
+  ServeResponse respondWithDownload(const ServeRequest& request) const;
 
   const OperationTable& operations_;
   const framework::AssetTree& assets_;
@@ -78,7 +78,7 @@ class ServeRouter {
 
 // A refusal made by the server itself, such as 413 for a body over its limit, in the same
 // form as the router's own: {"error": message} with the headers every answer carries.
-HttpResponse refusal(int status, std::string_view message);
+ServeResponse refusal(int status, std::string_view message);
 
 // Equal texts, in a time that does not depend on where they first differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);

@@ -30,4 +30,17 @@ std::string formatRfc3339Nano(SystemTime time) {
   return out;
 }
 
+std::string formatCompactUtcMillis(SystemTime time) {
+  using namespace std::chrono;
+  auto day = floor<days>(time);
+  year_month_day date{day};
+  hh_mm_ss<milliseconds> clock{floor<milliseconds>(time - day)};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02uT%02d%02d%02lld%03lld", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                int(clock.minutes().count()), static_cast<long long>(clock.seconds().count()),
+                static_cast<long long>(clock.subseconds().count()));
+  return buf;
+}
+
 }  // namespace tb

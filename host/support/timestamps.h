@@ -13,5 +13,9 @@ using SystemTime = std::chrono::time_point<std::chrono::system_clock, std::chron
 
 SystemTime nowUtc();
 std::string formatRfc3339Nano(SystemTime time);
+// "20240229T235959123": UTC to the millisecond, for names that sort by time.
+std::string formatCompactUtcMillis(SystemTime time);
+// "2024-02-29": the date in this machine's time zone (Linux: timestamps_linux.cc).
+std::string localDateText(SystemTime time);
 
 }  // namespace tb

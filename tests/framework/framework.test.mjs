@@ -502,14 +502,15 @@ describe('clipboard', () => {
   before(async () => { session = await openProbe(); });
   after(async () => { await session?.close(); });
 
-  it('offers each format to other programs', async () => {
-    const formats = [
-      ['x-special/gnome-copied-files', 'copy\nfile:///tmp/a%20b.jpg\nfile:///tmp/c.pdf'],
-      ['text/uri-list', 'file:///tmp/a%20b.jpg\r\nfile:///tmp/c.pdf\r\n'],
-    ];
+  it('offers a file list in the forms file managers paste', async () => {
+    const paths = ['/tmp/a b.jpg', '/tmp/产品/c#1.pdf'];
     assert.deepEqual(await inPage(session,
-      'return await tarnwickHost.SetClipboard(...arguments[0])', formats), { value: null });
-    assert.deepEqual(await readClipboard(['text/uri-list', 'x-special/gnome-copied-files', 'UTF8_STRING']),
-      [formats[1][1], formats[0][1], null]);
+      'return await tarnwickHost.SetClipboardFiles(...arguments[0])', paths), { value: null });
+    assert.deepEqual(await readClipboard(['text/uri-list', 'x-special/gnome-copied-files', 'UTF8_STRING']), [
+      'file:///tmp/a%20b.jpg\r\nfile:///tmp/%E4%BA%A7%E5%93%81/c%231.pdf\r\n',
+      'copy\nfile:///tmp/a%20b.jpg\nfile:///tmp/%E4%BA%A7%E5%93%81/c%231.pdf',
+      null,
+    ]);
   });
+});
 });

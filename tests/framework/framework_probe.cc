@@ -19,7 +19,7 @@
 #include "framework/asset_pack.h"
 #include "framework/asset_tree.h"
 #include "framework/framework.h"
-#include "operation_table.h"
+#include "framework/operation_table.h"
 #include "support/json.h"
 
 namespace {
@@ -139,7 +139,7 @@ struct Concurrency {
   void leave() { --running; }
 };
 
-CallResult ok(const Json& value) { return {CallResult::Status::ok, tb::encodeJson(value)}; }
+CallResult ok(const Json& value) { return {CallResult::Outcome::ok, tb::encodeJson(value)}; }
 
 Json pointJson(fw::Point p) { return Json{{"x", p.x}, {"y", p.y}}; }
 Json sizeJson(fw::Size s) { return Json{{"width", s.width}, {"height", s.height}}; }
@@ -149,7 +149,7 @@ void addOperations(tb::OperationTable& table, std::atomic<fw::Context*>& context
   table.add("Echo", false, [](const Json& args) { return ok(args); });
   table.add("SecurityPolicy", false, [](const Json&) { return ok(fw::contentSecurityPolicy()); });
   table.add("Fail", false, [](const Json& args) -> CallResult {
-    return {CallResult::Status::failed, args.empty() ? "" : args[0].get<std::string>()};
+    return {CallResult::Outcome::failed, args.empty() ? "" : args[0].get<std::string>()};
   });
   table.add("Slow", false, [&slow](const Json& args) {
     int ms = args.empty() ? 100 : args[0].get<int>();
@@ -184,7 +184,7 @@ void addOperations(tb::OperationTable& table, std::atomic<fw::Context*>& context
     options.defaultFilename = args[1].get<std::string>();
     options.filters = {{"PDF (*.pdf)", "*.pdf"}};
     auto chosen = context.load()->saveFileDialog(options);
-    if (!chosen) return {CallResult::Status::failed, chosen.error().message};
+    if (!chosen) return {CallResult::Outcome::failed, chosen.error().message};
     return ok(*chosen);
   });
   table.add("OpenDialog", true, [&context](const Json& args) -> CallResult {
@@ -192,16 +192,15 @@ void addOperations(tb::OperationTable& table, std::atomic<fw::Context*>& context
     options.title = args[0].get<std::string>();
     options.filters = {{"Text (*.txt;*.md)", "*.txt;*.md"}};
     auto chosen = context.load()->openMultipleFilesDialog(options);
-    if (!chosen) return {CallResult::Status::failed, chosen.error().message};
+    if (!chosen) return {CallResult::Outcome::failed, chosen.error().message};
     return ok(*chosen);
   });
-  // args: [[target, text], ...]
-  table.add("SetClipboard", true, [&context](const Json& args) -> CallResult {
-    std::vector<fw::ClipboardFormat> formats;
-    for (const auto& pair : args)
-      formats.push_back({pair[0].get<std::string>(), pair[1].get<std::string>()});
-    auto set = context.load()->setClipboard(formats);
-    if (!set.ok()) return {CallResult::Status::failed, set.error().message};
+  // args: [absolute path, ...]
+  table.add("SetClipboardFiles", true, [&context](const Json& args) -> CallResult {
+    std::vector<std::string> paths;
+    for (const auto& path : args) paths.push_back(path.get<std::string>());
+    auto set = context.load()->setClipboardFiles(paths);
+    if (!set.ok()) return {CallResult::Outcome::failed, set.error().message};
     return ok(nullptr);
   });
   table.add("Quit", true, [&context](const Json&) {

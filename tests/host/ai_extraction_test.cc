@@ -1,10 +1,10 @@
-#include "ai_extraction.h"
+#include "extraction/ai_extraction.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "extraction_recovery.h"
+#include "extraction/extraction_recovery.h"
 
 namespace tb {
 namespace {

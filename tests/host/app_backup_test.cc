@@ -3,11 +3,11 @@
 // download.
 #include <gtest/gtest.h>
 
-#include "app.h"
-#include "backup_files.h"
+#include "app/app.h"
+#include "backup/backup_verify.h"
 #include "backup_fixture.h"
-#include "backup_verify.h"
 #include "fake_window_context.h"
+#include "platform/durable_files.h"
 #include "serve/serve_router.h"
 
 namespace tb {
@@ -55,7 +55,7 @@ TEST_F(AppBackupTest, BackupThroughTheSaveDialogAndRestoreThroughTheOpenDialog) 
   // Changed after the backup, then restored from it.
   CustomerRecord later;
   later.company = "Later Ltd";
-  ASSERT_TRUE((*app_.customerDatabase())->SaveContact(later).ok());
+  ASSERT_TRUE((*app_.customerDatabase())->saveContact(later).ok());
   window_.chosen = {};
   EXPECT_FALSE(app_.RestoreBackup("{}")->restored);
   window_.chosen = {saved->path};
@@ -64,7 +64,7 @@ TEST_F(AppBackupTest, BackupThroughTheSaveDialogAndRestoreThroughTheOpenDialog) 
   EXPECT_TRUE(restored->restored);
   EXPECT_EQ(testing::storeFingerprint(data()), before);
   // The reopened store sees the restored data.
-  auto customers = (*app_.customerDatabase())->List();
+  auto customers = (*app_.customerDatabase())->list();
   ASSERT_TRUE(customers.ok());
   for (const auto& c : *customers) EXPECT_NE(c.company, "Later Ltd");
   // The keys come back once.
@@ -108,14 +108,14 @@ TEST_F(AppBackupTest, ServeModeDownloadsABackupOnceAndRefusesRestoring) {
     std::string authorization = "Bearer " + std::string(auth);
     return router.respond({"POST", path, path, "127.0.0.1:4321", authorization, body});
   };
-  serve::HttpResponse prepared = post("/api/PrepareBackupDownload", R"(["{}"])", token);
+  serve::ServeResponse prepared = post("/api/PrepareBackupDownload", R"(["{}"])", token);
   ASSERT_EQ(prepared.status, 200) << prepared.body;
   Json answer = parseJsonStrict(prepared.body).value();
   const std::string id = answer["downloadId"];
   EXPECT_TRUE(std::string(answer["fileName"]).starts_with("塔文盒子备份-"));
 
   EXPECT_EQ(post("/download/" + id, "", "wrong-token").status, 401);
-  serve::HttpResponse file = post("/download/" + id, "", token);
+  serve::ServeResponse file = post("/download/" + id, "", token);
   ASSERT_EQ(file.status, 200) << file.body;
   ASSERT_TRUE(file.fileBody.has_value());
   EXPECT_EQ(file.contentType, "application/zip");

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app.h"
+#include "app/app.h"
 #include "framework/asset_tree.h"
 #include "serve/serve_router.h"
 #include "test_folders.h"
@@ -34,13 +34,13 @@ class AppCustomersTest : public ::testing::Test {
   // The operation's result as JSON; a failure or refusal fails the test.
   Json call(const std::string& name, const std::string& arguments) {
     CallResult result = table_.call(name, std::string_view(arguments));
-    EXPECT_EQ(result.status, CallResult::Status::ok) << name << ": " << result.body;
+    EXPECT_EQ(result.status, CallResult::Outcome::ok) << name << ": " << result.body;
     auto parsed = parseJsonStrict(result.body);
     return parsed.ok() ? parsed.value() : Json();
   }
   std::string failure(const std::string& name, const std::string& arguments) {
     CallResult result = table_.call(name, std::string_view(arguments));
-    EXPECT_EQ(result.status, CallResult::Status::failed) << name << ": " << result.body;
+    EXPECT_EQ(result.status, CallResult::Outcome::failed) << name << ": " << result.body;
     return result.body;
   }
 
@@ -95,7 +95,7 @@ TEST_F(AppCustomersTest, SavesAnswerWithTheStoredRecordOrTheirMessage) {
   EXPECT_EQ(failure("SaveOrder", R"([{"payload":""}])"), "order payload must be valid JSON");
   EXPECT_EQ(call("SaveCustomerAIRecord", R"([{"id":"ai-1","riskLevel":"高"}])")["riskLevel"], "高");
   EXPECT_EQ(table_.call("SaveCustomerContact", std::string_view(R"([{"company":5}])")).status,
-            CallResult::Status::badArguments);
+            CallResult::Outcome::badArguments);
 }
 
 TEST_F(AppCustomersTest, ReachableThroughTheServeRouter) {
@@ -106,20 +106,20 @@ TEST_F(AppCustomersTest, ReachableThroughTheServeRouter) {
     return router.respond({"POST", path, path, "127.0.0.1:4321",
                            "Bearer router-token-0123456789abcdef", requestBody});
   };
-  serve::HttpResponse saved = post("/api/SaveCustomerContact", body);
+  serve::ServeResponse saved = post("/api/SaveCustomerContact", body);
   ASSERT_EQ(saved.status, 200) << saved.body;
   auto savedJson = parseJsonStrict(saved.body);
   ASSERT_TRUE(savedJson.ok());
   EXPECT_EQ((*savedJson)["company"], "Loopback Ltd");
 
-  serve::HttpResponse listed = post("/api/ListCustomers", "[]");
+  serve::ServeResponse listed = post("/api/ListCustomers", "[]");
   ASSERT_EQ(listed.status, 200);
   auto listedJson = parseJsonStrict(listed.body);
   ASSERT_TRUE(listedJson.ok());
   ASSERT_EQ(listedJson->size(), 15u);
   EXPECT_EQ(listedJson->back(), savedJson.value());
 
-  serve::HttpResponse refused = post("/api/DeleteCustomer", R"(["  "])");
+  serve::ServeResponse refused = post("/api/DeleteCustomer", R"(["  "])");
   EXPECT_EQ(refused.status, 422);
   EXPECT_EQ(refused.body, R"({"error":"customer id is required"})");
 }

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <thread>
 
-#include "app.h"
+#include "app/app.h"
 #include "framework/asset_pack.h"
-#include "process_start.h"
+#include "platform/process_start.h"
 #include "serve/serve_router.h"
 #include "test_folders.h"
 
@@ -40,7 +40,7 @@ class AppDocumentsTest : public ::testing::Test {
   }
   Json saved(const std::string& recordJson) {
     CallResult result = call("SaveDocument", "[" + recordJson + "]");
-    EXPECT_EQ(result.status, CallResult::Status::ok) << result.body;
+    EXPECT_EQ(result.status, CallResult::Outcome::ok) << result.body;
     return parseJsonStrict(result.body).value();
   }
   // What the probe recorded, once it has written its file.
@@ -106,14 +106,14 @@ TEST_F(AppDocumentsTest, StoreOperationsAnswerWithRecordJson) {
   for (const auto& f : failures) {
     CallResult result = call(f.operation, f.arguments);
     if (f.message == nullptr) {
-      EXPECT_EQ(result.status, CallResult::Status::ok) << f.operation << ": " << result.body;
+      EXPECT_EQ(result.status, CallResult::Outcome::ok) << f.operation << ": " << result.body;
     } else {
-      EXPECT_EQ(result.status, CallResult::Status::failed) << f.operation;
+      EXPECT_EQ(result.status, CallResult::Outcome::failed) << f.operation;
       EXPECT_EQ(result.body, f.message) << f.operation;
     }
   }
-  EXPECT_EQ(call("GetDocument", R"(["x","1"])").status, CallResult::Status::badArguments);
-  EXPECT_EQ(call("SaveDocument", R"([{"version":"1"}])").status, CallResult::Status::badArguments);
+  EXPECT_EQ(call("GetDocument", R"(["x","1"])").status, CallResult::Outcome::badArguments);
+  EXPECT_EQ(call("SaveDocument", R"([{"version":"1"}])").status, CallResult::Outcome::badArguments);
 }
 
 TEST_F(AppDocumentsTest, OnlyTheWindowStartingOperationsNeedAWindow) {
@@ -157,7 +157,7 @@ TEST_F(AppDocumentsTest, WindowsStartAsDetachedProcessesWithTheirArguments) {
   };
   for (const auto& c : cases) {
     CallResult result = call(c.operation, c.arguments);
-    ASSERT_EQ(result.status, CallResult::Status::ok) << c.operation << ": " << result.body;
+    ASSERT_EQ(result.status, CallResult::Outcome::ok) << c.operation << ": " << result.body;
     std::vector<std::string> lines = probeLines();
     ASSERT_FALSE(lines.empty()) << c.operation << ": the probe never wrote its file";
     EXPECT_EQ(argsOf(lines), c.expected) << c.operation;
@@ -204,7 +204,7 @@ TEST_F(AppDocumentsTest, RefusalsStartNothing) {
   };
   for (const auto& c : cases) {
     CallResult result = call(c.operation, c.arguments);
-    EXPECT_EQ(result.status, CallResult::Status::failed) << c.operation << c.arguments;
+    EXPECT_EQ(result.status, CallResult::Outcome::failed) << c.operation << c.arguments;
     EXPECT_EQ(result.body, c.message) << c.operation << c.arguments;
   }
   EXPECT_EQ(locates_, 0);
@@ -253,7 +253,7 @@ TEST(AppDocumentsDefaults, AStoreThatCannotOpenFailsEveryOperationAlike) {
   for (const char* op : {"ListDocuments", "OpenDocumentRecord"}) {
     std::string arguments = std::string(op) == "ListDocuments" ? "[]" : R"(["x"])";
     CallResult result = table.call(op, std::string_view(arguments));
-    EXPECT_EQ(result.status, CallResult::Status::failed) << op;
+    EXPECT_EQ(result.status, CallResult::Outcome::failed) << op;
     EXPECT_EQ(result.body.rfind("create document data directory: mkdir ", 0), 0u) << result.body;
   }
 }
@@ -267,7 +267,7 @@ TEST_F(AppDocumentsTest, ServeModeReachesTheStoreButNotTheWindows) {
   serve::ServeRouter router(table_, *assets, token, 8123);
   std::string authorization = "Bearer " + token;
   auto post = [&](const std::string& path, const std::string& body) {
-    serve::HttpRequest request;
+    serve::ServeRequest request;
     request.method = "POST";
     request.path = path;
     request.target = path;
@@ -276,18 +276,18 @@ TEST_F(AppDocumentsTest, ServeModeReachesTheStoreButNotTheWindows) {
     request.body = body;
     return router.respond(request);
   };
-  serve::HttpResponse created = post("/api/SaveDocument", std::string("[") + kQuotation + "]");
+  serve::ServeResponse created = post("/api/SaveDocument", std::string("[") + kQuotation + "]");
   ASSERT_EQ(created.status, 200) << created.body;
   Json record = parseJsonStrict(created.body).value();
-  serve::HttpResponse listed = post("/api/ListDocuments", "[]");
+  serve::ServeResponse listed = post("/api/ListDocuments", "[]");
   EXPECT_EQ(listed.status, 200);
   EXPECT_EQ(listed.body, "[" + created.body + "]");
-  serve::HttpResponse missing = post("/api/GetDocument", R"(["nope",0])");
+  serve::ServeResponse missing = post("/api/GetDocument", R"(["nope",0])");
   EXPECT_EQ(missing.status, 422);
   EXPECT_EQ(missing.body, R"({"error":"document record not found"})");
-  serve::HttpResponse deleted = post("/api/DeleteDocumentDraft", R"(["nope"])");
+  serve::ServeResponse deleted = post("/api/DeleteDocumentDraft", R"(["nope"])");
   EXPECT_EQ(deleted.status, 200);
-  serve::HttpResponse window = post("/api/OpenDocumentTool", R"(["quotation"])");
+  serve::ServeResponse window = post("/api/OpenDocumentTool", R"(["quotation"])");
   EXPECT_EQ(window.status, 404);
   EXPECT_EQ(window.body,
             R"({"error":"the operation \"OpenDocumentTool\" needs the desktop window"})");

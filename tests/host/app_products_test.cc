@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app.h"
+#include "app/app.h"
 #include "fake_window_context.h"
 #include "test_folders.h"
 #include "test_opener.h"
@@ -54,7 +54,7 @@ TEST_F(AppProductsTest, ImportBeforeStartupOrCancelledOpensNoStore) {
   testing::FakeWindowContext window;
   app_.startup(&window);
   auto cancelled = call("ImportProductAssets", R"(["demo-storage-box","file"])");
-  EXPECT_EQ(cancelled.status, CallResult::Status::ok);
+  EXPECT_EQ(cancelled.status, CallResult::Outcome::ok);
   EXPECT_EQ(cancelled.body, "[]");
   ASSERT_EQ(window.dialogs.size(), 1u);
   EXPECT_EQ(window.dialogs[0].filters[0].displayName, "所有文件");
@@ -70,20 +70,20 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   auto saved =
       call("SaveProduct",
            R"([{"id":"p-1","name":"杯子","unit":"","moq":12,"questions":null,"assets":[]}])");
-  ASSERT_EQ(saved.status, CallResult::Status::ok) << saved.body;
+  ASSERT_EQ(saved.status, CallResult::Outcome::ok) << saved.body;
   auto json = parseJsonStrict(saved.body).value();
   EXPECT_EQ(json["unit"], "PCS");
   EXPECT_EQ(json["moq"], 12);
   EXPECT_EQ(json["questions"], Json::array());
   EXPECT_EQ(call("SaveProduct", R"([{"name":"x","moq":"12"}])").status,
-            CallResult::Status::badArguments);
+            CallResult::Outcome::badArguments);
   EXPECT_EQ(call("SaveProduct", R"([{"name":" "}])").body, "product name is required");
 
   fs::path source = folders_.root() / "说明书.txt";
   std::ofstream(source) << "manual";
   window.chosen = {source.string()};
   auto imported = call("ImportProductAssets", R"(["p-1","file"])");
-  ASSERT_EQ(imported.status, CallResult::Status::ok) << imported.body;
+  ASSERT_EQ(imported.status, CallResult::Outcome::ok) << imported.body;
   auto assets = parseJsonStrict(imported.body).value();
   ASSERT_EQ(assets.size(), 1u);
   std::string assetId = assets[0]["id"];
@@ -96,13 +96,13 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   EXPECT_EQ(call("ReadProductAssetThumbnail", "[\"" + assetId + "\"]").body,
             "asset is not an image");
 
-  ASSERT_EQ(call("CopyProductAssets", "[[\"" + assetId + "\"]]").status, CallResult::Status::ok);
+  ASSERT_EQ(call("CopyProductAssets", "[[\"" + assetId + "\"]]").status, CallResult::Outcome::ok);
   ASSERT_EQ(window.clipboard.size(), 2u);
   EXPECT_EQ(window.clipboard[0].data.rfind("copy\nfile://", 0), 0u);
   EXPECT_EQ(call("CopyProductAssets", "[[]]").body, "select at least one product asset");
 
-  ASSERT_EQ(call("OpenProductAsset", "[\"" + assetId + "\"]").status, CallResult::Status::ok);
-  ASSERT_EQ(call("OpenProductAssetFolder", R"(["p-1"])").status, CallResult::Status::ok);
+  ASSERT_EQ(call("OpenProductAsset", "[\"" + assetId + "\"]").status, CallResult::Outcome::ok);
+  ASSERT_EQ(call("OpenProductAssetFolder", R"(["p-1"])").status, CallResult::Outcome::ok);
   auto calls = recorder.waitForCalls(2);
   std::multiset<std::string> opened;
   for (const auto& c : calls) opened.insert(c.at(0));
@@ -122,8 +122,8 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
   EXPECT_EQ(call("DeleteProductAsset", "[\"other\",\"" + assetId + "\"]").body,
             "asset does not belong to product");
   EXPECT_EQ(call("DeleteProductAsset", "[\"p-1\",\"" + assetId + "\"]").status,
-            CallResult::Status::ok);
-  EXPECT_EQ(call("DeleteProduct", R"(["p-1"])").status, CallResult::Status::ok);
+            CallResult::Outcome::ok);
+  EXPECT_EQ(call("DeleteProduct", R"(["p-1"])").status, CallResult::Outcome::ok);
   auto listed = parseJsonStrict(call("ListProducts", "[]").body).value();
   EXPECT_EQ(listed.size(), 6u);
   EXPECT_EQ(listed[0]["id"], "demo-bamboo-hamper");
@@ -153,7 +153,7 @@ TEST_F(AppProductsTest, WindowOperationsAreMarkedAndCopyNeedsTheWindow) {
   OperationTable table;
   windowless.bindOperations(table);
   auto copied = table.call("CopyProductAssets", std::string_view(encodeJson(Json::array({Json::array({assetId})}))));
-  EXPECT_EQ(copied.status, CallResult::Status::failed);
+  EXPECT_EQ(copied.status, CallResult::Outcome::failed);
   EXPECT_EQ(copied.body, "desktop window is not ready");
   EXPECT_EQ(window.clipboardCalls, 0);
 }

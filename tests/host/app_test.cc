@@ -1,4 +1,4 @@
-#include "app.h"
+#include "app/app.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "store_slot.h"
 #include "fake_window_context.h"
+#include "storage/store_slot.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -166,7 +166,7 @@ TEST(AppTest, BoundOperationsAnswerWithTheirJson) {
     OperationTable table;
     app.bindOperations(table);
     CallResult result = table.call(c.operation, std::string_view("[]"));
-    EXPECT_EQ(result.status, CallResult::Status::ok) << c.operation;
+    EXPECT_EQ(result.status, CallResult::Outcome::ok) << c.operation;
     EXPECT_EQ(result.body, c.expected) << c.operation;
   }
 }
@@ -180,7 +180,7 @@ TEST(AppTest, QuitOnlyActsOnceTheWindowExists) {
 
   testing::FakeWindowContext context;
   app.startup(&context);
-  EXPECT_EQ(table.call("Quit", std::string_view("[]")).status, CallResult::Status::ok);
+  EXPECT_EQ(table.call("Quit", std::string_view("[]")).status, CallResult::Outcome::ok);
   EXPECT_EQ(context.quits, 1);
   EXPECT_FALSE(app.beforeClose(&context));
 }

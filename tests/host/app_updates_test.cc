@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
-#include "app.h"
-#include "compiled_settings.h"
+#include "app/app.h"
+#include "config/compiled_settings.h"
 #include "fake_window_context.h"
 #include "test_folders.h"
 

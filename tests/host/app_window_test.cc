@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app.h"
+#include "app/app.h"
 #include "fake_window_context.h"
-#include "native_window_platform.h"
 #include "test_folders.h"
+#include "window/native_window_platform.h"
 
 namespace tb {
 namespace {
@@ -33,11 +33,11 @@ TEST(AppWindowModes, UnknownModesFailEvenBeforeStartUpAndNothingMovesBeforeIt) {
     EXPECT_TRUE(w.table.needsWindow(name)) << name;
   }
   CallResult unknown = call(w.table, "SetWindowMode", R"(["Idle",0,0,1920,1080,1])");
-  EXPECT_EQ(unknown.status, CallResult::Status::failed);
+  EXPECT_EQ(unknown.status, CallResult::Outcome::failed);
   EXPECT_EQ(unknown.body, "unknown window mode \"Idle\"");
-  EXPECT_EQ(call(w.table, "SetWindowMode", R"(["idle",0,0,1920,1080,1])").status, CallResult::Status::ok);
-  EXPECT_EQ(call(w.table, "SetAlwaysOnTop", "[true]").status, CallResult::Status::ok);
-  EXPECT_EQ(call(w.table, "BeginWindowDrag", "[1,2]").status, CallResult::Status::ok);
+  EXPECT_EQ(call(w.table, "SetWindowMode", R"(["idle",0,0,1920,1080,1])").status, CallResult::Outcome::ok);
+  EXPECT_EQ(call(w.table, "SetAlwaysOnTop", "[true]").status, CallResult::Outcome::ok);
+  EXPECT_EQ(call(w.table, "BeginWindowDrag", "[1,2]").status, CallResult::Outcome::ok);
   EXPECT_TRUE(w.window.calls().empty());
 }
 
@@ -65,7 +65,7 @@ TEST(AppWindowModes, WithoutAManagerTheWindowPlacesItselfFromTheReportedScreen) 
     w.app.startup(&w.window);
     w.window.clearCalls();
     CallResult result = call(w.table, "SetWindowMode", c.arguments);
-    ASSERT_EQ(result.status, CallResult::Status::ok) << c.name << ": " << result.body;
+    ASSERT_EQ(result.status, CallResult::Outcome::ok) << c.name << ": " << result.body;
     EXPECT_EQ(w.window.frame.x, c.want.x) << c.name;
     EXPECT_EQ(w.window.frame.y, c.want.y) << c.name;
     EXPECT_EQ(w.window.frame.width, c.want.width) << c.name;
@@ -89,13 +89,13 @@ TEST(AppWindowModes, TheManagerCollapsesSavesAndRestoresTheMainWindow) {
   EXPECT_EQ(w.window.minSize.width, 680);
 
   w.window.frame = {250, 120, 1500, 800};
-  ASSERT_EQ(call(w.table, "SetWindowMode", R"(["idle",0,0,10,10,3])").status, CallResult::Status::ok);
+  ASSERT_EQ(call(w.table, "SetWindowMode", R"(["idle",0,0,10,10,3])").status, CallResult::Outcome::ok);
   EXPECT_EQ(w.window.frame.width, 92);
   EXPECT_EQ(w.window.maxSize.width, 92);
   ASSERT_TRUE(fs::exists(file));
 
   w.window.frame.x = 900;  // the capsule was dragged; expanding restores the saved place
-  ASSERT_EQ(call(w.table, "SetWindowMode", R"(["expanded",0,0,10,10,3])").status, CallResult::Status::ok);
+  ASSERT_EQ(call(w.table, "SetWindowMode", R"(["expanded",0,0,10,10,3])").status, CallResult::Outcome::ok);
   EXPECT_EQ(w.window.frame.x, 250);
   EXPECT_EQ(w.window.frame.y, 120);
   EXPECT_EQ(w.window.frame.width, 1500);
@@ -103,16 +103,16 @@ TEST(AppWindowModes, TheManagerCollapsesSavesAndRestoresTheMainWindow) {
 
   // Quit, close and shut-down save the expanded bounds.
   w.window.frame = {10, 20, 1000, 700};
-  ASSERT_EQ(call(w.table, "Quit", "[]").status, CallResult::Status::ok);
+  ASSERT_EQ(call(w.table, "Quit", "[]").status, CallResult::Outcome::ok);
   EXPECT_EQ(w.window.quits, 1);
-  auto saved = FileWindowStateStore(file).Load();
+  auto saved = FileWindowStateStore(file).load();
   EXPECT_EQ((*saved)->ExpandedBounds, (WindowBounds{10, 20, 1000, 700}));
   w.window.frame = {30, 40, 1100, 710};
   EXPECT_FALSE(w.app.beforeClose(&w.window));
-  EXPECT_EQ((*FileWindowStateStore(file).Load())->ExpandedBounds, (WindowBounds{30, 40, 1100, 710}));
+  EXPECT_EQ((*FileWindowStateStore(file).load())->ExpandedBounds, (WindowBounds{30, 40, 1100, 710}));
   w.window.frame = {50, 60, 1200, 720};
   w.app.shutdown(&w.window);
-  EXPECT_EQ((*FileWindowStateStore(file).Load())->ExpandedBounds, (WindowBounds{50, 60, 1200, 720}));
+  EXPECT_EQ((*FileWindowStateStore(file).load())->ExpandedBounds, (WindowBounds{50, 60, 1200, 720}));
 }
 
 TEST(AppWindowModes, ManagerErrorsReachTheInterface) {
@@ -122,32 +122,32 @@ TEST(AppWindowModes, ManagerErrorsReachTheInterface) {
   w.window.monitors.clear();
   w.app.startup(&w.window);  // the start-up expand fails quietly
   CallResult result = call(w.table, "SetWindowMode", R"(["expanded",0,0,1920,1040,1])");
-  EXPECT_EQ(result.status, CallResult::Status::failed);
+  EXPECT_EQ(result.status, CallResult::Outcome::failed);
   EXPECT_EQ(result.body, "no display work areas");
 }
 
 TEST(NativeWindowPlatform, NeedsTheWindowAndSetsTheMaximumFirst) {
   NativeWindowPlatform platform;
-  EXPECT_EQ(platform.Bounds(nullptr).error().message, "locate main window handle");
-  EXPECT_EQ(platform.ApplyBounds(nullptr, {}).error().message, "locate main window handle");
-  EXPECT_EQ(platform.WorkAreas(nullptr).error().message, "locate main window handle");
-  EXPECT_EQ(platform.SetConstraints(nullptr, {}, {}).error().message, "locate main window handle");
+  EXPECT_EQ(platform.bounds(nullptr).error().message, "locate main window handle");
+  EXPECT_EQ(platform.applyBounds(nullptr, {}).error().message, "locate main window handle");
+  EXPECT_EQ(platform.workAreas(nullptr).error().message, "locate main window handle");
+  EXPECT_EQ(platform.setConstraints(nullptr, {}, {}).error().message, "locate main window handle");
   FakeWindowContext window;
-  ASSERT_TRUE(platform.SetConstraints(&window, {92, 92}, {92, 92}).ok());
+  ASSERT_TRUE(platform.setConstraints(&window, {92, 92}, {92, 92}).ok());
   EXPECT_EQ(window.calls(), (std::vector<std::string>{"setMaxSize", "setMinSize"}));
   window.monitors = {{{0, 0, 800, 600}, 2, false}, {{800, 0, 1920, 1080}, 1, true}};
-  auto areas = platform.WorkAreas(&window);
+  auto areas = platform.workAreas(&window);
   ASSERT_EQ(areas->size(), 2u);
   EXPECT_EQ((*areas)[0].Scale, 2);
   EXPECT_TRUE((*areas)[1].Primary);
-  EXPECT_EQ((*areas)[1].Bounds, (ScreenBounds{800, 0, 1920, 1080}));
+  EXPECT_EQ((*areas)[1].bounds, (ScreenBounds{800, 0, 1920, 1080}));
 }
 
 TEST(AppWindowDrag, MovesOnlyBetweenBeginAndEnd) {
   WindowApp w;
   w.app.startup(&w.window);
   w.window.frame = {300, 200, 1600, 840};
-  EXPECT_EQ(call(w.table, "MoveWindowDrag", "[900,900]").status, CallResult::Status::ok);
+  EXPECT_EQ(call(w.table, "MoveWindowDrag", "[900,900]").status, CallResult::Outcome::ok);
   EXPECT_EQ(w.window.frame.x, 300);  // no drag began
   call(w.table, "BeginWindowDrag", "[310,205]");
   call(w.table, "MoveWindowDrag", "[410,185]");
@@ -159,7 +159,7 @@ TEST(AppWindowDrag, MovesOnlyBetweenBeginAndEnd) {
   call(w.table, "EndWindowDrag", "[]");
   call(w.table, "MoveWindowDrag", "[0,0]");
   EXPECT_EQ(w.window.frame.x, 290);
-  EXPECT_EQ(call(w.table, "MoveWindowDrag", "[1.5,2]").status, CallResult::Status::badArguments);
+  EXPECT_EQ(call(w.table, "MoveWindowDrag", "[1.5,2]").status, CallResult::Outcome::badArguments);
 }
 
 TEST(AppWindowDrag, AlwaysOnTopReachesTheWindow) {

@@ -1,4 +1,4 @@
-#include "asset_file_io.h"
+#include "products/asset_file_io.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -9,14 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "backup_create.h"
-#include "backup_files.h"
+#include "backup/backup_create.h"
+#include "backup/backup_layout.h"
+#include "backup/backup_restore.h"
+#include "backup/backup_verify.h"
 #include "backup_fixture.h"
-#include "backup_layout.h"
-#include "backup_restore.h"
-#include "backup_verify.h"
+#include "platform/durable_files.h"
 #include "serve_harness.h"
-#include "sqlite_backup.h"
+#include "storage/sqlite_backup.h"
 
 extern char** environ;
 
@@ -176,11 +176,11 @@ TEST_F(BackupCommandTest, BackupTakenWhileAnotherProcessSavesRestoresToAConsiste
   ASSERT_TRUE(done.ok()) << done.error().message;
   auto documents = DocumentStore::open(restored / "documents.db");
   ASSERT_TRUE(documents.ok());
-  auto list = (*documents)->List();
+  auto list = (*documents)->list();
   ASSERT_TRUE(list.ok());
   auto loop = std::find_if(list->begin(), list->end(), [](const DocumentRecord& d) { return d.documentNumber == "QT-LOOP"; });
   ASSERT_NE(loop, list->end());
-  auto versions = (*documents)->Versions(loop->id);
+  auto versions = (*documents)->versions(loop->id);
   ASSERT_TRUE(versions.ok());
   ASSERT_EQ(static_cast<std::int64_t>(versions->size()), loop->version);
   // One of the saves, whole.

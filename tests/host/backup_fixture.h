@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "customer_store.h"
-#include "document_store.h"
-#include "order_store.h"
-#include "product_store.h"
+#include "customers/customer_store.h"
+#include "customers/order_store.h"
+#include "documents/document_store.h"
+#include "products/product_store.h"
 #include "support/crypto.h"
 #include "support/json.h"
 #include "support/timestamps.h"
@@ -33,7 +33,7 @@ inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   CustomerRecord customer;
   customer.company = "Company " + tag;
   customer.contactName = "Contact " + tag;
-  ASSERT_TRUE((*customers)->SaveContact(customer).ok());
+  ASSERT_TRUE((*customers)->saveContact(customer).ok());
 
   auto documents = DocumentStore::open(data / "documents.db");
   ASSERT_TRUE(documents.ok()) << documents.error().message;
@@ -44,11 +44,11 @@ inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   document.amount = 100;
   document.status = "草稿";
   document.payload = R"({"note":")" + tag + R"("})";
-  auto first = (*documents)->Save(document, nowUtc());
+  auto first = (*documents)->save(document, nowUtc());
   ASSERT_TRUE(first.ok()) << first.error().message;
   DocumentRecord second = *first;
   second.payload = R"({"note":")" + tag + R"( v2"})";
-  ASSERT_TRUE((*documents)->Save(second, nowUtc()).ok());
+  ASSERT_TRUE((*documents)->save(second, nowUtc()).ok());
 
   auto orders = OrderStore::open(data / "orders.db");
   ASSERT_TRUE(orders.ok()) << orders.error().message;
@@ -57,17 +57,17 @@ inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   order.status = "待发货";
   order.currency = "USD";
   order.payload = "{}";
-  ASSERT_TRUE((*orders)->Save(order, nowUtc()).ok());
+  ASSERT_TRUE((*orders)->save(order, nowUtc()).ok());
 
   auto products = ProductStore::newProductStore(data / "products.db", data / "产品素材库");
   ASSERT_TRUE(products.ok()) << products.error().message;
   ProductRecord product;
   product.name = "Product " + tag;
-  auto saved = (*products)->Save(product);
+  auto saved = (*products)->save(product);
   ASSERT_TRUE(saved.ok()) << saved.error().message;
   const bfs::path source = data.parent_path() / ("asset-" + tag + ".txt");
   writeText(source, "asset bytes of " + tag);
-  auto imported = (*products)->ImportFiles(saved->id, "file", {source.string()});
+  auto imported = (*products)->importFiles(saved->id, "file", {source.string()});
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   bfs::remove(source);
   writeText(data / "window-state.json", R"({"tag":")" + tag + R"("})");
@@ -90,17 +90,17 @@ inline std::string storeFingerprint(const bfs::path& data) {
   auto products = ProductStore::newProductStore(data / "products.db", data / "产品素材库");
   if (!customers.ok() || !documents.ok() || !orders.ok() || !products.ok()) return "stores do not open";
   Json list = Json::array();
-  auto customerList = (*customers)->List();
-  auto documentList = (*documents)->List();
-  auto orderList = (*orders)->List();
-  auto productList = (*products)->List();
+  auto customerList = (*customers)->list();
+  auto documentList = (*documents)->list();
+  auto orderList = (*orders)->list();
+  auto productList = (*products)->list();
   if (!customerList.ok() || !documentList.ok() || !orderList.ok() || !productList.ok()) return "stores do not list";
   for (const auto& c : *customerList) list.push_back(toJson(c));
   all["customers"] = list;
   list = Json::array();
   for (const auto& d : *documentList) {
     list.push_back(toJson(d));
-    auto versions = (*documents)->Versions(d.id);
+    auto versions = (*documents)->versions(d.id);
     if (!versions.ok()) return "versions do not list";
     for (const auto& v : *versions) list.push_back(toJson(v));
   }

@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "backup_create.h"
-#include "backup_layout.h"
-#include "backup_manifest.h"
-#include "backup_restore.h"
-#include "backup_snapshots.h"
-#include "backup_verify.h"
-#include "backup_files.h"
+#include "backup/backup_create.h"
+#include "backup/backup_layout.h"
+#include "backup/backup_manifest.h"
+#include "backup/backup_restore.h"
+#include "backup/backup_snapshots.h"
+#include "backup/backup_verify.h"
 #include "backup_fixture.h"
+#include "platform/durable_files.h"
 
 namespace tb {
 namespace {

@@ -1,4 +1,4 @@
-#include "brand.h"
+#include "config/brand.h"
 
 #include <gtest/gtest.h>
 

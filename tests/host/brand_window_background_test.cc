@@ -1,4 +1,4 @@
-#include "brand_window_background.h"
+#include "window/brand_window_background.h"
 
 #include <gtest/gtest.h>
 

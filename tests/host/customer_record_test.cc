@@ -1,4 +1,4 @@
-#include "customer_record.h"
+#include "customers/customer_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "operation_table.h"
-#include "order_record.h"
+#include "customers/order_record.h"
+#include "framework/operation_table.h"
 #include "test_folders.h"
 
 namespace tb {

@@ -1,4 +1,4 @@
-#include "customer_saves.h"
+#include "customers/customer_saves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "customer_store.h"
+#include "customers/customer_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "customer_demo_seed.h"
+#include "customers/customer_demo_seed.h"
+#include "framework/operation_table.h"
 #include "hostile_ids.h"
-#include "operation_table.h"
 #include "support/record_id.h"
 #include "test_folders.h"
 
@@ -70,7 +70,7 @@ class CustomerStoreTest : public ::testing::Test {
     return store.ok() ? std::move(store).value() : nullptr;
   }
   std::vector<CustomerRecord> list(CustomerStore& store) {
-    auto customers = store.List();
+    auto customers = store.list();
     EXPECT_TRUE(customers.ok()) << customers.error().message;
     return customers.ok() ? customers.value() : std::vector<CustomerRecord>{};
   }
@@ -138,9 +138,9 @@ TEST_F(CustomerStoreTest, ListsStoredPayloadsOfEveryFormByteForByteAsBefore) {
   auto store = open();
   ASSERT_TRUE(store);
   OperationTable table;
-  table.add("ListCustomers", false, bindArguments<>([&] { return store->List(); }));
+  table.add("ListCustomers", false, bindArguments<>([&] { return store->list(); }));
   const CallResult answer = table.call("ListCustomers", std::string_view("[]"));
-  ASSERT_EQ(answer.status, CallResult::Status::ok) << answer.body;
+  ASSERT_EQ(answer.status, CallResult::Outcome::ok) << answer.body;
   EXPECT_EQ(answer.body, testing::readText(fixtures / "listed.json"));
 }
 
@@ -251,8 +251,8 @@ TEST_F(CustomerStoreTest, SeedingHappensOncePerDatabase) {
     ASSERT_TRUE(store);
     CustomerRecord edit = stored(*store, "northwind-trading");
     edit.company = "Northwind Trading (edited)";
-    ASSERT_TRUE(store->SaveContact(edit).ok());
-    ASSERT_TRUE(store->Delete("atlas-home").ok());
+    ASSERT_TRUE(store->saveContact(edit).ok());
+    ASSERT_TRUE(store->remove("atlas-home").ok());
   }
   auto reopened = open();
   ASSERT_TRUE(reopened);
@@ -283,7 +283,7 @@ TEST_F(CustomerStoreTest, AVersionOneBookReceivesOnlyWhatItLacks) {
       "2");
 
   // At version 2 nothing is added any more, even to an empty book.
-  store->Close();
+  store->close();
   execOnFile(path(), "DELETE FROM customers;");
   EXPECT_TRUE(list(*open()).empty());
 }
@@ -332,7 +332,7 @@ TEST_F(CustomerStoreTest, ContactSavesCreateAndReplaceOnlyTheContactCard) {
   input.phone = "+1 555 0100";
   input.stage = "价格谈判";  // not a contact field
   input.quotes = {{"q", "", "", "", 1, "", "", ""}};
-  auto created = store->SaveContact(input);
+  auto created = store->saveContact(input);
   ASSERT_TRUE(created.ok()) << created.error().message;
   EXPECT_EQ(created->id.size(), 36u);
   EXPECT_EQ(created->stage, "待分析");
@@ -344,12 +344,12 @@ TEST_F(CustomerStoreTest, ContactSavesCreateAndReplaceOnlyTheContactCard) {
   CustomerRecord workflow = created.value();
   workflow.stage = "样品阶段";
   workflow.communications = {{"chat-1", "", "", "", "", "", "", ""}};
-  ASSERT_TRUE(store->SaveWorkflowRecord(workflow).ok());
+  ASSERT_TRUE(store->saveWorkflowRecord(workflow).ok());
 
   CustomerRecord contact;
   contact.id = created->id;
   contact.company = "X";
-  auto updated = store->SaveContact(contact);
+  auto updated = store->saveContact(contact);
   ASSERT_TRUE(updated.ok()) << updated.error().message;
   EXPECT_EQ(updated->phone, "");
   EXPECT_EQ(updated->stage, "样品阶段");
@@ -377,26 +377,26 @@ TEST_F(CustomerStoreTest, RefusalsAndTheirMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"contact without company", store->SaveContact(noCompany), "company is required"},
-      {"quote without company", store->SaveQuoteRecord(noCompany), "company is required"},
-      {"workflow with blank id", store->SaveWorkflowRecord(blankId), "customer id is required"},
-      {"workflow of unknown customer", store->SaveWorkflowRecord(unknown), "customer not found"},
+      {"contact without company", store->saveContact(noCompany), "company is required"},
+      {"quote without company", store->saveQuoteRecord(noCompany), "company is required"},
+      {"workflow with blank id", store->saveWorkflowRecord(blankId), "customer id is required"},
+      {"workflow of unknown customer", store->saveWorkflowRecord(unknown), "customer not found"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.result.ok()) << c.name;
     EXPECT_EQ(c.result.error().message, c.message) << c.name;
   }
   EXPECT_EQ(list(*store).size(), 14u);  // nothing was written
-  EXPECT_EQ(store->Delete("   ").error().message, "customer id is required");
-  EXPECT_TRUE(store->Delete("nobody").ok());
+  EXPECT_EQ(store->remove("   ").error().message, "customer id is required");
+  EXPECT_TRUE(store->remove("nobody").ok());
 
   // The AI save needs no company and creates the customer.
-  auto ai = store->SaveAIRecord(noCompany);
+  auto ai = store->saveAiRecord(noCompany);
   ASSERT_TRUE(ai.ok()) << ai.error().message;
   EXPECT_EQ(ai->id, "new-customer");
   EXPECT_EQ(ai->customerValue, "待分析");
   EXPECT_EQ(list(*store).size(), 15u);
-  ASSERT_TRUE(store->Delete("new-customer").ok());
+  ASSERT_TRUE(store->remove("new-customer").ok());
   EXPECT_EQ(list(*store).size(), 14u);
 }
 
@@ -412,9 +412,9 @@ TEST_F(CustomerStoreTest, HostileIdsAreRefusedAndWriteNothing) {
     record.id = id;
     const std::string expected = "invalid customer id: " + std::string(recordIdProblem(id));
     const std::string messages[] = {
-        message(store->SaveContact(record)),   message(store->SaveQuoteRecord(record)),
-        message(store->SaveAIRecord(record)),  message(store->SaveWorkflowRecord(record)),
-        message(store->Delete(id)),
+        message(store->saveContact(record)),   message(store->saveQuoteRecord(record)),
+        message(store->saveAiRecord(record)),  message(store->saveWorkflowRecord(record)),
+        message(store->remove(id)),
     };
     for (const auto& text : messages) {
       EXPECT_TRUE(text == expected || text == "customer id is required") << label << ": " << text;
@@ -432,13 +432,13 @@ TEST_F(CustomerStoreTest, WorkflowAndAISavesKeepWhatTheyDoNotTake) {
   workflow.communications.reset();  // null keeps the history
   workflow.stage = "";
   workflow.pinnedAt = "2026-08-01T09:00:00.000Z";
-  auto kept = store->SaveWorkflowRecord(workflow);
+  auto kept = store->saveWorkflowRecord(workflow);
   ASSERT_TRUE(kept.ok()) << kept.error().message;
   EXPECT_EQ(kept->communications->size(), 2u);
   EXPECT_EQ(kept->stage, "价格谈判");
   EXPECT_EQ(kept->pinnedAt, "2026-08-01T09:00:00.000Z");
   workflow.communications.emplace();  // an empty list clears it
-  EXPECT_TRUE(store->SaveWorkflowRecord(workflow)->communications->empty());
+  EXPECT_TRUE(store->saveWorkflowRecord(workflow)->communications->empty());
 
   CustomerRecord ai;
   ai.id = "atlas-home";
@@ -446,7 +446,7 @@ TEST_F(CustomerStoreTest, WorkflowAndAISavesKeepWhatTheyDoNotTake) {
   ai.riskLevel = "高";
   ai.quotes.emplace();
   ai.orders.emplace();
-  auto analysed = store->SaveAIRecord(ai);
+  auto analysed = store->saveAiRecord(ai);
   ASSERT_TRUE(analysed.ok()) << analysed.error().message;
   EXPECT_EQ(analysed->stage, "价格谈判");
   EXPECT_EQ(analysed->riskLevel, "高");
@@ -462,14 +462,14 @@ TEST_F(CustomerStoreTest, AnUndecodablePayloadFailsTheListAndTheSavesOfThatCusto
   auto store = open();
   ASSERT_TRUE(store);
   execOnFile(path(), "UPDATE customers SET payload = '{\"company\": 7}' WHERE id = 'orion-retail'");
-  auto customers = store->List();
+  auto customers = store->list();
   ASSERT_FALSE(customers.ok());
   EXPECT_EQ(customers.error().message,
             "decode customer: cannot decode number into field company of type string");
   CustomerRecord contact;
   contact.id = "orion-retail";
   contact.company = "Orion";
-  auto saved = store->SaveContact(contact);
+  auto saved = store->saveContact(contact);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().message.rfind("decode customer: ", 0), 0u);
 }
@@ -477,14 +477,14 @@ TEST_F(CustomerStoreTest, AnUndecodablePayloadFailsTheListAndTheSavesOfThatCusto
 TEST_F(CustomerStoreTest, ClosedStoresFailWithTheStepsMessage) {
   auto store = open();
   ASSERT_TRUE(store);
-  store->Close();
-  store->Close();
-  EXPECT_EQ(store->List().error().message.rfind("list customers: ", 0), 0u);
-  EXPECT_EQ(store->Delete("x").error().message.rfind("delete customer: ", 0), 0u);
+  store->close();
+  store->close();
+  EXPECT_EQ(store->list().error().message.rfind("list customers: ", 0), 0u);
+  EXPECT_EQ(store->remove("x").error().message.rfind("delete customer: ", 0), 0u);
   CustomerRecord r;
   r.company = "X";
-  EXPECT_EQ(store->SaveContact(r).error().message.rfind("save customer: ", 0), 0u);
-  EXPECT_EQ(store->SaveAIRecord(r).error().message.rfind("save AI customer: ", 0), 0u);
+  EXPECT_EQ(store->saveContact(r).error().message.rfind("save customer: ", 0), 0u);
+  EXPECT_EQ(store->saveAiRecord(r).error().message.rfind("save AI customer: ", 0), 0u);
 }
 
 // The number at the end of "phone-12" or "priority-3"; -1 for the seeded values.
@@ -539,7 +539,7 @@ TEST_F(CustomerStoreTest, ConcurrentSavesOfDifferentKindsKeepEachOthersFields) {
       for (int i = 0; i < kRounds; ++i) {
         CustomerRecord card = atlas;
         card.phone = "phone-" + std::to_string(i);
-        record(contactStore.SaveContact(card), contactSnapshots, failures[0]);
+        record(contactStore.saveContact(card), contactSnapshots, failures[0]);
       }
     });
     std::thread workflows([&] {
@@ -548,7 +548,7 @@ TEST_F(CustomerStoreTest, ConcurrentSavesOfDifferentKindsKeepEachOthersFields) {
         CustomerRecord step = atlas;
         step.followUpPriority = "priority-" + std::to_string(i);
         step.communications = {{"chat-" + std::to_string(i), "", "", "", "", "", "", ""}};
-        record(workflowStore.SaveWorkflowRecord(step), workflowSnapshots, failures[1]);
+        record(workflowStore.saveWorkflowRecord(step), workflowSnapshots, failures[1]);
       }
     });
     contacts.join();

@@ -1,4 +1,4 @@
-#include "deepseek.h"
+#include "extraction/deepseek.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "deepseek_prompts.h"
+#include "extraction/deepseek_prompts.h"
 #include "fake_chat_service.h"
 #include "support/json.h"
 #include "test_folders.h"

@@ -1,4 +1,4 @@
-#include "deepseek_prompts.h"
+#include "extraction/deepseek_prompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop_entry.h"
+#include "app/desktop_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document_derivative.h"
+#include "documents/document_derivative.h"
 
 #include <gtest/gtest.h>
 

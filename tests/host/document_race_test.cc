@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document_store.h"
+#include "documents/document_store.h"
 #include "test_folders.h"
 
 extern char** environ;
@@ -87,7 +87,7 @@ TEST(DocumentSaveRace, ExactlyOneOfTwoProcessesWinsAndNothingIsLost) {
       record.toolId = "quotation";
       record.status = kind.storedStatus;
       record.payload = "{}";
-      auto loaded = (*store)->Save(record, nowUtc());
+      auto loaded = (*store)->save(record, nowUtc());
       ASSERT_TRUE(loaded.ok()) << loaded.error().message;
 
       std::vector<std::unique_ptr<Racer>> racers;
@@ -121,7 +121,7 @@ TEST(DocumentSaveRace, ExactlyOneOfTwoProcessesWinsAndNothingIsLost) {
       EXPECT_EQ(wins, 1) << kind.storedStatus << " round " << round << ": " << results[0] << " | "
                          << results[1];
       // What is stored is exactly the winner's save: no second version, no lost one.
-      auto rows = (*store)->Versions(loaded->id);
+      auto rows = (*store)->versions(loaded->id);
       ASSERT_TRUE(rows.ok()) << rows.error().message;
       ASSERT_EQ(rows->size(), static_cast<std::size_t>(wins == 1 ? kind.winnerVersion : 1));
       if (wins == 1) {

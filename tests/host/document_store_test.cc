@@ -1,4 +1,4 @@
-#include "document_store.h"
+#include "documents/document_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "held_sqlite_lock.h"
-#include "small_tmpfs.h"
 #include "hostile_ids.h"
-#include "sqlite_statement.h"
+#include "small_tmpfs.h"
+#include "storage/sqlite_statement.h"
 #include "support/record_id.h"
 #include "test_folders.h"
 
@@ -50,12 +50,12 @@ class DocumentStoreTest : public ::testing::Test {
   fs::path path() const { return folder_.path() / "tenant" / "documents.db"; }
 
   DocumentRecord save(DocumentRecord record, SystemTime now) {
-    auto saved = store_->Save(std::move(record), now);
+    auto saved = store_->save(std::move(record), now);
     EXPECT_TRUE(saved.ok()) << saved.error().message;
     return saved.ok() ? *saved : DocumentRecord{};
   }
   std::string saveError(DocumentRecord record, SystemTime now) {
-    auto saved = store_->Save(std::move(record), now);
+    auto saved = store_->save(std::move(record), now);
     return saved.ok() ? "saved" : saved.error().message;
   }
   // A finalised version 1 followed by a draft revision, version 2.
@@ -68,7 +68,7 @@ class DocumentStoreTest : public ::testing::Test {
     return {finalised, save(revision, at(1s))};
   }
   std::vector<DocumentRecord> versions(const std::string& id) {
-    auto rows = store_->Versions(id);
+    auto rows = store_->versions(id);
     EXPECT_TRUE(rows.ok()) << rows.error().message;
     return rows.ok() ? *rows : std::vector<DocumentRecord>{};
   }
@@ -91,7 +91,7 @@ TEST_F(DocumentStoreTest, NewDocumentGetsAnIdVersionOneAndFreshTimestamps) {
   EXPECT_EQ(saved.createdAt, "2026-06-01T08:00:00.1234567Z");
   EXPECT_EQ(saved.updatedAt, saved.createdAt);
 
-  auto got = store_->Get(saved.id, 0);
+  auto got = store_->get(saved.id, 0);
   ASSERT_TRUE(got.ok() && got->has_value());
   EXPECT_EQ(encodeJson(toJson(**got)), encodeJson(toJson(saved)));
   EXPECT_EQ(fs::status(path().parent_path()).permissions() & fs::perms::all, fs::perms(0755));
@@ -175,7 +175,7 @@ TEST_F(DocumentStoreTest, InvalidRecordsAreRefusedAndNothingIsWritten) {
     c.change(record);
     EXPECT_EQ(saveError(record, kMorning), c.error) << c.name;
   }
-  EXPECT_TRUE(store_->List()->empty());
+  EXPECT_TRUE(store_->list()->empty());
 }
 
 // Every operation that takes a document id, and the ids a record refers to, with every
@@ -194,10 +194,10 @@ TEST_F(DocumentStoreTest, HostileIdsAreRefusedAndWriteNothing) {
     EXPECT_EQ(saveError(own, kMorning), "invalid document id: " + problem) << label;
     EXPECT_EQ(saveError(derived, kMorning), "invalid source document id: " + problem) << label;
     EXPECT_EQ(saveError(bought, kMorning), "invalid customer id: " + problem) << label;
-    EXPECT_EQ(message(store_->Versions(id)), "invalid document id: " + problem) << label;
-    EXPECT_EQ(message(store_->DeleteDraft(id)), "invalid document id: " + problem) << label;
+    EXPECT_EQ(message(store_->versions(id)), "invalid document id: " + problem) << label;
+    EXPECT_EQ(message(store_->deleteDraft(id)), "invalid document id: " + problem) << label;
     for (std::int64_t version : {0, 1}) {
-      EXPECT_EQ(message(store_->Get(id, version)), "invalid document id: " + problem) << label;
+      EXPECT_EQ(message(store_->get(id, version)), "invalid document id: " + problem) << label;
     }
   }
   EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
@@ -209,9 +209,9 @@ TEST_F(DocumentStoreTest, ToolIdWithSurroundingSpacesIsAcceptedAndKept) {
   record.id = "   ";  // only white space: used as it is
   DocumentRecord saved = save(record, kMorning);
   EXPECT_EQ(saved.id, "   ");
-  EXPECT_EQ(store_->List()->at(0).toolId, " quotation ");
+  EXPECT_EQ(store_->list()->at(0).toolId, " quotation ");
   // A blank id never finds anything, even though a row has it.
-  EXPECT_FALSE(store_->Get("   ", 0)->has_value());
+  EXPECT_FALSE(store_->get("   ", 0)->has_value());
 }
 
 TEST_F(DocumentStoreTest, StaleOrMissingTokensAreRefused) {
@@ -234,8 +234,8 @@ TEST_F(DocumentStoreTest, StaleOrMissingTokensAreRefused) {
     stale.customerName = "lost";
     EXPECT_EQ(saveError(stale, at(2s)), kDocumentConflictMessage) << c.name;
   }
-  EXPECT_EQ(store_->Get(first.id, 0)->value().customerName, "Acme Trading");
-  EXPECT_EQ(store_->Get(first.id, 0)->value().updatedAt, second.updatedAt);
+  EXPECT_EQ(store_->get(first.id, 0)->value().customerName, "Acme Trading");
+  EXPECT_EQ(store_->get(first.id, 0)->value().updatedAt, second.updatedAt);
 }
 
 TEST_F(DocumentStoreTest, SaveAtTheStoredTimeMovesUpdatedAtOnByOneNanosecond) {
@@ -301,7 +301,7 @@ TEST_F(DocumentStoreTest, ProvenanceIsKeptWhenAbsentAndReplacedWhenGiven) {
   replaced.sourceDocumentId = "source-2";
   replaced.relationType = "duplicate";
   save(replaced, at(2s));
-  DocumentRecord stored = store_->Get(derived.id, 0)->value();
+  DocumentRecord stored = store_->get(derived.id, 0)->value();
   EXPECT_EQ(stored.sourceDocumentId, "source-2");
   EXPECT_EQ(stored.relationType, "duplicate");
 }
@@ -320,7 +320,7 @@ TEST_F(DocumentStoreTest, ListShowsTheLatestVersionNewestFirstThenById) {
   b.status = "草稿";
   save(b, at(2s));  // version 2 of b, the newest
 
-  auto list = store_->List();
+  auto list = store_->list();
   ASSERT_TRUE(list.ok()) << list.error().message;
   std::vector<std::pair<std::string, std::int64_t>> seen;
   for (const auto& record : *list) seen.emplace_back(record.id, record.version);
@@ -344,7 +344,7 @@ TEST_F(DocumentStoreTest, GetFindsExactVersionsOrNothing) {
   const Case cases[] = {{first.id, 0, 2}, {first.id, -1, 2}, {first.id, 1, 1}, {first.id, 2, 2},
                         {first.id, 3, 0}, {"missing", 0, 0}, {" ", 0, 0},      {"", 1, 0}};
   for (const auto& c : cases) {
-    auto got = store_->Get(c.id, c.version);
+    auto got = store_->get(c.id, c.version);
     ASSERT_TRUE(got.ok()) << got.error().message;
     EXPECT_EQ(got->has_value() ? (*got)->version : 0, c.expected) << c.id << " v" << c.version;
   }
@@ -354,24 +354,24 @@ TEST_F(DocumentStoreTest, DeleteDraftRemovesOnlyALatestDraft) {
   auto [finalised, revision] = finalisedThenDraft();
   ASSERT_EQ(revision.version, 2);
 
-  ASSERT_TRUE(store_->DeleteDraft(finalised.id).ok());
-  DocumentRecord listed = store_->List()->at(0);
+  ASSERT_TRUE(store_->deleteDraft(finalised.id).ok());
+  DocumentRecord listed = store_->list()->at(0);
   EXPECT_EQ(listed.version, 1);
   EXPECT_EQ(listed.status, "已定稿");
-  Status again = store_->DeleteDraft(finalised.id);
+  Status again = store_->deleteDraft(finalised.id);
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message, "only draft documents can be deleted");
-  EXPECT_TRUE(store_->DeleteDraft("unknown").ok());
+  EXPECT_TRUE(store_->deleteDraft("unknown").ok());
 
   DocumentRecord voided = quotation();
   voided.status = "已作废";
   voided = save(voided, kMorning);
-  EXPECT_EQ(store_->DeleteDraft(voided.id).error().message, "only draft documents can be deleted");
+  EXPECT_EQ(store_->deleteDraft(voided.id).error().message, "only draft documents can be deleted");
   // A voided latest version is rewritten in place, payload included.
   voided.payload = R"({"number":"rewritten"})";
   DocumentRecord rewritten = save(voided, at(1s));
   EXPECT_EQ(rewritten.version, 1);
-  EXPECT_EQ(store_->Get(voided.id, 1)->value().payload, R"({"number":"rewritten"})");
+  EXPECT_EQ(store_->get(voided.id, 1)->value().payload, R"({"number":"rewritten"})");
 }
 
 TEST_F(DocumentStoreTest, SecondConnectionSeesTheConflictOfTheFirst) {
@@ -380,11 +380,11 @@ TEST_F(DocumentStoreTest, SecondConnectionSeesTheConflictOfTheFirst) {
   DocumentRecord loaded = save(quotation(), kMorning);
   DocumentRecord mine = loaded;
   mine.customerName = "mine";
-  ASSERT_TRUE((*other)->Save(mine, at(1s)).ok());
+  ASSERT_TRUE((*other)->save(mine, at(1s)).ok());
   DocumentRecord theirs = loaded;
   theirs.customerName = "theirs";
   EXPECT_EQ(saveError(theirs, at(2s)), kDocumentConflictMessage);
-  EXPECT_EQ(store_->Get(loaded.id, 0)->value().customerName, "mine");
+  EXPECT_EQ(store_->get(loaded.id, 0)->value().customerName, "mine");
 }
 
 // Another process's connection that holds a read lock on the file, as a window listing the
@@ -419,7 +419,7 @@ TEST_F(DocumentStoreTest, SaveWaitsBrieflyForAnotherProcessesLockAndThenFailsAsL
         lock.release();
       });
     }
-    auto saved = store_->Save(edited, at(1s));
+    auto saved = store_->save(edited, at(1s));
     if (releaser.joinable()) releaser.join();
     lock.release();
     if (c.savedVersion != 0) {
@@ -461,7 +461,7 @@ TEST_F(DocumentStoreTest, DeleteDraftKeepsADraftThatAnotherWindowFinalisedMeanwh
   write.sql = "UPDATE document_versions SET status = '已定稿'";
   sqlite3_trace_v2(store_->database().handle(), SQLITE_TRACE_PROFILE,
                    &WriteAfterLookup::onStatement, &write);
-  Status deleted = store_->DeleteDraft(draft.id);
+  Status deleted = store_->deleteDraft(draft.id);
   sqlite3_trace_v2(store_->database().handle(), 0, nullptr, nullptr);
   sqlite3_close(write.other);
   ASSERT_TRUE(write.done);
@@ -482,10 +482,10 @@ TEST_F(DocumentStoreTest, UnreadableRowsFailWithTheReadersMessage) {
             SQLITE_OK);
   sqlite3_close(db);
   const std::string cause = "column version is not an integer";
-  EXPECT_EQ(store_->List().error().message, "scan document: " + cause);
-  EXPECT_EQ(store_->Versions("bad").error().message, "scan document version: " + cause);
-  EXPECT_EQ(store_->Get("bad", 0).error().message, "find document: " + cause);
-  EXPECT_EQ(store_->DeleteDraft("bad").error().message, "find document: " + cause);
+  EXPECT_EQ(store_->list().error().message, "scan document: " + cause);
+  EXPECT_EQ(store_->versions("bad").error().message, "scan document version: " + cause);
+  EXPECT_EQ(store_->get("bad", 0).error().message, "find document: " + cause);
+  EXPECT_EQ(store_->deleteDraft("bad").error().message, "find document: " + cause);
   DocumentRecord record = quotation();
   record.id = "bad";
   EXPECT_EQ(saveError(record, kMorning), "find document: " + cause);
@@ -528,7 +528,7 @@ TEST(DocumentStoreRows, EachUnreadableColumnIsNamed) {
     sqlite3_close(db);
     auto store = DocumentStore::open(file);
     ASSERT_TRUE(store.ok()) << store.error().message;
-    auto read = (*store)->Versions("d");
+    auto read = (*store)->versions("d");
     ASSERT_FALSE(read.ok()) << c.values;
     EXPECT_EQ(read.error().message, std::string("scan document version: ") + c.cause);
   }
@@ -556,7 +556,7 @@ TEST(DocumentStoreMigration, OldTablesGainTheProvenanceColumns) {
   writeOldTable(file);
   auto store = DocumentStore::open(file);
   ASSERT_TRUE(store.ok()) << store.error().message;
-  auto old = (*store)->Get("old", 0);
+  auto old = (*store)->get("old", 0);
   ASSERT_TRUE(old.ok() && old->has_value()) << (old.ok() ? "missing" : old.error().message);
   EXPECT_EQ(
       encodeJson(toJson(**old)),
@@ -567,11 +567,11 @@ TEST(DocumentStoreMigration, OldTablesGainTheProvenanceColumns) {
   derived.status = "草稿";
   derived.sourceDocumentId = "src";
   derived.relationType = "duplicate";
-  auto saved = (*store)->Save(derived, kMorning);
+  auto saved = (*store)->save(derived, kMorning);
   ASSERT_TRUE(saved.ok()) << saved.error().message;
   EXPECT_EQ(saved->version, 2);
-  EXPECT_EQ((*store)->Get("old", 2)->value().relationType, "duplicate");
-  (*store)->Close();
+  EXPECT_EQ((*store)->get("old", 2)->value().relationType, "duplicate");
+  (*store)->close();
   // Opening again finds the columns in place and adds nothing.
   EXPECT_TRUE(DocumentStore::open(file).ok());
 }
@@ -624,7 +624,7 @@ TEST(DocumentStoreOpening, WaitsForAnotherWindowsWriteLock) {
   auto store = DocumentStore::open(file);
   releaser.join();
   ASSERT_TRUE(store.ok()) << store.error().message;
-  EXPECT_TRUE((*store)->List().ok());
+  EXPECT_TRUE((*store)->list().ok());
 }
 
 // A full disk is reported as such, whatever kind of write the save needed, and leaves the
@@ -651,22 +651,22 @@ TEST(DocumentStoreFullDisk, ASaveWithoutRoomSaysSoAndKeepsTheStoredVersions) {
     DocumentRecord edit = quotation();
     if (c.storedStatus != nullptr) {
       edit.status = c.storedStatus;
-      auto stored = store.Save(edit, kMorning);
+      auto stored = store.save(edit, kMorning);
       ASSERT_TRUE(stored.ok()) << c.write << ": " << stored.error().message;
       edit = *stored;
     }
-    auto before = store.List();
+    auto before = store.list();
     ASSERT_TRUE(before.ok());
     edit.status = "草稿";
     edit.payload = large;
 
     ASSERT_TRUE(disk.fill()) << c.write;
-    auto refused = store.Save(edit, at(1s));
+    auto refused = store.save(edit, at(1s));
     disk.unfill();
     ASSERT_FALSE(refused.ok()) << c.write;
     EXPECT_EQ(refused.error().message, "save document: database or disk is full") << c.write;
 
-    auto after = store.List();
+    auto after = store.list();
     ASSERT_TRUE(after.ok());
     ASSERT_EQ(after->size(), before->size()) << c.write;
     for (std::size_t i = 0; i < after->size(); ++i) {
@@ -676,7 +676,7 @@ TEST(DocumentStoreFullDisk, ASaveWithoutRoomSaysSoAndKeepsTheStoredVersions) {
     ASSERT_TRUE(check.ok() && check->step().ok());
     EXPECT_EQ(check->columnText(0), "ok") << c.write;
 
-    auto saved = store.Save(edit, at(2s));
+    auto saved = store.save(edit, at(2s));
     ASSERT_TRUE(saved.ok()) << c.write << ": " << saved.error().message;
     EXPECT_EQ(saved->version, c.savedVersion) << c.write;
     EXPECT_EQ(saved->payload, large) << c.write;

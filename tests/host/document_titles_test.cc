@@ -1,4 +1,4 @@
-#include "document_titles.h"
+#include "config/document_titles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "exchange_rates.h"
+#include "rates/exchange_rates.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <sstream>
 
-#include "app.h"
+#include "app/app.h"
 #include "loopback_server.h"
 #include "test_folders.h"
 
@@ -114,18 +114,18 @@ TEST(ExchangeRateService, FallsBackToTheCacheAndReportsTheLiveError) {
   Result<ExchangeRateSnapshot> next = Error{"connection refused"};
   ExchangeRateService service([&](std::stop_token) { return next; }, path);
 
-  auto none = service.Get();
+  auto none = service.get();
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.error().message, "live exchange rates unavailable: connection refused");
 
   next = normalize(kGoodAnswer);
-  auto live = service.Get();
+  auto live = service.get();
   ASSERT_TRUE(live.ok());
   EXPECT_FALSE(live->Cached);
   EXPECT_TRUE(fs::exists(path));
 
   next = Error{"invalid exchange provider response"};
-  auto cached = service.Get();
+  auto cached = service.get();
   ASSERT_TRUE(cached.ok());
   EXPECT_TRUE(cached->Cached);
   EXPECT_EQ(cached->Rates, live->Rates);
@@ -134,7 +134,7 @@ TEST(ExchangeRateService, FallsBackToTheCacheAndReportsTheLiveError) {
   // A cache that cannot be written never fails a live answer.
   ExchangeRateService unwritable([&](std::stop_token) { return normalize(kGoodAnswer); },
                                  temp.path() / "exchange-rates.json" / "x" / "rates.json");
-  EXPECT_TRUE(unwritable.Get().ok());
+  EXPECT_TRUE(unwritable.get().ok());
 }
 
 // A rates service on 127.0.0.1 whose answer the test sets.
@@ -167,10 +167,10 @@ TEST(ExchangeRateService, AsksTheProviderOverHttpAndFallsBack) {
   ExchangeRateService service(httpExchangeRateFetch(exchangeRateEndpoint(provider.origin), 500ms), cache);
 
   provider.status = 503;
-  EXPECT_EQ(service.Get().error().message, "live exchange rates unavailable: exchange provider returned HTTP 503");
+  EXPECT_EQ(service.get().error().message, "live exchange rates unavailable: exchange provider returned HTTP 503");
 
   provider.status = 200;
-  auto live = service.Get();
+  auto live = service.get();
   ASSERT_TRUE(live.ok()) << live.error().message;
   EXPECT_FALSE(live->Cached);
   EXPECT_EQ(provider.userAgent, "TarnwickBox/0.1 application/json");
@@ -191,7 +191,7 @@ TEST(ExchangeRateService, AsksTheProviderOverHttpAndFallsBack) {
     provider.status = c.status;
     provider.body = c.body;
     provider.hang = c.hang;
-    auto cached = service.Get();
+    auto cached = service.get();
     ASSERT_TRUE(cached.ok()) << c.name;
     EXPECT_TRUE(cached->Cached) << c.name;
     EXPECT_EQ(cached->Rates, live->Rates) << c.name;
@@ -207,7 +207,7 @@ TEST(ExchangeRateService, IsABoundOperationReachableWithoutAWindow) {
   app.bindOperations(table);
   EXPECT_FALSE(table.needsWindow("GetExchangeRates"));
   CallResult result = table.call("GetExchangeRates", std::string_view("[]"));
-  ASSERT_EQ(result.status, CallResult::Status::ok) << result.body;
+  ASSERT_EQ(result.status, CallResult::Outcome::ok) << result.body;
   EXPECT_EQ(result.body.rfind(R"({"base":"CNY","cached":false,"rates":{"AED":2,)", 0), 0u) << result.body;
   EXPECT_TRUE(fs::exists(folders.root() / "cache" / "TarnwickBox" / "exchange-rates.json"));
 }

@@ -1,4 +1,4 @@
-#include "export_files.h"
+#include "app/export_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app.h"
+#include "app/app.h"
 #include "fake_window_context.h"
 #include "support/base64.h"
 #include "test_folders.h"
@@ -154,7 +154,7 @@ TEST(SaveExportFile, IsABoundWindowOperation) {
   app.bindOperations(table);
   EXPECT_TRUE(table.needsWindow("SaveExportFile"));
   CallResult early = table.call("SaveExportFile", std::string_view(R"(["a","application/pdf","JVBE"])"));
-  EXPECT_EQ(early.status, CallResult::Status::failed);
+  EXPECT_EQ(early.status, CallResult::Outcome::failed);
   EXPECT_EQ(early.body, "desktop window is not ready");
 }
 

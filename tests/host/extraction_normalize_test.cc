@@ -1,4 +1,4 @@
-#include "extraction_normalize.h"
+#include "extraction/extraction_normalize.h"
 
 #include <gtest/gtest.h>
 

@@ -55,13 +55,13 @@ class FakeWindowContext : public framework::Context {
     dialogs.push_back(options);
     return chosen;
   }
-  // The clipboard keeps what was put on it.
-  std::vector<framework::ClipboardFormat> clipboard;
+  // The clipboard keeps the files put on it.
+  std::vector<std::string> clipboard;
   int clipboardCalls = 0;
-  Status setClipboard(const std::vector<framework::ClipboardFormat>& formats) override {
-    log("setClipboard");
+  Status setClipboardFiles(const std::vector<std::string>& absolutePaths) override {
+    log("setClipboardFiles");
     ++clipboardCalls;
-    clipboard = formats;
+    clipboard = absolutePaths;
     return {};
   }
   // The save dialog answers `savePath` ("" = cancelled) or fails with `dialogError`.

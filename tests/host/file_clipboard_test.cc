@@ -1,10 +1,11 @@
-#include "file_clipboard.h"
+#include "products/file_clipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "fake_window_context.h"
+#include "support/file_uri.h"
 
 namespace tb {
 namespace {
@@ -45,14 +46,9 @@ TEST(FileClipboardTest, PathsAreMadeAbsoluteAndChecked) {
             "encode clipboard file: invalid argument");
 }
 
-TEST(FileClipboardTest, UriListAndFileManagerFormats) {
+TEST(FileClipboardTest, FileUriEncodesEveryByteButTheUnreservedOnes) {
   EXPECT_EQ(fileUri("/tmp/产品 1/a#b%.jpg"), "file:///tmp/%E4%BA%A7%E5%93%81%201/a%23b%25.jpg");
-  auto formats = fileClipboardFormats({"/a/x y.png", "/b/z.mp4"});
-  ASSERT_EQ(formats.size(), 2u);
-  EXPECT_EQ(formats[0].target, "x-special/gnome-copied-files");
-  EXPECT_EQ(formats[0].data, "copy\nfile:///a/x%20y.png\nfile:///b/z.mp4");
-  EXPECT_EQ(formats[1].target, "text/uri-list");
-  EXPECT_EQ(formats[1].data, "file:///a/x%20y.png\r\nfile:///b/z.mp4\r\n");
+  EXPECT_EQ(fileUri("/a-b_c.d~/E9"), "file:///a-b_c.d~/E9");
 }
 
 TEST(FileClipboardTest, CopyHandsTheFormatsToTheWindowOnlyWhenValid) {
@@ -61,8 +57,7 @@ TEST(FileClipboardTest, CopyHandsTheFormatsToTheWindowOnlyWhenValid) {
   EXPECT_EQ(context.clipboardCalls, 0);
   ASSERT_TRUE(copyFilesToClipboard(context, {"/m/a.jpg"}).ok());
   EXPECT_EQ(context.clipboardCalls, 1);
-  ASSERT_EQ(context.clipboard.size(), 2u);
-  EXPECT_EQ(context.clipboard[1].data, "file:///m/a.jpg\r\n");
+  EXPECT_EQ(context.clipboard, std::vector<std::string>{"/m/a.jpg"});
 }
 
 }  // namespace

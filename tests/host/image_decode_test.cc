@@ -1,4 +1,4 @@
-#include "image_decode.h"
+#include "products/image_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "image_decoders.h"
+#include "products/image_decoders.h"
 #include "test_folders.h"
 #include "test_images.h"
 

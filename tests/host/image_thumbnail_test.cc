@@ -1,4 +1,4 @@
-#include "image_thumbnail.h"
+#include "products/image_thumbnail.h"
 
 #include <gtest/gtest.h>
 

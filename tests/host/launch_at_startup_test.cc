@@ -1,12 +1,12 @@
-#include "launch_at_startup.h"
+#include "app/launch_at_startup.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app.h"
-#include "desktop_entry.h"
-#include "process_start.h"
+#include "app/app.h"
+#include "app/desktop_entry.h"
+#include "platform/process_start.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -102,13 +102,13 @@ TEST(LaunchAtStartup, BoundOperationsUseTheUsersConfigFolder) {
   app.bindOperations(table);
   const auto call = [&](std::string_view name, std::string_view arguments) { return table.call(name, arguments); };
   EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");
-  ASSERT_EQ(call("SetLaunchAtStartup", "[true]").status, CallResult::Status::ok);
+  ASSERT_EQ(call("SetLaunchAtStartup", "[true]").status, CallResult::Outcome::ok);
   const std::string entry = readText(folders.config() / "autostart" / "tarnwick-box.desktop");
   EXPECT_NE(entry.find("Exec=" + runningExecutablePath().value().string() + "\n"), std::string::npos) << entry;
   EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":true})");
-  ASSERT_EQ(call("SetLaunchAtStartup", "[false]").status, CallResult::Status::ok);
+  ASSERT_EQ(call("SetLaunchAtStartup", "[false]").status, CallResult::Outcome::ok);
   EXPECT_FALSE(fs::exists(folders.config() / "autostart" / "tarnwick-box.desktop"));
-  EXPECT_EQ(call("SetLaunchAtStartup", "[1]").status, CallResult::Status::badArguments);
+  EXPECT_EQ(call("SetLaunchAtStartup", "[1]").status, CallResult::Outcome::badArguments);
   // An entry that cannot be read counts as off; the platform is still named.
   fs::create_directories(folders.config() / "autostart" / "tarnwick-box.desktop");
   EXPECT_EQ(call("GetDesktopIntegration", "[]").body, R"({"platform":"linux","launchAtStartup":false})");

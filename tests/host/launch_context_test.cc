@@ -1,4 +1,4 @@
-#include "launch_context.h"
+#include "app/launch_context.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(DocumentToolFromArgs, ReadsFirstFlagTrimmedAndKnownOnly) {
       {"value with equals sign", {"--document-tool=quotation=1"}, "",
        "unknown document tool \"quotation=1\""},
   };
-  for (const auto& c : cases) expectReader(c, DocumentToolFromArgs(c.args));
+  for (const auto& c : cases) expectReader(c, documentToolFromArgs(c.args));
 }
 
 TEST(DocumentRelationFromArgs, AcceptsOnlyTheTwoRelations) {
@@ -65,7 +65,7 @@ TEST(DocumentRelationFromArgs, AcceptsOnlyTheTwoRelations) {
        "unknown document relation \"copy\""},
       {"quoting escapes", {"--document-relation=a\"b"}, "", "unknown document relation \"a\\\"b\""},
   };
-  for (const auto& c : cases) expectReader(c, DocumentRelationFromArgs(c.args));
+  for (const auto& c : cases) expectReader(c, documentRelationFromArgs(c.args));
 }
 
 TEST(DocumentRecordAndSourceFromArgs, FirstOccurrenceTrimmedMayBeEmpty) {
@@ -84,8 +84,8 @@ TEST(DocumentRecordAndSourceFromArgs, FirstOccurrenceTrimmedMayBeEmpty) {
       {"flags do not leak into each other", {"--document-record=x"}, "x", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DocumentRecordFromArgs(c.args), c.record) << c.name;
-    EXPECT_EQ(DocumentSourceFromArgs(c.args), c.source) << c.name;
+    EXPECT_EQ(documentRecordFromArgs(c.args), c.record) << c.name;
+    EXPECT_EQ(documentSourceFromArgs(c.args), c.source) << c.name;
   }
 }
 
@@ -148,11 +148,11 @@ TEST(ProcessArgs, DerivativeArgumentsAreThreeTrimmedValues) {
 
 TEST(ProcessArgs, RoundTripThroughTheReaders) {
   Arguments args = documentDerivativeProcessArgs("commercial-invoice", " s-9 ", "conversion");
-  auto tool = DocumentToolFromArgs(args);
-  auto relation = DocumentRelationFromArgs(args);
+  auto tool = documentToolFromArgs(args);
+  auto relation = documentRelationFromArgs(args);
   ASSERT_TRUE(tool.ok() && relation.ok());
   EXPECT_EQ(encodeJson(toJson(launchContextForTool(
-                {tool.value(), DocumentRecordFromArgs(args), DocumentSourceFromArgs(args),
+                {tool.value(), documentRecordFromArgs(args), documentSourceFromArgs(args),
                  relation.value()}))),
             R"({"mode":"document","toolId":"commercial-invoice","sourceRecordId":"s-9","relationType":"conversion"})");
 }
@@ -176,7 +176,7 @@ TEST(UpdateHealthFromArgs, FirstAcceptablePathCleaned) {
       {"not trimmed", {"--update-health= /tmp/tb/a.healthy"}, ""},
       {"prefix is case-sensitive", {"--Update-Health=/tmp/tb/a.healthy"}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(UpdateHealthFromArgs(c.args, "/tmp/tb/"), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(updateHealthFromArgs(c.args, "/tmp/tb/"), c.expected) << c.name;
 }
 
 }  // namespace

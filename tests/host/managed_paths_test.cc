@@ -1,4 +1,4 @@
-#include "managed_paths.h"
+#include "storage/managed_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -134,12 +134,12 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
   for (const auto& [label, path] : rows) {
     SCOPED_TRACE(label);
     insertAssetRow(label, "p-1", path.string());
-    EXPECT_EQ(store().ReadAssetData(label).error().message, outsideMessage);
-    EXPECT_EQ(store().ReadAssetThumbnail(label).error().message, outsideMessage);
-    EXPECT_EQ(store().OpenAsset(label, recorder.opener()).error().message, outsideMessage);
-    EXPECT_EQ(store().ResolveAssetPaths({label}).error().message, outsideMessage);
-    EXPECT_EQ(store().DeleteAsset("p-1", label).error().message, outsideMessage);
-    EXPECT_EQ(store().Delete("p-1").error().message, outsideMessage);
+    EXPECT_EQ(store().readAssetData(label).error().message, outsideMessage);
+    EXPECT_EQ(store().readAssetThumbnail(label).error().message, outsideMessage);
+    EXPECT_EQ(store().openAsset(label, recorder.opener()).error().message, outsideMessage);
+    EXPECT_EQ(store().resolveAssetPaths({label}).error().message, outsideMessage);
+    EXPECT_EQ(store().deleteAsset("p-1", label).error().message, outsideMessage);
+    EXPECT_EQ(store().remove("p-1").error().message, outsideMessage);
     exec("DELETE FROM product_assets");
   }
   EXPECT_EQ(testing::readText(victim), victimBytes);
@@ -151,9 +151,9 @@ TEST_F(HostileIndexTest, NoOperationTouchesAFileOutsideTheManagedRoots) {
   // The opener works, and the only path it ever got is the managed one.
   fs::remove(root() / "p-1" / "real-photo");
   auto source = writeSource("fine.txt", "fine");
-  auto fine = store().ImportFiles("p-1", "real-photo", {source.string()});
+  auto fine = store().importFiles("p-1", "real-photo", {source.string()});
   ASSERT_TRUE(fine.ok()) << fine.error().message;
-  ASSERT_TRUE(store().OpenAsset(fine->front().id, recorder.opener()).ok());
+  ASSERT_TRUE(store().openAsset(fine->front().id, recorder.opener()).ok());
   EXPECT_EQ(recorder.waitForCalls(1),
             (std::vector<std::vector<std::string>>{{fine->front().managedPath}}));
 }
@@ -164,7 +164,7 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
   saveProduct("p-1");
   auto source = sources() / "a.png";
   testing::writePng(source, 20, 20);
-  auto imported = store().ImportFiles("p-1", "real-photo", {source.string(), source.string()});
+  auto imported = store().importFiles("p-1", "real-photo", {source.string(), source.string()});
   ASSERT_TRUE(imported.ok());
   fs::path secret = outside() / "secret.jpg";
   testing::writeJpeg(secret, 8, 8);
@@ -173,17 +173,17 @@ TEST_F(HostileIndexTest, ThumbnailLinksAreRefused) {
   const auto& linked = imported->at(0);
   fs::remove(thumbnailPathFor(linked.managedPath));
   fs::create_symlink(secret, thumbnailPathFor(linked.managedPath));
-  EXPECT_EQ(store().ReadAssetThumbnail(linked.id).error().message,
+  EXPECT_EQ(store().readAssetThumbnail(linked.id).error().message,
             "asset path is outside managed directory");
 
   const auto& dangling = imported->at(1);
   fs::remove(thumbnailPathFor(dangling.managedPath));
   fs::create_symlink(outside() / "created.jpg", thumbnailPathFor(dangling.managedPath));
-  EXPECT_EQ(store().ReadAssetThumbnail(dangling.id).error().message,
+  EXPECT_EQ(store().readAssetThumbnail(dangling.id).error().message,
             "asset path is outside managed directory");
 
   // Deleting moves the links themselves aside, never their targets.
-  ASSERT_TRUE(store().Delete("p-1").ok());
+  ASSERT_TRUE(store().remove("p-1").ok());
   EXPECT_EQ(testing::readText(secret), secretBytes);
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"secret.jpg"});
 }
@@ -194,7 +194,7 @@ TEST_F(HostileIndexTest, HostileIdsAreRefusedAndTouchNothing) {
   saveProduct("p-1");
   auto source = writeSource("a.png", "");
   testing::writePng(source, 8, 8);
-  auto imported = store().ImportFiles("p-1", "real-photo", {source.string()});
+  auto imported = store().importFiles("p-1", "real-photo", {source.string()});
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   const std::string assetId = imported->front().id;
   testing::writeText(root() / "p-1" / "notes.txt", "the user's notes");
@@ -209,16 +209,16 @@ TEST_F(HostileIndexTest, HostileIdsAreRefusedAndTouchNothing) {
     record.id = id;
     record.name = "hostile";
     const std::string messages[] = {
-        message(store().Save(record)),
-        message(store().Delete(id)),
-        message(store().ImportFiles(id, "file", {source.string()})),
-        message(store().DeleteAsset(id, assetId)),
-        message(store().DeleteAsset("p-1", id)),
-        message(store().ReadAssetData(id)),
-        message(store().ReadAssetThumbnail(id)),
-        message(store().OpenAsset(id, recorder.opener())),
-        message(store().ProductAssetFolder(id)),
-        message(store().ResolveAssetPaths({assetId, id})),
+        message(store().save(record)),
+        message(store().remove(id)),
+        message(store().importFiles(id, "file", {source.string()})),
+        message(store().deleteAsset(id, assetId)),
+        message(store().deleteAsset("p-1", id)),
+        message(store().readAssetData(id)),
+        message(store().readAssetThumbnail(id)),
+        message(store().openAsset(id, recorder.opener())),
+        message(store().productAssetFolder(id)),
+        message(store().resolveAssetPaths({assetId, id})),
     };
     for (const auto& text : messages) {
       EXPECT_TRUE(text.starts_with("invalid product id: ") ||
@@ -227,10 +227,10 @@ TEST_F(HostileIndexTest, HostileIdsAreRefusedAndTouchNothing) {
     }
   }
   for (const std::string kind : {"../file", "file/..", "real-photo\\..\\.."}) {
-    EXPECT_EQ(store().ImportFiles("p-1", kind, {source.string()}).error().message,
+    EXPECT_EQ(store().importFiles("p-1", kind, {source.string()}).error().message,
               "unsupported product asset kind " + quote(kind));
   }
-  EXPECT_EQ(store().ReadAssetData("unknown-asset").error().message, "product asset not found");
+  EXPECT_EQ(store().readAssetData("unknown-asset").error().message, "product asset not found");
   EXPECT_EQ(testing::folderSnapshot(temp().path()), before);
   EXPECT_TRUE(recorder.waitForCalls(0).empty());
 }
@@ -243,9 +243,9 @@ TEST_F(HostileIndexTest, AStoredProductWithAPathLikeIdTouchesNoFolder) {
   exec("INSERT INTO products (id, payload, created_at, updated_at) VALUES "
        "('../outside', '{\"id\":\"../outside\",\"name\":\"old\"}', 'a', 'a')");
   const auto before = testing::folderSnapshot(temp().path());
-  EXPECT_EQ(store().ProductAssetFolder("../outside").error().message,
+  EXPECT_EQ(store().productAssetFolder("../outside").error().message,
             "invalid product id: contains a slash or backslash");
-  EXPECT_EQ(store().Delete("../outside").error().message,
+  EXPECT_EQ(store().remove("../outside").error().message,
             "invalid product id: contains a slash or backslash");
   EXPECT_EQ(testing::folderSnapshot(temp().path()), before);
 }

@@ -1,4 +1,4 @@
-#include "operation_table.h"
+#include "framework/operation_table.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace tb {
 namespace {
 
-using Status_ = CallResult::Status;
+using Status_ = CallResult::Outcome;
 
 struct Point {
   std::int64_t x = 0;

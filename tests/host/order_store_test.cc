@@ -1,4 +1,4 @@
-#include "order_store.h"
+#include "customers/order_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -56,7 +56,7 @@ class OrderStoreTest : public ::testing::Test {
     store_ = std::move(opened).value();
   }
   OrderRecord save(const OrderRecord& o, SystemTime now) {
-    auto saved = store_->Save(o, now);
+    auto saved = store_->save(o, now);
     EXPECT_TRUE(saved.ok()) << saved.error().message;
     return saved.ok() ? saved.value() : OrderRecord{};
   }
@@ -96,7 +96,7 @@ TEST_F(OrderStoreTest, SavesNeverTouchTheBinding) {
   EXPECT_EQ(created.createdAt, "2026-08-01T10:00:00.12Z");
   EXPECT_EQ(created.updatedAt, created.createdAt);
 
-  auto bound = store_->BindCustomer(created.id, customer("atlas-home", "Atlas Home GmbH"), at(5));
+  auto bound = store_->bindCustomer(created.id, customer("atlas-home", "Atlas Home GmbH"), at(5));
   ASSERT_TRUE(bound.ok()) << bound.error().message;
   EXPECT_EQ(bound->updatedAt, "2026-08-01T10:00:05Z");
 
@@ -112,25 +112,25 @@ TEST_F(OrderStoreTest, SavesNeverTouchTheBinding) {
   EXPECT_EQ(saved.customerSnapshot, bound->customerSnapshot);
   EXPECT_EQ(saved.createdAt, created.createdAt);
   EXPECT_EQ(saved.status, "已完成");
-  EXPECT_EQ(encodeJson(toJson(store_->List()->at(0))), encodeJson(toJson(saved)));
+  EXPECT_EQ(encodeJson(toJson(store_->list()->at(0))), encodeJson(toJson(saved)));
 }
 
 TEST_F(OrderStoreTest, BindingSnapshotsTheWholeCustomerAndUnbindingClearsIt) {
   save(order("o-1"), at(0));
   const CustomerRecord first = customer("c-1", "First Co");
-  auto bound = store_->BindCustomer("o-1", first, at(1));
+  auto bound = store_->bindCustomer("o-1", first, at(1));
   ASSERT_TRUE(bound.ok()) << bound.error().message;
   EXPECT_EQ(bound->customerName, "First Co");  // the company, not the contact person
   EXPECT_EQ(bound->customerSnapshot, encodeJson(toJson(first)));
 
-  auto rebound = store_->BindCustomer("o-1", customer("c-2", "Second Co"), at(2));
+  auto rebound = store_->bindCustomer("o-1", customer("c-2", "Second Co"), at(2));
   ASSERT_TRUE(rebound.ok());
   EXPECT_EQ(rebound->customerId, "c-2");
-  EXPECT_EQ(idsOf(store_->ListByCustomerID("c-1")), std::vector<std::string>{});
-  EXPECT_EQ(idsOf(store_->ListByCustomerID("c-2")), std::vector<std::string>{"o-1"});
+  EXPECT_EQ(idsOf(store_->listByCustomerId("c-1")), std::vector<std::string>{});
+  EXPECT_EQ(idsOf(store_->listByCustomerId("c-2")), std::vector<std::string>{"o-1"});
 
   for (int round = 0; round < 2; ++round) {  // unbinding an unbound order only refreshes it
-    auto unbound = store_->UnbindCustomer("o-1", at(3 + round));
+    auto unbound = store_->unbindCustomer("o-1", at(3 + round));
     ASSERT_TRUE(unbound.ok()) << unbound.error().message;
     EXPECT_EQ(unbound->customerId, "");
     EXPECT_EQ(unbound->customerName, "");
@@ -147,45 +147,45 @@ TEST_F(OrderStoreTest, RefusalsAndTheirMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"empty payload", store_->Save(order("o-2", ""), at(1)), "order payload must be valid JSON"},
-      {"blank payload", store_->Save(order("o-2", "  \n"), at(1)),
+      {"empty payload", store_->save(order("o-2", ""), at(1)), "order payload must be valid JSON"},
+      {"blank payload", store_->save(order("o-2", "  \n"), at(1)),
        "order payload must be valid JSON"},
-      {"broken payload", store_->Save(order("o-2", "{\"a\":"), at(1)),
+      {"broken payload", store_->save(order("o-2", "{\"a\":"), at(1)),
        "order payload must be valid JSON"},
-      {"two values", store_->Save(order("o-2", "{} {}"), at(1)),
+      {"two values", store_->save(order("o-2", "{} {}"), at(1)),
        "order payload must be valid JSON"},
-      {"bind unknown order", store_->BindCustomer("o-9", customer("c-1", "C"), at(1)),
+      {"bind unknown order", store_->bindCustomer("o-9", customer("c-1", "C"), at(1)),
        "order not found"},
-      {"bind blank customer", store_->BindCustomer("o-1", customer(" ", "C"), at(1)),
+      {"bind blank customer", store_->bindCustomer("o-1", customer(" ", "C"), at(1)),
        "customer id is required"},
-      {"unbind unknown order", store_->UnbindCustomer("o-9", at(1)), "order not found"},
+      {"unbind unknown order", store_->unbindCustomer("o-9", at(1)), "order not found"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.result.ok()) << c.name;
     EXPECT_EQ(c.result.error().message, c.message) << c.name;
   }
-  EXPECT_EQ(idsOf(store_->List()), std::vector<std::string>{"o-1"});
-  EXPECT_EQ(store_->List()->at(0).customerId, "");
+  EXPECT_EQ(idsOf(store_->list()), std::vector<std::string>{"o-1"});
+  EXPECT_EQ(store_->list()->at(0).customerId, "");
 }
 
 // Every operation that takes an order or customer id, with every hostile id: refused, and
 // the database file is byte for byte what it was.
 TEST_F(OrderStoreTest, HostileIdsAreRefusedAndWriteNothing) {
   save(order("o-1"), at(0));
-  ASSERT_TRUE(store_->BindCustomer("o-1", customer("c-1", "C"), at(1)).ok());
+  ASSERT_TRUE(store_->bindCustomer("o-1", customer("c-1", "C"), at(1)).ok());
   const auto before = testing::folderSnapshot(folder_.path());
   auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
   for (const auto& [label, id] : testing::hostileIds("o-1", folder_.path().string())) {
     const std::string problem(recordIdProblem(id));
-    EXPECT_EQ(message(store_->Save(order(id), at(2))), "invalid order id: " + problem) << label;
-    EXPECT_EQ(message(store_->BindCustomer(id, customer("c-1", "C"), at(2))),
+    EXPECT_EQ(message(store_->save(order(id), at(2))), "invalid order id: " + problem) << label;
+    EXPECT_EQ(message(store_->bindCustomer(id, customer("c-1", "C"), at(2))),
               "invalid order id: " + problem)
         << label;
-    EXPECT_EQ(message(store_->BindCustomer("o-1", customer(id, "C"), at(2))),
+    EXPECT_EQ(message(store_->bindCustomer("o-1", customer(id, "C"), at(2))),
               "invalid customer id: " + problem)
         << label;
-    EXPECT_EQ(message(store_->UnbindCustomer(id, at(2))), "invalid order id: " + problem) << label;
-    EXPECT_EQ(message(store_->ListByCustomerID(id)), "invalid customer id: " + problem) << label;
+    EXPECT_EQ(message(store_->unbindCustomer(id, at(2))), "invalid order id: " + problem) << label;
+    EXPECT_EQ(message(store_->listByCustomerId(id)), "invalid customer id: " + problem) << label;
   }
   EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
 }
@@ -195,20 +195,20 @@ TEST_F(OrderStoreTest, ListsNewestFirstThenById) {
   save(order("a"), at(1));
   save(order("c"), at(0));
   save(order("old"), at(0, 500));
-  ASSERT_TRUE(store_->BindCustomer("c", customer("c-1", "C"), at(2)).ok());
-  ASSERT_TRUE(store_->BindCustomer("old", customer("c-1", "C"), at(1)).ok());
-  EXPECT_EQ(idsOf(store_->List()), (std::vector<std::string>{"c", "a", "b", "old"}));
-  EXPECT_EQ(idsOf(store_->ListByCustomerID("c-1")), (std::vector<std::string>{"c", "old"}));
-  EXPECT_EQ(idsOf(store_->ListByCustomerID("  ")), std::vector<std::string>{});
-  EXPECT_EQ(idsOf(store_->ListByCustomerID(" c-1")), std::vector<std::string>{});
+  ASSERT_TRUE(store_->bindCustomer("c", customer("c-1", "C"), at(2)).ok());
+  ASSERT_TRUE(store_->bindCustomer("old", customer("c-1", "C"), at(1)).ok());
+  EXPECT_EQ(idsOf(store_->list()), (std::vector<std::string>{"c", "a", "b", "old"}));
+  EXPECT_EQ(idsOf(store_->listByCustomerId("c-1")), (std::vector<std::string>{"c", "old"}));
+  EXPECT_EQ(idsOf(store_->listByCustomerId("  ")), std::vector<std::string>{});
+  EXPECT_EQ(idsOf(store_->listByCustomerId(" c-1")), std::vector<std::string>{});
 }
 
 TEST_F(OrderStoreTest, ClosedStoresFailWithTheStepsMessage) {
-  store_->Close();
-  store_->Close();
-  EXPECT_EQ(store_->List().error().message.rfind("list orders: ", 0), 0u);
-  EXPECT_EQ(store_->Save(order("x"), at(0)).error().message.rfind("get order: ", 0), 0u);
-  EXPECT_EQ(store_->UnbindCustomer("x", at(0)).error().message.rfind("unbind order customer: ", 0),
+  store_->close();
+  store_->close();
+  EXPECT_EQ(store_->list().error().message.rfind("list orders: ", 0), 0u);
+  EXPECT_EQ(store_->save(order("x"), at(0)).error().message.rfind("get order: ", 0), 0u);
+  EXPECT_EQ(store_->unbindCustomer("x", at(0)).error().message.rfind("unbind order customer: ", 0),
             0u);
 }
 

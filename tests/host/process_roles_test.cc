@@ -1,4 +1,4 @@
-#include "process_roles.h"
+#include "app/process_roles.h"
 
 #include <gtest/gtest.h>
 

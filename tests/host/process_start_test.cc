@@ -1,5 +1,5 @@
 // Starting processes, with real scripts that report how they were started.
-#include "process_start.h"
+#include "platform/process_start.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "test_folders.h"
-#include "update_process.h"
+#include "update/update_process.h"
 
 namespace tb {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "image_thumbnail.h"
-#include "product_store.h"
 #include "product_store_fixture.h"
+#include "products/image_thumbnail.h"
+#include "products/product_store.h"
 #include "support/base64.h"
 #include "test_folders.h"
 #include "test_images.h"
@@ -18,7 +18,7 @@ class ProductAssetFilesTest : public ProductStoreFixture {
   void SetUp() override { saveProduct("p-1"); }
 
   ProductAsset importOne(const fs::path& source, const std::string& kind = "real-photo") {
-    auto imported = store().ImportFiles("p-1", kind, {source.string()});
+    auto imported = store().importFiles("p-1", kind, {source.string()});
     EXPECT_TRUE(imported.ok()) << imported.error().message;
     return imported.ok() && !imported->empty() ? imported->front() : ProductAsset{};
   }
@@ -37,9 +37,9 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
   auto gif = writeSource("anim.gif", testing::tinyGif());
   auto webp = writeSource("photo.webp", testing::tinyWebp());
   auto text = writeSource("说明", "plain words\n");
-  auto before = store().List();
+  auto before = store().list();
 
-  auto imported = store().ImportFiles(
+  auto imported = store().importFiles(
       "p-1", "real-photo",
       {jpeg.string(), png.string(), gif.string(), webp.string(), text.string()});
   ASSERT_TRUE(imported.ok()) << imported.error().message;
@@ -69,7 +69,7 @@ TEST_F(ProductAssetFilesTest, ImportCopiesIndexesAndThumbnailsImages) {
             fs::perms(0755));
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 5);
   // The product's own record is not touched by an import; its assets list in import order.
-  auto after = store().List();
+  auto after = store().list();
   EXPECT_EQ(after->front().updatedAt, before->front().updatedAt);
   ASSERT_EQ(after->front().id, "p-1");
   std::vector<std::string> listed, importedIds;
@@ -108,14 +108,14 @@ TEST_F(ProductAssetFilesTest, ImportFailingHalfWayLeavesNothing) {
     SCOPED_TRACE(c.label);
     if (!c.setupSql.empty()) exec(c.setupSql);
     auto imported =
-        store().ImportFiles("p-1", "real-photo", {first.string(), c.second, third.string()});
+        store().importFiles("p-1", "real-photo", {first.string(), c.second, third.string()});
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message.rfind(c.prefix, 0), 0u) << imported.error().message;
     expectNothingImported();
     if (!c.setupSql.empty()) exec("DROP TRIGGER refuse_second");
   }
   // The store is still usable afterwards (the transaction was closed).
-  EXPECT_EQ(store().ImportFiles("p-1", "real-photo", {first.string()})->size(), 1u);
+  EXPECT_EQ(store().importFiles("p-1", "real-photo", {first.string()})->size(), 1u);
 }
 
 TEST_F(ProductAssetFilesTest, ImportChecksEveryPathBeforeCopying) {
@@ -142,7 +142,7 @@ TEST_F(ProductAssetFilesTest, ImportChecksEveryPathBeforeCopying) {
       {"nobody", "file", {good.string()}, "product not found"},
   };
   for (const auto& c : cases) {
-    auto imported = store().ImportFiles(c.productId, c.kind, c.paths);
+    auto imported = store().importFiles(c.productId, c.kind, c.paths);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message, c.message);
     EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 0);
@@ -154,33 +154,33 @@ TEST_F(ProductAssetFilesTest, ReadsDataAndThumbnails) {
   auto source = sources() / "photo.jpg";
   testing::writeJpeg(source, 1000, 1000);
   auto photo = importOne(source);
-  auto data = store().ReadAssetData(photo.id);
+  auto data = store().readAssetData(photo.id);
   ASSERT_TRUE(data.ok());
   EXPECT_EQ(data.value(), "data:image/jpeg;base64," + encodeBase64(testing::readText(source)));
 
   fs::path thumbnail = thumbnailPathFor(photo.managedPath);
-  auto first = store().ReadAssetThumbnail(photo.id);
+  auto first = store().readAssetThumbnail(photo.id);
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first.value(), "data:image/jpeg;base64," + encodeBase64(testing::readText(thumbnail)));
   // A thumbnail removed by hand is written again on request.
   fs::remove(thumbnail);
-  ASSERT_TRUE(store().ReadAssetThumbnail(photo.id).ok());
+  ASSERT_TRUE(store().readAssetThumbnail(photo.id).ok());
   auto size = readImageSize(thumbnail);
   ASSERT_TRUE(size.ok());
   EXPECT_EQ(size->width, 240);
   EXPECT_EQ(size->height, 240);
 
   auto webp = importOne(writeSource("p.webp", testing::tinyWebp()));
-  auto noThumbnail = store().ReadAssetThumbnail(webp.id);
+  auto noThumbnail = store().readAssetThumbnail(webp.id);
   ASSERT_FALSE(noThumbnail.ok());
   EXPECT_EQ(noThumbnail.error().message.rfind("create asset thumbnail: image: ", 0), 0u)
       << noThumbnail.error().message;
   EXPECT_FALSE(fs::exists(thumbnailPathFor(webp.managedPath)));
 
   auto text = importOne(writeSource("notes.txt", "hello"), "file");
-  EXPECT_EQ(store().ReadAssetThumbnail(text.id).error().message, "asset is not an image");
-  EXPECT_EQ(store().ReadAssetData(text.id).value(), "data:text/plain;base64,aGVsbG8=");
-  EXPECT_EQ(store().ReadAssetData("nope").error().message, "product asset not found");
+  EXPECT_EQ(store().readAssetThumbnail(text.id).error().message, "asset is not an image");
+  EXPECT_EQ(store().readAssetData(text.id).value(), "data:text/plain;base64,aGVsbG8=");
+  EXPECT_EQ(store().readAssetData("nope").error().message, "product asset not found");
 }
 
 TEST_F(ProductAssetFilesTest, DeleteAssetChecksOwnerAndRemovesFiles) {
@@ -190,18 +190,18 @@ TEST_F(ProductAssetFilesTest, DeleteAssetChecksOwnerAndRemovesFiles) {
   auto photo = importOne(source);
   auto other = importOne(source);
 
-  auto refused = store().DeleteAsset("p-2", photo.id);
+  auto refused = store().deleteAsset("p-2", photo.id);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "asset does not belong to product");
   EXPECT_TRUE(fs::exists(photo.managedPath));
 
-  ASSERT_TRUE(store().DeleteAsset("p-1", photo.id).ok());
+  ASSERT_TRUE(store().deleteAsset("p-1", photo.id).ok());
   EXPECT_FALSE(fs::exists(photo.managedPath));
   EXPECT_FALSE(fs::exists(thumbnailPathFor(photo.managedPath)));
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 1);
   EXPECT_EQ(filesBelow(root() / "p-1").size(), 2u) << "only the other asset and its thumbnail";
   EXPECT_TRUE(fs::exists(other.managedPath));
-  EXPECT_EQ(store().DeleteAsset("p-1", photo.id).error().message, "product asset not found");
+  EXPECT_EQ(store().deleteAsset("p-1", photo.id).error().message, "product asset not found");
 }
 
 TEST_F(ProductAssetFilesTest, DeleteAssetFailuresMoveStagedFilesBack) {
@@ -214,7 +214,7 @@ TEST_F(ProductAssetFilesTest, DeleteAssetFailuresMoveStagedFilesBack) {
   auto before = filesBelow(root());
 
   // The file itself moves aside, its thumbnail's staging name is too long.
-  auto staged = store().DeleteAsset("p-1", unstageable.id);
+  auto staged = store().deleteAsset("p-1", unstageable.id);
   ASSERT_FALSE(staged.ok());
   EXPECT_EQ(staged.error().message.rfind("stage asset deletion: rename ", 0), 0u)
       << staged.error().message;
@@ -223,7 +223,7 @@ TEST_F(ProductAssetFilesTest, DeleteAssetFailuresMoveStagedFilesBack) {
   exec(
       "CREATE TRIGGER keep_assets BEFORE DELETE ON product_assets BEGIN SELECT RAISE(ABORT, "
       "'locked'); END");
-  auto indexed = store().DeleteAsset("p-1", plain.id);
+  auto indexed = store().deleteAsset("p-1", plain.id);
   ASSERT_FALSE(indexed.ok());
   EXPECT_EQ(indexed.error().message, "delete asset index: locked");
   EXPECT_EQ(filesBelow(root()), before);
@@ -233,26 +233,26 @@ TEST_F(ProductAssetFilesTest, DeleteAssetFailuresMoveStagedFilesBack) {
 TEST_F(ProductAssetFilesTest, ResolveAssetPathsKeepsOrderAndNeedsTheFiles) {
   auto a = importOne(writeSource("a.txt", "a"), "file");
   auto b = importOne(writeSource("b.txt", "b"), "file");
-  auto paths = store().ResolveAssetPaths({b.id, a.id});
+  auto paths = store().resolveAssetPaths({b.id, a.id});
   ASSERT_TRUE(paths.ok());
   EXPECT_EQ(paths.value(), (std::vector<std::string>{b.managedPath, a.managedPath}));
 
-  EXPECT_EQ(store().ResolveAssetPaths({}).error().message, "select at least one product asset");
+  EXPECT_EQ(store().resolveAssetPaths({}).error().message, "select at least one product asset");
   fs::remove(a.managedPath);
-  EXPECT_EQ(store().ResolveAssetPaths({b.id, a.id}).error().message,
+  EXPECT_EQ(store().resolveAssetPaths({b.id, a.id}).error().message,
             "managed asset is unavailable: stat " + a.managedPath + ": no such file or directory");
   fs::create_directory(a.managedPath);
-  EXPECT_EQ(store().ResolveAssetPaths({a.id}).error().message,
+  EXPECT_EQ(store().resolveAssetPaths({a.id}).error().message,
             "managed asset is unavailable: is a directory");
 }
 
 TEST_F(ProductAssetFilesTest, ProductAssetFolderIsCreatedForKnownProducts) {
-  auto folder = store().ProductAssetFolder("p-1");
+  auto folder = store().productAssetFolder("p-1");
   ASSERT_TRUE(folder.ok()) << folder.error().message;
   EXPECT_EQ(folder.value(), root() / "p-1");
   EXPECT_TRUE(fs::is_directory(folder.value()));
   EXPECT_EQ(fs::status(folder.value()).permissions() & fs::perms::all, fs::perms(0755));
-  EXPECT_EQ(store().ProductAssetFolder("nobody").error().message, "product not found");
+  EXPECT_EQ(store().productAssetFolder("nobody").error().message, "product not found");
   EXPECT_FALSE(fs::exists(root() / "nobody"));
 }
 
@@ -267,7 +267,7 @@ TEST_F(ProductAssetFilesTest, LegacyFilesMoveIntoTheManagedRootWhenOpening) {
   insertAssetRow("legacy-3", "p-2", (legacyRoot() / "old" / "gone.jpg").string());
   reopen();
 
-  auto listed = store().List();
+  auto listed = store().list();
   ASSERT_TRUE(listed.ok());
   std::map<std::string, std::string> paths;
   for (const auto& p : listed.value()) {

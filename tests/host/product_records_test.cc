@@ -1,4 +1,4 @@
-#include "product_records.h"
+#include "products/product_records.h"
 
 #include <gtest/gtest.h>
 

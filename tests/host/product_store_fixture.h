@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "product_store.h"
-#include "sqlite_statement.h"
+#include "products/product_store.h"
+#include "storage/sqlite_statement.h"
 #include "test_folders.h"
 
 namespace tb::testing {
@@ -52,7 +52,7 @@ class ProductStoreFixture : public ::testing::Test {
     ProductRecord record;
     record.id = id;
     record.name = name;
-    auto saved = store().Save(record);
+    auto saved = store().save(record);
     EXPECT_TRUE(saved.ok()) << saved.error().message;
     return saved.ok() ? saved.value() : record;
   }

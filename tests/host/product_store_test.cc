@@ -1,4 +1,4 @@
-#include "product_store.h"
+#include "products/product_store.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "operation_table.h"
-#include "product_demo_seed.h"
+#include "framework/operation_table.h"
 #include "product_store_fixture.h"
-#include "staged_deletion.h"
+#include "products/product_demo_seed.h"
+#include "storage/staged_deletion.h"
 #include "support/json.h"
 #include "test_images.h"
 
@@ -23,7 +23,7 @@ using testing::ProductStoreFixture;
 class ProductStoreTest : public ProductStoreFixture {
  protected:
   std::vector<std::string> listedIds() {
-    auto products = store().List();
+    auto products = store().list();
     EXPECT_TRUE(products.ok()) << products.error().message;
     std::vector<std::string> ids;
     if (products.ok()) {
@@ -37,7 +37,7 @@ class ProductStoreTest : public ProductStoreFixture {
   ProductAsset importPng(const std::string& productId, const std::string& name) {
     auto source = sources() / name;
     testing::writePng(source, 40, 30);
-    auto imported = store().ImportFiles(productId, "real-photo", {source.string()});
+    auto imported = store().importFiles(productId, "real-photo", {source.string()});
     EXPECT_TRUE(imported.ok()) << imported.error().message;
     return imported.ok() ? imported->front() : ProductAsset{};
   }
@@ -53,7 +53,7 @@ TEST_F(ProductStoreTest, FreshDatabaseListsTheSixDemoProductsById) {
 }
 
 TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
-  auto products = store().List();
+  auto products = store().list();
   ASSERT_TRUE(products.ok());
   std::map<std::string, std::string> byId;
   for (const auto& p : products.value()) byId[p.id] = encodeJson(toJson(p));
@@ -85,12 +85,12 @@ TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
 }
 
 TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
-  auto products = store().List();
+  auto products = store().list();
   ASSERT_TRUE(products.ok());
   ProductRecord edited = products->front();
   edited.name = "我的竹篮";
-  ASSERT_TRUE(store().Save(edited).ok());
-  ASSERT_TRUE(store().Delete("demo-solar-light").ok());
+  ASSERT_TRUE(store().save(edited).ok());
+  ASSERT_TRUE(store().remove("demo-solar-light").ok());
 
   reopen();
   auto ids = listedIds();
@@ -100,7 +100,7 @@ TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
   // An older seed version inserts what is missing, never overwriting an edit.
   exec("UPDATE product_metadata SET value = '1'");
   reopen();
-  auto again = store().List();
+  auto again = store().list();
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again->size(), 6u);
   EXPECT_EQ(again->front().name, "我的竹篮");
@@ -117,7 +117,7 @@ TEST_F(ProductStoreTest, AnUnreadableSeedVersionFailsTheOpening) {
 
 TEST_F(ProductStoreTest, AnUndecodableProductNamesItsField) {
   exec("UPDATE products SET payload = '{\"name\": 7}' WHERE id = 'demo-solar-light'");
-  auto products = store().List();
+  auto products = store().list();
   ASSERT_FALSE(products.ok());
   EXPECT_EQ(products.error().message,
             "decode product: cannot decode number into field name of type string");
@@ -136,7 +136,7 @@ TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
   auto opened = ProductStore::newProductStore(databasePath(), root());
   release.join();
   ASSERT_TRUE(opened.ok()) << opened.error().message;
-  auto products = (*opened)->List();
+  auto products = (*opened)->list();
   ASSERT_TRUE(products.ok()) << products.error().message;
   EXPECT_EQ(products->size(), demoProducts().size());
 }
@@ -158,7 +158,7 @@ TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
     record.currency = c.currency;
     record.assets = std::vector<ProductAsset>{
         {"ghost", "x", "file", "ghost.txt", "text/plain", 3, "/etc/passwd", ""}};
-    auto saved = store().Save(record);
+    auto saved = store().save(record);
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(saved->unit, c.wantUnit);
     EXPECT_EQ(saved->currency, c.wantCurrency);
@@ -175,7 +175,7 @@ TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
   for (const char* blank : {"", "   ", "\t\u3000"}) {
     ProductRecord record;
     record.name = blank;
-    auto saved = store().Save(record);
+    auto saved = store().save(record);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().message, "product name is required");
   }
@@ -186,7 +186,7 @@ TEST_F(ProductStoreTest, SaveKeepsCreationTimeAndListsLatestFirst) {
   saveProduct("p-2", "二");
   record.createdAt = "2020-01-01T00:00:00Z";
   record.name = "一改";
-  auto saved = store().Save(record);
+  auto saved = store().save(record);
   ASSERT_TRUE(saved.ok());
   EXPECT_EQ(saved->createdAt, "2020-01-01T00:00:00Z");
   EXPECT_GT(saved->updatedAt, "2026-07-20T08:00:00Z");
@@ -196,11 +196,11 @@ TEST_F(ProductStoreTest, SaveKeepsCreationTimeAndListsLatestFirst) {
   EXPECT_EQ(ids[1], "p-2");
 
   auto asset = importPng("p-1", "a.png");
-  saved = store().Save(record);
+  saved = store().save(record);
   ASSERT_TRUE(saved.ok());
   ASSERT_EQ(saved->assets->size(), 1u);
   EXPECT_EQ(saved->assets->front().id, asset.id);
-  auto listed = store().List();
+  auto listed = store().list();
   ASSERT_TRUE(listed.ok());
   EXPECT_EQ(listed->front().assets->front().managedPath, asset.managedPath);
 }
@@ -212,7 +212,7 @@ TEST_F(ProductStoreTest, DeleteRemovesRowAssetsFilesAndFolder) {
   fs::remove(thumbnailPathFor(second.managedPath));  // a missing thumbnail is no obstacle
   std::ofstream(root() / "p-1" / "notes.txt") << "left by the user";
 
-  ASSERT_TRUE(store().Delete("p-1").ok());
+  ASSERT_TRUE(store().remove("p-1").ok());
   EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_assets"), 0);
   EXPECT_FALSE(fs::exists(root() / "p-1"));
@@ -230,12 +230,12 @@ TEST_F(ProductStoreTest, DeletingAnUnknownIdRemovesNoFolder) {
     std::ofstream(root() / name / "file" / "kept.txt") << name;
   }
   const auto before = filesBelow(root());
-  EXPECT_TRUE(store().Delete("ghost").ok());
-  EXPECT_TRUE(store().Delete(decomposed).ok());
+  EXPECT_TRUE(store().remove("ghost").ok());
+  EXPECT_TRUE(store().remove(decomposed).ok());
   EXPECT_EQ(filesBelow(root()), before);
   EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = '" + composed + "'"), 1);
 
-  ASSERT_TRUE(store().Delete(composed).ok());
+  ASSERT_TRUE(store().remove(composed).ok());
   EXPECT_FALSE(fs::exists(root() / composed));
   EXPECT_TRUE(fs::exists(root() / decomposed / "file" / "kept.txt"));
 }
@@ -247,7 +247,7 @@ TEST_F(ProductStoreTest, AProductFolderThatIsALinkIsNotFollowed) {
   std::ofstream(outside() / "victim.txt") << "victim";
   fs::create_directories(root());
   fs::create_symlink(outside(), root() / "p-1");
-  ASSERT_TRUE(store().Delete("p-1").ok());
+  ASSERT_TRUE(store().remove("p-1").ok());
   EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE id = 'p-1'"), 0);
   EXPECT_TRUE(fs::is_symlink(root() / "p-1"));
   EXPECT_EQ(filesBelow(outside()), std::vector<std::string>{"victim.txt"});
@@ -263,7 +263,7 @@ TEST_F(ProductStoreTest, DeleteThatCannotStageAFileLeavesEverythingInPlace) {
   ASSERT_TRUE(fs::exists(thumbnailPathFor(second.managedPath)));
   auto before = filesBelow(root());
 
-  auto deleted = store().Delete("p-1");
+  auto deleted = store().remove("p-1");
   ASSERT_FALSE(deleted.ok());
   EXPECT_EQ(deleted.error().message.rfind("stage product asset deletion: rename ", 0), 0u)
       << deleted.error().message;
@@ -281,7 +281,7 @@ TEST_F(ProductStoreTest, DeleteWhoseDatabaseChangeFailsMovesTheFilesBack) {
   ASSERT_EQ(before.size(), 4u);
   exec("PRAGMA query_only = ON");  // SQLite itself refuses every write from here on
 
-  auto deleted = store().Delete("p-1");
+  auto deleted = store().remove("p-1");
   ASSERT_FALSE(deleted.ok());
   EXPECT_EQ(deleted.error().message, "delete product: attempt to write a readonly database");
   EXPECT_EQ(filesBelow(root()), before);
@@ -310,14 +310,14 @@ TEST_F(ProductStoreTest, CrashAfterTheDatabaseChangeLeavesOnlyUnreadStagedFiles)
   int staged = 0;
   for (const auto& f : files) staged += f.find(".deleting-") != std::string::npos;
   EXPECT_EQ(staged, 2);
-  auto listed = store().List();
+  auto listed = store().list();
   ASSERT_TRUE(listed.ok());
   for (const auto& p : listed.value()) {
     for (const auto& a : *p.assets) EXPECT_EQ(a.managedPath.find(".deleting-"), std::string::npos);
   }
-  EXPECT_EQ(store().ReadAssetData(gone.id).error().message, "product asset not found");
-  EXPECT_TRUE(store().ReadAssetData(kept.id).ok());
-  EXPECT_TRUE(store().Delete("p-1").ok());
+  EXPECT_EQ(store().readAssetData(gone.id).error().message, "product asset not found");
+  EXPECT_TRUE(store().readAssetData(kept.id).ok());
+  EXPECT_TRUE(store().remove("p-1").ok());
   EXPECT_FALSE(fs::exists(root() / "p-1"));
 }
 
@@ -367,9 +367,9 @@ TEST_F(ProductStoreTest, ListsStoredPayloadsOfEveryFormByteForByteAsBefore) {
     ('a-4', 'row-04', 'file', '说明书\.pdf', 'application/pdf', 9007199254740993, '/m/x.pdf',
      '2026-01-02T00:00:00Z'))sql");
   OperationTable table;
-  table.add("ListProducts", false, bindArguments<>([&] { return store().List(); }));
+  table.add("ListProducts", false, bindArguments<>([&] { return store().list(); }));
   const CallResult answer = table.call("ListProducts", std::string_view("[]"));
-  ASSERT_EQ(answer.status, CallResult::Status::ok) << answer.body;
+  ASSERT_EQ(answer.status, CallResult::Outcome::ok) << answer.body;
   EXPECT_EQ(answer.body, testing::readText(fixtures / "listed.json"));
 }
 

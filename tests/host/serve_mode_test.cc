@@ -22,9 +22,9 @@
 #include "framework/host_binding_script.h"
 #include "serve/index_page.h"
 #include "serve/serve_router.h"
+#include "serve_harness.h"
 #include "support/errors.h"
 #include "support/json.h"
-#include "serve_harness.h"
 #include "test_folders.h"
 
 namespace tb::serve {

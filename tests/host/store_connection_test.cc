@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "app.h"
-#include "document_store.h"
+#include "app/app.h"
+#include "documents/document_store.h"
+#include "framework/operation_table.h"
 #include "held_sqlite_lock.h"
-#include "operation_table.h"
-#include "sqlite_statement.h"
+#include "storage/sqlite_statement.h"
 #include "support/timestamps.h"
 #include "test_folders.h"
 
@@ -55,7 +55,7 @@ TEST(StoreConnectionTest, AnOpeningRefusedByALockIsTriedAgainOnTheNextCall) {
     DocumentRecord record;
     record.toolId = "quotation";
     record.payload = "{}";
-    auto saved = (*seeded)->Save(record, nowUtc());
+    auto saved = (*seeded)->save(record, nowUtc());
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     id = saved->id;
   }
@@ -65,12 +65,12 @@ TEST(StoreConnectionTest, AnOpeningRefusedByALockIsTriedAgainOnTheNextCall) {
 
   HeldSqliteLock lock(file, "BEGIN EXCLUSIVE");
   CallResult refused = table.call("ListDocuments", std::string_view("[]"));
-  EXPECT_EQ(refused.status, CallResult::Status::failed);
+  EXPECT_EQ(refused.status, CallResult::Outcome::failed);
   EXPECT_EQ(refused.body, "open document database: database is locked");
   lock.release();
 
   CallResult listed = table.call("ListDocuments", std::string_view("[]"));
-  ASSERT_EQ(listed.status, CallResult::Status::ok) << listed.body;
+  ASSERT_EQ(listed.status, CallResult::Outcome::ok) << listed.body;
   EXPECT_NE(listed.body.find(id), std::string::npos) << listed.body;
   app.shutdown(nullptr);
 }

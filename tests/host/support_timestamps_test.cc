@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 #include <regex>
 #include <string>
 
@@ -40,6 +43,33 @@ TEST(FormatRfc3339NanoTest, DropsTrailingFractionZeros) {
     EXPECT_EQ(formatRfc3339Nano(c.time), c.expected);
   }
   EXPECT_EQ(formatRfc3339Nano(SystemTime{} - nanoseconds{1}), "1969-12-31T23:59:59.999999999Z");
+}
+
+TEST(FormatCompactUtcMillisTest, MillisecondsTruncatedAndZeroPadded) {
+  const FormatCase cases[] = {
+      {SystemTime{}, "19700101T000000000"},
+      {at(2024, 2, 29, 23, 59, 59, 999999999), "20240229T235959999"},
+      {at(2026, 12, 5, 6, 8, 3, 7000000), "20261205T060803007"},
+      {at(1969, 12, 31, 23, 59, 59, 500000000), "19691231T235959500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatCompactUtcMillis(c.time), c.expected);
+}
+
+// The local date follows the TZ of the process: one instant, two dates on either side of
+// midnight.
+TEST(LocalDateTextTest, FollowsTheTimeZone) {
+  const char* saved = std::getenv("TZ");
+  const std::string previous = saved ? saved : "";
+  const SystemTime instant = at(2024, 2, 29, 23, 30, 0, 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"UTC0", "2024-02-29"}, {"CST-8", "2024-03-01"}, {"EST5", "2024-02-29"}, {"NZDT-13", "2024-03-01"}};
+  for (const auto& [zone, expected] : cases) {
+    setenv("TZ", zone, 1);
+    tzset();
+    EXPECT_EQ(localDateText(instant), expected) << zone;
+  }
+  if (saved) setenv("TZ", previous.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 TEST(NowUtcTest, FormatsAsCurrentUtcTime) {

@@ -1,4 +1,4 @@
-#include "tenant_local_paths.h"
+#include "storage/tenant_local_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "jpeg_encode.h"
+#include "products/jpeg_encode.h"
 #include "test_folders.h"
 
 namespace tb::testing {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop_open.h"
+#include "platform/desktop_open.h"
 
 namespace tb::testing {
 

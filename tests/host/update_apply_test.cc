@@ -8,12 +8,12 @@
 
 #include <sys/stat.h>
 
-#include "process_start.h"
+#include "platform/process_start.h"
 #include "support/crypto.h"
 #include "test_folders.h"
-#include "update_apply.h"
-#include "update_files.h"
-#include "update_process.h"
+#include "update/update_apply.h"
+#include "update/update_files.h"
+#include "update/update_process.h"
 
 namespace tb {
 namespace {
@@ -80,9 +80,9 @@ TEST(UpdateApplyRequest, ValidatesOnlyWhenTheFlagIsPresent) {
       {"digest length", {"--tarnwick-apply-update", "--target=/opt/t/a", "--staged=/opt/t/b", healthArg, "--size=1",
                          "--sha256=abc", "--pid=4"}, "更新助手参数无效"},
       {"com target", {"--tarnwick-apply-update", "--target=/opt/t/tarnwick-box.com", "--staged=/opt/t/b", healthArg,
-                      "--size=1", sha, "--pid=4"}, "更新助手只允许替换 Windows 程序"},
+                      "--size=1", sha, "--pid=4"}, "更新助手只允许替换 Linux 程序"},
       {"exe staged", {"--tarnwick-apply-update", "--target=/opt/t/a", "--staged=/opt/t/b.exe", healthArg, "--size=1",
-                      sha, "--pid=4"}, "更新助手只允许替换 Windows 程序"},
+                      sha, "--pid=4"}, "更新助手只允许替换 Linux 程序"},
       {"last wins", {"--tarnwick-apply-update", "--target=/opt/t/a", "--staged=/opt/t/b", healthArg, "--size=0",
                      "--size=9", sha, "--pid=4"}, ""},
   };

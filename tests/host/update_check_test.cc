@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "test_folders.h"
+#include "update/updater.h"
 #include "update_test_support.h"
-#include "updater.h"
 
 namespace tb {
 namespace {
@@ -35,7 +35,7 @@ TEST(UpdateCheck, RefusesBeforeAnyDownload) {
     UpdateServiceOptions options = validOptions(folders.root() / "cache");
     c.change(options);
     UpdateService service(options);
-    Result<UpdateCheckResult> result = service.Check({});
+    Result<UpdateCheckResult> result = service.check({});
     ASSERT_FALSE(result.ok());
     const std::string expected = c.error;
     if (expected.ends_with(": ")) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "update_config.h"
+#include "update/update_config.h"
 #include "update_test_support.h"
 
 namespace tb {

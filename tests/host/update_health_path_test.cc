@@ -1,4 +1,4 @@
-#include "update_health_path.h"
+#include "update/update_health_path.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "loopback_server.h"
-#include "update_http.h"
+#include "update/update_http.h"
 
 namespace tb {
 namespace {

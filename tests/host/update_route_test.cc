@@ -1,4 +1,4 @@
-#include "update_route.h"
+#include "update/update_route.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include "support/base64.h"
 #include "support/crypto.h"
 #include "support/json.h"
-#include "update_config.h"
-#include "update_manifest.h"
+#include "update/update_config.h"
+#include "update/update_manifest.h"
 
 namespace tb::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "update_url.h"
+#include "update/update_url.h"
 
 namespace tb {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "update_version.h"
+#include "update/update_version.h"
 
 namespace tb {
 namespace {

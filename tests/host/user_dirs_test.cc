@@ -1,4 +1,4 @@
-#include "user_dirs.h"
+#include "platform/user_dirs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace tb {
 namespace {
 
 TEST(WindowModes, SizesAndUnknownModes) {
-  EXPECT_EQ(SizeForWindowMode("expanded").value(), (WindowSize{1600, 840}));
-  EXPECT_EQ(MinSizeForWindowMode("expanded").value(), (WindowSize{680, 480}));
-  EXPECT_EQ(SizeForWindowMode("idle").value(), (WindowSize{92, 92}));
-  EXPECT_EQ(MinSizeForWindowMode("idle").value(), (WindowSize{92, 92}));
+  EXPECT_EQ(sizeForWindowMode("expanded").value(), (WindowSize{1600, 840}));
+  EXPECT_EQ(minSizeForWindowMode("expanded").value(), (WindowSize{680, 480}));
+  EXPECT_EQ(sizeForWindowMode("idle").value(), (WindowSize{92, 92}));
+  EXPECT_EQ(minSizeForWindowMode("idle").value(), (WindowSize{92, 92}));
   for (const char* mode : {"Idle", "", "collapsed", "expanded "}) {
-    EXPECT_EQ(SizeForWindowMode(mode).error().message,
+    EXPECT_EQ(sizeForWindowMode(mode).error().message,
               std::string("unknown window mode \"") + mode + "\"");
-    EXPECT_FALSE(MinSizeForWindowMode(mode).ok());
+    EXPECT_FALSE(minSizeForWindowMode(mode).ok());
   }
 }
 
@@ -65,7 +65,7 @@ TEST(AdaptiveAxisPosition, GrowsIntoRoomShrinksTowardsTheNearerEdgeAndClamps) {
 }
 
 TEST(AdaptiveWindowBounds, UsesEachAxisOfTheArea) {
-  EXPECT_EQ(AdaptiveWindowBounds({1500, 900, 400, 100}, {92, 92}, {0, 0, 1920, 1040}),
+  EXPECT_EQ(adaptiveWindowBounds({1500, 900, 400, 100}, {92, 92}, {0, 0, 1920, 1040}),
             (WindowBounds{1808, 908, 92, 92}));
 }
 

@@ -1,4 +1,4 @@
-#include "window_state_manager.h"
+#include "window/window_state_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +29,22 @@ struct FakeScreen {
 class FakePlatform : public WindowPlatform {
  public:
   explicit FakePlatform(FakeScreen& screen) : s_(screen) {}
-  Status ApplyBounds(framework::Context*, const WindowBounds& bounds) override {
+  Status applyBounds(framework::Context*, const WindowBounds& bounds) override {
     if (auto failed = call("ApplyBounds"); !failed.ok()) return failed;
     s_.window = bounds;
     return {};
   }
-  Result<WindowBounds> Bounds(framework::Context*) override {
+  Result<WindowBounds> bounds(framework::Context*) override {
     if (auto failed = call("Bounds"); !failed.ok()) return failed.error();
     return s_.window;
   }
-  Status SetConstraints(framework::Context*, WindowSize minimum, WindowSize maximum) override {
+  Status setConstraints(framework::Context*, WindowSize minimum, WindowSize maximum) override {
     if (auto failed = call("SetConstraints"); !failed.ok()) return failed;
     s_.minimum = minimum;
     s_.maximum = maximum;
     return {};
   }
-  Result<std::vector<DisplayWorkArea>> WorkAreas(framework::Context*) override {
+  Result<std::vector<DisplayWorkArea>> workAreas(framework::Context*) override {
     if (auto failed = call("WorkAreas"); !failed.ok()) return failed.error();
     return s_.areas;
   }
@@ -69,13 +69,13 @@ struct Fixture {
     fs::create_directories(path.parent_path());
     testing::writeText(path, text);
   }
-  std::optional<SavedWindowState> stored() { return *FileWindowStateStore(path).Load(); }
+  std::optional<SavedWindowState> stored() { return *FileWindowStateStore(path).load(); }
 };
 
 TEST(WindowStateManager, CollapseSavesShrinksTowardsTheNearerEdgeAndExpandRestores) {
   Fixture f;
   f.screen.window = {300, 150, 1600, 840};
-  auto collapsed = f.manager.Collapse(nullptr);
+  auto collapsed = f.manager.collapse(nullptr);
   ASSERT_TRUE(collapsed.ok()) << collapsed.error().message;
   // 20 px after the right edge against 300 before: the right edge stays.
   EXPECT_EQ(collapsed.value(), (WindowBounds{1808, 898, 92, 92}));
@@ -85,10 +85,10 @@ TEST(WindowStateManager, CollapseSavesShrinksTowardsTheNearerEdgeAndExpandRestor
   EXPECT_EQ(f.stored()->ExpandedBounds, (WindowBounds{300, 150, 1600, 840}));
 
   // Saving while idle keeps the expanded bounds of the last collapse.
-  ASSERT_TRUE(f.manager.SaveExpanded(nullptr).ok());
+  ASSERT_TRUE(f.manager.saveExpanded(nullptr).ok());
   EXPECT_EQ(f.stored()->ExpandedBounds, (WindowBounds{300, 150, 1600, 840}));
 
-  auto expanded = f.manager.Expand(nullptr);
+  auto expanded = f.manager.expand(nullptr);
   ASSERT_TRUE(expanded.ok());
   EXPECT_EQ(expanded.value(), (WindowBounds{300, 150, 1600, 840}));
   EXPECT_EQ(f.screen.window, expanded.value());
@@ -118,7 +118,7 @@ TEST(WindowStateManager, ExpandWithoutUsableSavedBoundsGrowsToTheScaledDefault) 
     if (!c.file.empty()) f.saved(c.file);
     f.screen.window = c.window;
     f.screen.areas = c.areas;
-    auto expanded = f.manager.Expand(nullptr);
+    auto expanded = f.manager.expand(nullptr);
     ASSERT_TRUE(expanded.ok()) << c.name;
     EXPECT_EQ(expanded.value(), c.want) << c.name;
   }
@@ -128,7 +128,7 @@ TEST(WindowStateManager, SavedBoundsOffScreenAreClampedIntoTheWorkArea) {
   Fixture f;
   f.saved(R"({"version":1,"expandedBounds":{"X":5000,"Y":-900,"Width":300,"Height":200}})");
   f.screen.areas = {{{0, 0, 2880, 1560}, 1.5, true}};
-  auto expanded = f.manager.Expand(nullptr);
+  auto expanded = f.manager.expand(nullptr);
   ASSERT_TRUE(expanded.ok());
   EXPECT_EQ(expanded.value(), (WindowBounds{1860, 0, 1020, 720}));
 }
@@ -148,12 +148,12 @@ TEST(WindowStateManager, FailuresLeaveTheModeUnchanged) {
   for (const Case& c : cases) {
     Fixture f;
     if (!c.collapse) {
-      ASSERT_TRUE(f.manager.Collapse(nullptr).ok());
+      ASSERT_TRUE(f.manager.collapse(nullptr).ok());
     }
     std::string before = f.manager.mode();
     WindowBounds window = f.screen.window;
     f.screen.failing = c.failing;
-    auto result = c.collapse ? f.manager.Collapse(nullptr) : f.manager.Expand(nullptr);
+    auto result = c.collapse ? f.manager.collapse(nullptr) : f.manager.expand(nullptr);
     ASSERT_FALSE(result.ok()) << c.failing;
     EXPECT_EQ(result.error().message, c.want);
     EXPECT_EQ(f.manager.mode(), before) << c.failing;
@@ -164,7 +164,7 @@ TEST(WindowStateManager, FailuresLeaveTheModeUnchanged) {
 TEST(WindowStateManager, ExpandFailsWithoutAnyVisibleWorkArea) {
   Fixture f;
   f.screen.areas = {{{0, 0, 0, 0}, 1, true}};
-  auto expanded = f.manager.Expand(nullptr);
+  auto expanded = f.manager.expand(nullptr);
   ASSERT_FALSE(expanded.ok());
   EXPECT_EQ(expanded.error().message, "no visible display work area");
 }
@@ -173,7 +173,7 @@ TEST(WindowStateManager, CollapseOffEveryMonitorKeepsThePosition) {
   Fixture f;
   f.screen.window = {9000, 9000, 1600, 840};
   f.screen.areas = {{{0, 0, 0, 0}, 1, true}};
-  auto collapsed = f.manager.Collapse(nullptr);
+  auto collapsed = f.manager.collapse(nullptr);
   ASSERT_TRUE(collapsed.ok());
   EXPECT_EQ(collapsed.value(), (WindowBounds{9000, 9000, 92, 92}));
 }
@@ -184,7 +184,7 @@ TEST(WindowStateManager, AFailedSaveStopsTheCollapse) {
   FakeScreen screen;
   WindowStateManager manager(std::make_unique<FileWindowStateStore>(temp.path() / "file" / "w.json"),
                              std::make_unique<FakePlatform>(screen));
-  auto collapsed = manager.Collapse(nullptr);
+  auto collapsed = manager.collapse(nullptr);
   ASSERT_FALSE(collapsed.ok());
   EXPECT_EQ(collapsed.error().message.rfind("create window state directory: ", 0), 0u);
   EXPECT_EQ(manager.mode(), "expanded");

@@ -1,4 +1,4 @@
-#include "window_state_store.h"
+#include "window/window_state_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,14 +26,14 @@ TEST(FileWindowStateStore, WritesTheExactFileInAPrivateFolderAndReadsItBack) {
   TempFolder temp;
   fs::path path = temp.path() / "tenants" / "acme" / "window-state.json";
   FileWindowStateStore store(path);
-  ASSERT_TRUE(store.Save({1, {-1280, 24, 1600, 840}}).ok());
+  ASSERT_TRUE(store.save({1, {-1280, 24, 1600, 840}}).ok());
   EXPECT_EQ(readText(path),
             "{\n  \"version\": 1,\n  \"expandedBounds\": {\n    \"X\": -1280,\n    \"Y\": 24,\n"
             "    \"Width\": 1600,\n    \"Height\": 840\n  }\n}\n");
   EXPECT_EQ(mode(path), 0600u);
   EXPECT_EQ(mode(path.parent_path()), 0700u);
   EXPECT_EQ(mode(path.parent_path().parent_path()), 0700u);
-  auto loaded = store.Load();
+  auto loaded = store.load();
   ASSERT_TRUE(loaded.ok());
   ASSERT_TRUE(loaded->has_value());
   EXPECT_EQ((*loaded)->ExpandedBounds, (WindowBounds{-1280, 24, 1600, 840}));
@@ -46,9 +46,9 @@ TEST(FileWindowStateStore, ReplacesAnOpenFileAndSecuresItAgain) {
                   "..................................................................................");
   chmod(path.c_str(), 0644);
   FileWindowStateStore store(path);
-  ASSERT_TRUE(store.Save({1, {1, 2, 3, 4}}).ok());
+  ASSERT_TRUE(store.save({1, {1, 2, 3, 4}}).ok());
   EXPECT_EQ(mode(path), 0600u);
-  EXPECT_EQ((*store.Load())->ExpandedBounds, (WindowBounds{1, 2, 3, 4}));
+  EXPECT_EQ((*store.load())->ExpandedBounds, (WindowBounds{1, 2, 3, 4}));
 }
 
 TEST(FileWindowStateStore, IgnoresMissingDamagedAndForeignFiles) {
@@ -68,12 +68,12 @@ TEST(FileWindowStateStore, IgnoresMissingDamagedAndForeignFiles) {
   TempFolder temp;
   fs::path path = temp.path() / "window-state.json";
   FileWindowStateStore store(path);
-  auto missing = store.Load();
+  auto missing = store.load();
   ASSERT_TRUE(missing.ok());
   EXPECT_FALSE(missing->has_value());
   for (const char* text : contents) {
     writeText(path, text);
-    auto loaded = store.Load();
+    auto loaded = store.load();
     ASSERT_TRUE(loaded.ok()) << text;
     EXPECT_FALSE(loaded->has_value()) << text;
   }
@@ -97,7 +97,7 @@ TEST(FileWindowStateStore, Failures) {
        "write window state: open " + temp.path().string() + ": is a directory"},
   };
   for (const Case& c : cases) {
-    auto saved = FileWindowStateStore(c.path).Save(c.state);
+    auto saved = FileWindowStateStore(c.path).save(c.state);
     ASSERT_FALSE(saved.ok()) << c.name;
     EXPECT_EQ(saved.error().message.rfind(c.wantPrefix, 0), 0u) << c.name << ": " << saved.error().message;
   }
@@ -105,7 +105,7 @@ TEST(FileWindowStateStore, Failures) {
 
 TEST(FileWindowStateStore, AFileThatCannotBeReadIsAnError) {
   TempFolder temp;
-  auto loaded = FileWindowStateStore(temp.path()).Load();
+  auto loaded = FileWindowStateStore(temp.path()).load();
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().message, "read window state: read " + temp.path().string() + ": is a directory");
 }

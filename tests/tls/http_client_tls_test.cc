@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "http_client.h"
 #include "../host/loopback_server.h"
 #include "../host/test_folders.h"
+#include "net/http_client.h"
 #include "test_certificate.h"
 
 namespace tb {

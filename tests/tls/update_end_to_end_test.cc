@@ -8,9 +8,9 @@
 #include <csignal>
 #include <thread>
 
-#include "process_start.h"
+#include "platform/process_start.h"
 #include "support/crypto.h"
-#include "update_process.h"
+#include "update/update_process.h"
 #include "update_server.h"
 
 namespace tb {
@@ -64,8 +64,8 @@ struct EndToEnd : ::testing::Test {
     testing::serveText(server.routes(), "/stable/" + version + "/tarnwick-box", newVersion);
     server.start();
     UpdateService service = server.service(folders.root() / "cache");
-    ASSERT_TRUE(service.Check({}).ok());
-    Result<UpdateReadyResult> ready = service.Download({});
+    ASSERT_TRUE(service.check({}).ok());
+    Result<UpdateReadyResult> ready = service.download({});
     ASSERT_TRUE(ready.ok()) << ready.error().message;
 
     Result<std::int64_t> starter = startProcess("/bin/sleep", {"0.3"}, {.workingDirectory = install, .detached = false});

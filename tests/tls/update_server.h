@@ -13,7 +13,7 @@
 #include "../host/test_folders.h"
 #include "../host/update_test_support.h"
 #include "test_certificate.h"
-#include "updater.h"
+#include "update/updater.h"
 
 namespace tb::testing {
 

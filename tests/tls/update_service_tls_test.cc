@@ -8,7 +8,7 @@
 
 #include "../host/test_folders.h"
 #include "support/crypto.h"
-#include "update_process.h"
+#include "update/update_process.h"
 #include "update_server.h"
 
 namespace tb {
@@ -41,7 +41,7 @@ TEST(UpdateServiceTls, CheckReportsAVerifiedManifest) {
   serveText(server.routes(), "/stable/latest.json", testing::signedManifest(m));
   server.start();
   UpdateService service = server.service(folders.root() / "cache");
-  Result<UpdateCheckResult> result = service.Check({});
+  Result<UpdateCheckResult> result = service.check({});
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(encodeJson(toJson(*result)),
             "{\"currentVersion\":\"0.3.7\",\"latestVersion\":\"0.4.0\",\"available\":true,\"mandatory\":true,"
@@ -49,7 +49,7 @@ TEST(UpdateServiceTls, CheckReportsAVerifiedManifest) {
                 ",\"releaseNotes\":[\"修复单据导出\"],\"packageManaged\":false}");
 
   UpdateService same = server.service(folders.root() / "cache", "0.4.0");
-  Result<UpdateCheckResult> current = same.Check({});
+  Result<UpdateCheckResult> current = same.check({});
   ASSERT_TRUE(current.ok()) << current.error().message;
   EXPECT_FALSE(current->available);
   EXPECT_FALSE(current->mandatory);
@@ -89,7 +89,7 @@ TEST(UpdateServiceTls, CheckFailures) {
     c.route(fresh.routes());
     fresh.start();
     UpdateService service = fresh.service(folders.root() / "cache");
-    Result<UpdateCheckResult> result = service.Check({});
+    Result<UpdateCheckResult> result = service.check({});
     EXPECT_EQ(result.ok() ? std::string() : result.error().message, c.error);
   }
 }
@@ -108,17 +108,17 @@ TEST(UpdateServiceTls, APackageInstallIsLeftToThePackageManager) {
   UpdateServiceOptions options = server.service(folders.root() / "cache").options();
   options.installRoute = [] { return UpdateRoute::packageManager; };
   UpdateService service(options);
-  Result<UpdateCheckResult> result = service.Check({});
+  Result<UpdateCheckResult> result = service.check({});
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_TRUE(result->available);
   EXPECT_TRUE(result->packageManaged);
   EXPECT_TRUE(encodeJson(toJson(*result)).ends_with(",\"packageManaged\":true}"));
-  Result<UpdateReadyResult> ready = service.Download({});
+  Result<UpdateReadyResult> ready = service.download({});
   ASSERT_FALSE(ready.ok());
   EXPECT_EQ(ready.error().message, "此程序由系统软件包管理器安装，请通过软件包管理器更新");
   EXPECT_EQ(downloads, 0);
   EXPECT_FALSE(fs::exists(folders.root() / "cache" / "tarnwick-box"));
-  EXPECT_EQ(service.Apply().error().message, "更新尚未下载完成");
+  EXPECT_EQ(service.apply().error().message, "更新尚未下载完成");
 }
 
 TEST(UpdateServiceTls, AServerOutsideTheTrustedAuthorityIsRefused) {
@@ -130,7 +130,7 @@ TEST(UpdateServiceTls, AServerOutsideTheTrustedAuthorityIsRefused) {
   UpdateServiceOptions options = service.options();
   options.client.caBundle.clear();  // the system's authorities only
   UpdateService untrusting(options);
-  Result<UpdateCheckResult> result = untrusting.Check({});
+  Result<UpdateCheckResult> result = untrusting.check({});
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(result.error().message.starts_with("连接更新服务器失败: ")) << result.error().message;
 }
@@ -150,8 +150,8 @@ TEST(UpdateServiceTls, DownloadStreamsVerifiesAndStages) {
   server.start();
   const fs::path cache = folders.root() / "cache";
   UpdateService service = server.service(cache);
-  ASSERT_TRUE(service.Check({}).ok());
-  Result<UpdateReadyResult> ready = service.Download({});
+  ASSERT_TRUE(service.check({}).ok());
+  Result<UpdateReadyResult> ready = service.download({});
   ASSERT_TRUE(ready.ok()) << ready.error().message;
   EXPECT_EQ(encodeJson(toJson(*ready)), "{\"version\":\"0.4.0\",\"size\":" + std::to_string(kProgram.size()) + "}");
   const fs::path staged = cache / "tarnwick-box" / "updates" / "tarnwick" / "0.4.0" / "tarnwick-box-update";
@@ -180,7 +180,7 @@ TEST(UpdateServiceTls, DownloadStreamsVerifiesAndStages) {
   fs::permissions(install, fs::perms::owner_all);
 
   // A new check wants a new download.
-  ASSERT_TRUE(service.Check({}).ok());
+  ASSERT_TRUE(service.check({}).ok());
   EXPECT_EQ(service.applyTo(install / "tarnwick-box", 1).error().message, "更新尚未下载完成");
 }
 
@@ -218,8 +218,8 @@ TEST(UpdateServiceTls, DownloadFailuresLeaveNoPartFile) {
     server.start();
     const fs::path cache = folders.root() / "cache";
     UpdateService service = server.service(cache);
-    ASSERT_TRUE(service.Check({}).ok());
-    Result<UpdateReadyResult> ready = service.Download({});
+    ASSERT_TRUE(service.check({}).ok());
+    Result<UpdateReadyResult> ready = service.download({});
     EXPECT_EQ(ready.ok() ? std::string() : ready.error().message, c.error);
     const fs::path folder = cache / "tarnwick-box" / "updates" / "tarnwick" / "0.4.0";
     EXPECT_FALSE(fs::exists(folder / "tarnwick-box-update.part"));

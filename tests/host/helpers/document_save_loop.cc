@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "document_store.h"
+#include "documents/document_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   long saves = 0;
   while (!stop) {
     record.payload = "{\"n\":" + std::to_string(saves) + "}";
-    auto saved = (*store)->Save(record, tb::nowUtc());
+    auto saved = (*store)->save(record, tb::nowUtc());
     if (!saved.ok()) {
       std::cout << "failed " << saved.error().message << std::endl;
       break;

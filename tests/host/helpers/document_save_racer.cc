@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "document_store.h"
+#include "documents/document_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 8) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   std::cout << "ready" << std::endl;
   std::string line;
   if (!std::getline(std::cin, line) || line != "go") return 3;
-  auto saved = (*store)->Save(record, tb::nowUtc());
+  auto saved = (*store)->save(record, tb::nowUtc());
   if (saved.ok()) {
     std::cout << "saved " << saved->version << " " << saved->updatedAt << std::endl;
   } else {

@@ -1,0 +1,194 @@
+#include "customers/customer_store.h"
+
+#include "customers/customer_demo_seed.h"
+#include "customers/customer_saves.h"
+#include "storage/demo_seed.h"
+#include "storage/sqlite_statement.h"
+#include "storage/sqlite_transaction.h"
+#include "storage/tenant_database.h"
+#include "support/errors.h"
+#include "support/record_id.h"
+#include "support/text_trim.h"
+#include "support/timestamps.h"
+#include "support/uuid.h"
+
+namespace tb {
+
+struct CustomerStore::SaveMessages {
+  const char* write;  // e.g. "save customer: %w"
+  bool existingOnly;  // update an existing row only, never insert one
+};
+
+namespace {
+
+constexpr std::string_view kCustomerIdName = "customer id";
+
+constexpr const char* kCreateTables =
+    "CREATE TABLE IF NOT EXISTS customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, "
+    "created_at TEXT NOT NULL, updated_at TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+std::string nowText() { return formatRfc3339Nano(nowUtc()); }
+
+Status requireCompany(const CustomerRecord& record) {
+  if (record.company.empty()) return Error{"company is required"};
+  return okStatus();
+}
+
+void assignIdWhenEmpty(CustomerRecord& record) {
+  if (record.id.empty()) record.id = newUuid();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path) {
+  auto db = openDatabaseAt(path, {"create database directory: %w", "open customer database: %w"});
+  if (!db.ok()) return db.error();
+  return initialized(std::move(db).value());
+}
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
+  auto db =
+      openTenantDatabase(tenantCode, "customers.db",
+                         {"create customer data directory: %w", "open customer database: %w"});
+  if (!db.ok()) return db.error();
+  return initialized(std::move(db).value());
+}
+
+Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase db) {
+  std::unique_ptr<CustomerStore> store(new CustomerStore(std::move(db)));
+  // On failure the store, and with it the connection, is closed on return.
+  if (auto ready = store->initialize(); !ready.ok()) return ready.error();
+  return store;
+}
+
+Status CustomerStore::initialize() {
+  if (auto created = db_.exec(kCreateTables); !created.ok()) {
+    return errorf("create customer table: %w", created.error());
+  }
+  return seedDemoCustomers();
+}
+
+Status CustomerStore::seedDemoCustomers() {
+  auto rows = [] {
+    std::vector<DemoSeedRow> out;
+    for (const CustomerRecord& c : demoCustomers(nowUtc()))
+      out.push_back({c.id, encodeCustomer(c), c.createdAt, c.updatedAt});
+    return out;
+  };
+  return seedDemoRows(db_, {"customers", "customer_metadata"}, kCustomerDemoSeedVersion, rows,
+                      {"read customer demo seed version: %w", "begin customer seed: %w",
+                       "seed demo customer: %w", "save customer demo seed version: %w",
+                       "commit customer seed: %w"});
+}
+
+Result<std::vector<CustomerRecord>> CustomerStore::list() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto query = SqliteStatement::prepare(
+      db_.handle(), "SELECT payload FROM customers ORDER BY created_at ASC, id ASC");
+  if (!query.ok()) return errorf("list customers: %w", query.error());
+  std::vector<CustomerRecord> customers;
+  for (;;) {
+    auto row = query->step();
+    if (!row.ok()) return errorf("iterate customers: %w", row.error());
+    if (!row.value()) return customers;
+    auto customer = decodeCustomer(query->columnText(0));
+    if (!customer.ok()) return errorf("decode customer: %w", customer.error());
+    customers.push_back(std::move(customer).value());
+  }
+}
+
+Result<std::optional<CustomerRecord>> CustomerStore::find(const std::string& id) {
+  auto query = prepareWithTexts(db_.handle(), "SELECT payload FROM customers WHERE id = ?", {id});
+  if (!query.ok()) return errorf("find customer: %w", query.error());
+  auto row = query->step();
+  if (!row.ok()) return errorf("find customer: %w", row.error());
+  if (!row.value()) return std::optional<CustomerRecord>();
+  auto customer = decodeCustomer(query->columnText(0));
+  if (!customer.ok()) return errorf("decode customer: %w", customer.error());
+  return std::optional<CustomerRecord>(std::move(customer).value());
+}
+
+Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& messages) {
+  const std::string payload = encodeCustomer(record);
+  auto statement =
+      messages.existingOnly
+          ? prepareWithTexts(db_.handle(),
+                             "UPDATE customers SET payload = ?2, updated_at = ?3 WHERE id = ?1",
+                             {record.id, payload, record.updatedAt})
+          : prepareWithTexts(db_.handle(),
+                             "INSERT INTO customers (id, payload, created_at, updated_at) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+                             "payload = excluded.payload, updated_at = excluded.updated_at",
+                             {record.id, payload, record.createdAt, record.updatedAt});
+  Status written = run(std::move(statement));
+  if (!written.ok()) return errorf(messages.write, written.error());
+  return okStatus();
+}
+
+Result<CustomerRecord> CustomerStore::save(const std::string& id, const SaveMessages& messages,
+                                           const Merge& merge) {
+  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid.error();
+  std::lock_guard<std::mutex> lock(mu_);
+  auto transaction = SqliteTransaction::begin(db_);
+  if (!transaction.ok()) return errorf(messages.write, transaction.error());
+  auto stored = find(id);
+  if (!stored.ok()) return stored.error();
+  auto merged = merge(stored.value(), nowText());
+  if (!merged.ok()) return merged.error();
+  if (auto written = write(merged.value(), messages); !written.ok()) return written.error();
+  if (auto committed = transaction->commit(); !committed.ok()) {
+    return errorf(messages.write, committed.error());
+  }
+  return merged;
+}
+
+Result<CustomerRecord> CustomerStore::saveContact(CustomerRecord record) {
+  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save customer: %w", false}, [&](const auto& stored, const auto& now) {
+    return Result<CustomerRecord>(mergeContactSave(stored, record, now));
+  });
+}
+
+Result<CustomerRecord> CustomerStore::saveQuoteRecord(CustomerRecord record) {
+  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save customer quote record: %w", false},
+              [&](const auto& stored, const auto& now) {
+                return Result<CustomerRecord>(mergeQuoteSave(stored, record, now));
+              });
+}
+
+Result<CustomerRecord> CustomerStore::saveWorkflowRecord(CustomerRecord record) {
+  if (trimSpace(record.id).empty()) return Error{"customer id is required"};
+  return save(record.id, {"save customer workflow: %w", true},
+              [&](const auto& stored, const auto& now) -> Result<CustomerRecord> {
+                if (!stored) return Error{"customer not found"};
+                return mergeWorkflowSave(*stored, record, now);
+              });
+}
+
+Result<CustomerRecord> CustomerStore::saveAiRecord(CustomerRecord record) {
+  assignIdWhenEmpty(record);
+  return save(record.id, {"save AI customer: %w", false}, [&](const auto& stored, const auto& now) {
+    return Result<CustomerRecord>(mergeAISave(stored, record, now));
+  });
+}
+
+Status CustomerStore::remove(std::string_view id) {
+  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid;
+  if (trimSpace(id).empty()) return Error{"customer id is required"};
+  std::lock_guard<std::mutex> lock(mu_);
+  auto statement = prepareWithTexts(db_.handle(), "DELETE FROM customers WHERE id = ?", {id});
+  Status deleted = run(std::move(statement));
+  if (!deleted.ok()) return errorf("delete customer: %w", deleted.error());
+  return okStatus();
+}
+
+void CustomerStore::close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  db_.close();
+}
+
+}  // namespace tb

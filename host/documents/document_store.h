@@ -1,0 +1,69 @@
+#pragma once
+// The document store: every trade document as numbered versions in "documents.db".
+// A finalised version is never changed in place by a different payload or status: such a
+// save opens the next version. Saves of an existing document carry the version and updatedAt
+// they last read (the concurrency token); a save based on an outdated version is refused, also
+// when the newer version was written by another process on the same file.
+// Thread safety: safe for concurrent use; Save is serialised within the process.
+// Opening waits up to kStoreLockWait and Save up to kSaveLockWait for another process that
+// holds the database's lock; reads and DeleteDraft do not wait and fail with "database is
+// locked" in that case. Such failures are retryable (Error::retryable).
+// Ids that break the record-id rule (support/record_id.h) are refused by every operation
+// with "invalid document id: <why>" (likewise for the source document and customer ids).
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "documents/document_record.h"
+#include "storage/sqlite_database.h"
+#include "support/result.h"
+#include "support/timestamps.h"
+
+namespace tb {
+
+inline constexpr std::chrono::milliseconds kSaveLockWait{1000};
+
+inline constexpr std::string_view kDocumentConflictMessage =
+    "document was updated in another window; reopen it before saving";
+
+class DocumentStore {
+ public:
+  // Creates the directory (0755), opens the file, creates the table when missing and adds the
+  // provenance columns to a table written before they existed. A lock still held by another
+  // process after the wait gives a retryable error.
+  static Result<std::unique_ptr<DocumentStore>> open(const std::filesystem::path& path);
+  // The store of the tenant's data directory.
+  static Result<std::unique_ptr<DocumentStore>> openDefault(std::string_view tenantCode);
+
+  // Validates and stores `record` at time `now`; returns the record as stored (id, version,
+  // status, provenance and both timestamps filled in). A failed save writes nothing.
+  Result<DocumentRecord> save(DocumentRecord record, SystemTime now);
+  // The latest version of every document, newest updatedAt first, then by id.
+  Result<std::vector<DocumentRecord>> list();
+  // Every version of one document, newest first; empty when the id is unknown.
+  Result<std::vector<DocumentRecord>> versions(std::string_view id);
+  // Version <= 0 means the latest. nullopt when there is no such version.
+  Result<std::optional<DocumentRecord>> get(std::string_view id, std::int64_t version);
+  // Deletes the latest version when it is a draft; an unknown id is not an error.
+  Status deleteDraft(std::string_view id);
+  void close();
+
+  SqliteDatabase& database() { return db_; }
+
+ private:
+  explicit DocumentStore(SqliteDatabase db) : db_(std::move(db)) {}
+  static Result<std::unique_ptr<DocumentStore>> prepare(Result<SqliteDatabase> db);
+  Result<std::optional<DocumentRecord>> latest(std::string_view id,
+                                               std::chrono::milliseconds lockWait = {});
+  Result<DocumentRecord> saveExisting(DocumentRecord record, const DocumentRecord& stored,
+                                      SystemTime now);
+
+  SqliteDatabase db_;
+  std::mutex saveMu_;
+};
+
+}  // namespace tb

@@ -1,0 +1,27 @@
+#include "products/image_thumbnail.h"
+
+#include "products/asset_file_io.h"
+#include "products/image_decode.h"
+#include "products/jpeg_encode.h"
+
+namespace tb {
+
+namespace fs = std::filesystem;
+
+Result<PixelSize> readImageSize(const fs::path& source) {
+  auto file = openFile(source, "rb");
+  if (!file.ok()) return file.error();
+  return statedImageSize(file->get());
+}
+
+Status writeThumbnail(const fs::path& source, const fs::path& thumbnail) {
+  auto file = openFile(source, "rb");
+  if (!file.ok()) return file.error();
+  auto image = decodeThumbnail(file->get());
+  if (!image.ok()) return image.error();
+  auto jpeg = encodeJpeg(image.value(), thumbnailJpegQuality);
+  if (!jpeg.ok()) return jpeg.error();
+  return writeFileBytes(thumbnail, jpeg.value());
+}
+
+}  // namespace tb
