@@ -8,17 +8,8 @@ import {
   type CSSProperties,
 } from "react";
 
-import {
-  beginWindowDrag,
-  endWindowDrag,
-  getAppVersion,
-  getLaunchContext,
-  isDesktop,
-  markUpdateHealthy,
-  moveWindowDrag,
-  openDocumentTool,
-  quit,
-} from "../foundation/bridge";
+import { beginWindowDrag, endWindowDrag, getAppVersion, getLaunchContext, isDesktop, markUpdateHealthy, moveWindowDrag, quit } from "../foundation/bridge";
+import { openDocumentTool } from "../documents";
 import type { DesktopPlatform } from "../foundation/bridge/types";
 import { useBrand } from "../foundation/brand/BrandProvider";
 import { adoptRestoredInterfaceKeys } from "../foundation/settings/adoptRestoredKeys";

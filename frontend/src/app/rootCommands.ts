@@ -1,17 +1,8 @@
 // What the root does with the host when the user acts: each command calls the bridge, then
 // changes the app or update state and shows the outcome. Kept out of the component so the
 // sequences can be run against a host object without a DOM.
-import {
-  applyUpdate,
-  checkForUpdates,
-  currentWindowModeArguments,
-  downloadUpdate,
-  getDesktopIntegration,
-  openDocumentTool,
-  setAlwaysOnTop,
-  setLaunchAtStartup,
-  setWindowMode,
-} from "../foundation/bridge";
+import { applyUpdate, checkForUpdates, currentWindowModeArguments, downloadUpdate, getDesktopIntegration, setAlwaysOnTop, setLaunchAtStartup, setWindowMode } from "../foundation/bridge";
+import { openDocumentTool } from "../documents";
 import type { DesktopPlatform } from "../foundation/bridge/types";
 import { writeStoredText } from "../foundation/storage/storage";
 import type { SettingId } from "../foundation/settings/settingsModel";

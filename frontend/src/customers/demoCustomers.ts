@@ -1,14 +1,7 @@
 // The interface's own example customers, shown in a browser without the desktop program and
 // when the customer book cannot be loaded. Contact details are invented.
-import type {
-  CustomerAIAnalysis,
-  CustomerCommunication,
-  CustomerConcern,
-  CustomerOrder,
-  CustomerQuote,
-  CustomerRecord,
-} from "../foundation/bridge/types";
-import { blankCustomer } from "../foundation/bridge/blankRecords";
+import type { CustomerAIAnalysis, CustomerCommunication, CustomerConcern, CustomerOrder, CustomerQuote, CustomerRecord } from "./api/types";
+import { blankCustomer } from "./api/blankCustomer";
 import { twoDigits } from "./localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerCommunication, CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerCommunication, CustomerRecord } from "./api/types";
 import {
   adviceText,
   contactStrip,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerFollowUp } from "../foundation/bridge/types";
+import type { CustomerFollowUp } from "./api/types";
 import {
   currentFollowUp,
   draftFollowUpTime,

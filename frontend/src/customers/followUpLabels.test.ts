@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import { blankCustomer } from "../foundation/bridge/blankRecords";
-import type { CustomerCommunication, CustomerRecord } from "../foundation/bridge/types";
+import { blankCustomer } from "./api/blankCustomer";
+import type { CustomerCommunication, CustomerRecord } from "./api/types";
 import {
   addedToTodaysFollowUps,
   withCommunication,
