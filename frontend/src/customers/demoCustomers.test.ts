@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import { demoCustomers } from "./demoCustomers";
 import { normalizeCustomer } from "./normalizeCustomer";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 // Behind UTC, so the evening of a month's last day is already the next month in UTC.
 pinTimeZone("America/New_York", 300);

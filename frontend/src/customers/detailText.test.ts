@@ -11,7 +11,7 @@ import {
   weightedAmountText,
 } from "./detailText";
 import { customerWith } from "./testing/customer";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

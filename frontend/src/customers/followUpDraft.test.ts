@@ -9,7 +9,7 @@ import {
   startFollowUpDraft,
 } from "./followUpDraft";
 import type { FollowUpDraft } from "./followUpDraft";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

@@ -8,7 +8,7 @@ import {
   withFollowUp,
   withFollowUpCompleted,
 } from "./followUpLabels";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

@@ -46,7 +46,6 @@ export function useThumbnails(
     );
     queue.current.want(thumbnailsToFetch(needed, cache.current, queue.current.underWay));
     // `needed` changes with every edit of the open product; only a new set of ids counts.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
 
   return shown;
