@@ -14,8 +14,8 @@ function chat(
   title: string,
   summary: string,
 ): CustomerCommunication {
-  const completion = { originalContent: "", aiSummary: summary, note: "" };
-  return { id, occurredAt, channel, title, summary, ...completion };
+  // Only a summary, as the host's seed has it: no AI summary was ever made of these.
+  return { id, occurredAt, channel, title, summary, originalContent: "", aiSummary: "", note: "" };
 }
 
 function quote(
