@@ -8,8 +8,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import type { Page } from "@playwright/test";
 
-import { blankCustomer } from "../src/foundation/bridge/blankRecords";
-import type { CustomerRecord } from "../src/foundation/bridge/types";
+import { blankCustomer } from "../src/customers/api/blankCustomer";
+import type { CustomerRecord } from "../src/customers/api/types";
 import { callHost } from "./documentToolSteps";
 import {
   ARTIFACTS_DIR,

@@ -3,8 +3,10 @@
 // the chat endpoint. What each step stores is read back after the host was restarted.
 import type { Page } from "@playwright/test";
 
-import { blankCustomer, blankProduct } from "../src/foundation/bridge/blankRecords";
-import type { CustomerRecord, ProductRecord } from "../src/foundation/bridge/types";
+import { blankCustomer } from "../src/customers/api/blankCustomer";
+import type { CustomerRecord } from "../src/customers/api/types";
+import { blankProduct } from "../src/workspaces/products/api/blankProduct";
+import type { ProductRecord } from "../src/workspaces/products/api/types";
 import { openDocumentWindow, section, statusMessage, type StoredDocument } from "./documentSteps";
 import { callHost } from "./documentToolSteps";
 import { fakeChat } from "./fakeChat";

@@ -20,7 +20,7 @@ import {
   storeDocument,
   storeDocuments,
 } from "./documentToolSteps";
-import type { DocumentRecord } from "../src/foundation/bridge/types";
+import type { DocumentRecord } from "../src/documents/api/types";
 import { ARTIFACTS_DIR, expect, startServedHost, test as base, type RunningHost } from "./fixtures";
 
 const test = base.extend<{ host: RunningHost }>({

@@ -9,7 +9,7 @@ import {
   type DocumentStatus,
   type DocumentToolId,
 } from "../src/documents";
-import type { DocumentRecord } from "../src/foundation/bridge/types";
+import type { DocumentRecord } from "../src/documents/api/types";
 import { statusMessage } from "./documentSteps";
 import { expect, type ServedHost } from "./fixtures";
 import { rail } from "./screens";

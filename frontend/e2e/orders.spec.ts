@@ -3,8 +3,8 @@
 import path from "node:path";
 import type { Locator, Page } from "@playwright/test";
 
-import { blankCustomer } from "../src/foundation/bridge/blankRecords";
-import type { CustomerRecord } from "../src/foundation/bridge/types";
+import { blankCustomer } from "../src/customers/api/blankCustomer";
+import type { CustomerRecord } from "../src/customers/api/types";
 import { callHost, openDocumentTools } from "./documentToolSteps";
 import { CUSTOMERS_KEY } from "../src/foundation/storage/keys";
 import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";

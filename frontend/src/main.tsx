@@ -3,11 +3,9 @@ import { createRoot } from "react-dom/client";
 
 import { App } from "./app/App";
 import "./app/app.css";
-import { installRecordModels } from "./app/recordModels";
-import { registerDocumentOutputs } from "./documents/output/producer";
+import { installFeatures } from "./app/installFeatures";
 
-installRecordModels();
-registerDocumentOutputs();
+installFeatures();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -6,7 +6,7 @@ import {
   communicationProblem,
   CONTENT_REQUIRED,
 } from "./communicationForm";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("America/New_York", 300);
 

@@ -1,5 +1,5 @@
 // The contact form: its fields in order, the check before saving and the record it saves.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 import type { ContactField, CustomerContactFields } from "./newCustomerRecord";
 

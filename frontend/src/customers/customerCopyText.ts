@@ -1,5 +1,5 @@
 // The text "复制客户资料" puts on the clipboard: one line per filled-in contact detail.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 type Line = [label: string, value: (customer: CustomerRecord) => string];
 

@@ -1,6 +1,6 @@
 // The rows the customer list shows: the filter, the minimum purchase amount, the chosen sort
 // and then the pinned customers on top, so a pin outranks every sort.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { filterCustomers } from "./filterCustomers";
 import type { CustomerFilter } from "./filterCustomers";
 import { pinnedFirst } from "./pinnedFirst";

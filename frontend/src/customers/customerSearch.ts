@@ -1,6 +1,6 @@
 // Finding a customer by whatever the user remembers of it: id, company, contact, e-mail or a
 // phone number typed with or without its country code, spaces and dashes.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { topRanked } from "../foundation/search/topRanked";
 import { matchKey, phoneKey } from "./possibleDuplicate";
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import { blankCustomer } from "../foundation/bridge/blankRecords";
-import type { CustomerRecord } from "../foundation/bridge/types";
+import { blankCustomer } from "./api/blankCustomer";
+import type { CustomerRecord } from "./api/types";
 import { customerSummary } from "./customerSummary";
 
 type Figures = Pick<CustomerRecord, "estimatedPurchaseAmount" | "dealProbability"> &

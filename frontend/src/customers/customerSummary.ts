@@ -1,5 +1,5 @@
 // The figures of the summary strip above the customer list.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { isUrgentPriority } from "./vocabularies";
 
 export interface CustomerSummary {

@@ -2,7 +2,7 @@
 // customer in the order given.
 import type { Workbook, Worksheet } from "exceljs";
 
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 export const WORKBOOK_CREATOR = "塔文盒子";
 export const XLSX_MIME = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";

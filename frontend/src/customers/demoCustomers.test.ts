@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import { demoCustomers } from "./demoCustomers";
 import { normalizeCustomer } from "./normalizeCustomer";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 // Behind UTC, so the evening of a month's last day is already the next month in UTC.
 pinTimeZone("America/New_York", 300);
@@ -42,50 +42,21 @@ describe("demo customers", () => {
     }
   });
 
+  // What the host's seed does not carry for these four (its copies are compared in e2e).
   it.each([
-    ["atlas-home", "价格谈判", 72, 8600, "立即推进", "7-14 天", 2, 38600, 64, "今天", "明天", "A 级", "中"],
-    ["solis-import", "已报价", 48, 15200, "已逾期", "15-30 天", 0, 0, 28, "3天前", "今天", "B 级", "中"],
-    [
-      "northwind-trading", "样品阶段", 63, 6450, "今日处理", "7-21 天", 1, 12800, 57, "昨天",
-      "8月02日", "B 级", "低",
-    ],
-    ["orion-retail", "需求确认", 35, 4900, "正常跟进", "30-45 天", 0, 0, 22, "今天", "7月30日", "C 级", "中"],
-  ] as const)("%s carries its figures", (id, stage, deal, amount, priority, close, orders,
-    revenue, repurchase, last, next, value, risk) => {
+    ["atlas-home", "国际站", "1,000 件", "35 天内", "FOB Ningbo", "A 级", "中"],
+    ["solis-import", "展会", "800 件", "45 天内", "CIF Manzanillo", "B 级", "中"],
+    ["northwind-trading", "邮件", "600 件", "40 天内", "FOB Shanghai", "B 级", "低"],
+    ["orion-retail", "国际站", "500 件", "待确认", "CIF Jebel Ali", "C 级", "中"],
+  ] as const)("%s carries its trade details", (id, source, quantity, delivery, term, value,
+    risk) => {
     expect(byId.get(id)).toMatchObject({
-      stage,
-      dealProbability: deal,
-      estimatedPurchaseAmount: amount,
-      followUpPriority: priority,
-      expectedCloseWindow: close,
-      orderCount: orders,
-      cumulativeRevenue: revenue,
-      repurchaseProbability: repurchase,
-      lastContactLabel: last,
-      nextFollowUpLabel: next,
-      customerValue: value,
-      riskLevel: risk,
-    });
-  });
-
-  it.each([
-    ["atlas-home", "Atlas Home GmbH", "德国", "国际站", "折叠收纳箱", "1,000 件", "35 天内", "FOB Ningbo"],
-    ["solis-import", "Solis Import LLC", "墨西哥", "展会", "户外折叠椅", "800 件", "45 天内", "CIF Manzanillo"],
-    [
-      "northwind-trading", "Northwind Trading", "美国", "邮件", "塑料收纳盒", "600 件", "40 天内",
-      "FOB Shanghai",
-    ],
-    ["orion-retail", "Orion Retail FZE", "阿联酋", "国际站", "脏衣收纳篮", "500 件", "待确认", "CIF Jebel Ali"],
-  ] as const)("%s carries its trade details", (id, company, country, source, product, quantity,
-    delivery, term) => {
-    expect(byId.get(id)).toMatchObject({
-      company,
-      country,
       source,
-      coreProduct: product,
       estimatedQuantity: quantity,
       targetDelivery: delivery,
       tradeTerm: term,
+      customerValue: value,
+      riskLevel: risk,
     });
   });
 
@@ -109,56 +80,6 @@ describe("demo customers", () => {
     const atlas = byId.get("atlas-home")!;
     expect(atlas.communications.at(-1)?.channel).toBe("电话");
     expect(atlas.aiHistory.at(-1)).toMatchObject({ title: "第 1 次 · 初次询盘", dealProbability: 42 });
-  });
-
-  it("a showcase customer follows its row", () => {
-    expect(byId.get("showcase-maple")).toMatchObject({
-      company: "Maple Peak Imports",
-      whatsapp: byId.get("showcase-maple")!.phone,
-      address: "加拿大 · 样例客户地址",
-      notes: "塔文盒子内置演示客户，可查看完整客户分析、报价和订单记录。",
-      customerValue: "A 级",
-      targetDelivery: "45 天内",
-      lastContactLabel: "2天前",
-      nextFollowUpLabel: "明天",
-      concerns: [
-        { label: "目标价格", status: "重点确认" },
-        { label: "交期", status: "方案已提供" },
-      ],
-      quotes: [
-        {
-          id: "showcase-maple-quote-1",
-          code: "QT-DEMO-04",
-          issuedAt: "2027-03-14",
-          products: "真空压缩袋 · 30,000 SETS",
-          amount: 74800,
-          currency: "USD",
-          tradeTerm: "FOB Shanghai",
-          status: "已报价",
-        },
-      ],
-      orders: [
-        {
-          id: "showcase-maple-order-1",
-          code: "SO-DEMO-04",
-          orderedAt: "2026-04-14",
-          amount: 68000,
-          currency: "USD",
-          status: "已完成",
-        },
-      ],
-      createdAt: "2026-06-14T08:00:00.000Z",
-      updatedAt: "2026-07-28T08:00:00.000Z",
-    });
-  });
-
-  it.each([
-    [1, "showcase-evergreen", "2天前", "明天"],
-    [2, "showcase-maison", "3天前", "8月02日"],
-    [3, "showcase-gulf", "1天前", "今天"],
-    [10, "showcase-pacifica", "2天前", "明天"],
-  ])("showcase row %i labels", (_k, id, last, next) => {
-    expect(byId.get(id)).toMatchObject({ lastContactLabel: last, nextFollowUpLabel: next });
   });
 
   it("showcase web sites are the whole e-mail domain", () => {

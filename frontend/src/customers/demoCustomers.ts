@@ -1,14 +1,7 @@
 // The interface's own example customers, shown in a browser without the desktop program and
 // when the customer book cannot be loaded. Contact details are invented.
-import type {
-  CustomerAIAnalysis,
-  CustomerCommunication,
-  CustomerConcern,
-  CustomerOrder,
-  CustomerQuote,
-  CustomerRecord,
-} from "../foundation/bridge/types";
-import { blankCustomer } from "../foundation/bridge/blankRecords";
+import type { CustomerAIAnalysis, CustomerCommunication, CustomerConcern, CustomerOrder, CustomerQuote, CustomerRecord } from "./api/types";
+import { blankCustomer } from "./api/blankCustomer";
 import { twoDigits } from "./localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
 
@@ -21,8 +14,8 @@ function chat(
   title: string,
   summary: string,
 ): CustomerCommunication {
-  const completion = { originalContent: "", aiSummary: summary, note: "" };
-  return { id, occurredAt, channel, title, summary, ...completion };
+  // Only a summary, as the host's seed has it: no AI summary was ever made of these.
+  return { id, occurredAt, channel, title, summary, originalContent: "", aiSummary: "", note: "" };
 }
 
 function quote(

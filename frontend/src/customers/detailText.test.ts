@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerCommunication, CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerCommunication, CustomerRecord } from "./api/types";
 import {
   adviceText,
   contactStrip,
@@ -11,7 +11,7 @@ import {
   weightedAmountText,
 } from "./detailText";
 import { customerWith } from "./testing/customer";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

@@ -1,5 +1,5 @@
 // The texts of a customer's detail view that are worked out from the record.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { amountText, percentText, UNKNOWN_FIGURE } from "./amountText";
 import { currentFollowUp } from "./followUpDraft";
 import { describeFollowUp } from "./followUpDescription";

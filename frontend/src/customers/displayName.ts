@@ -1,5 +1,5 @@
 // The name a customer is shown under: records made by the AI intake may lack a company.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 export const UNNAMED_CUSTOMER = "未命名客户";
 

@@ -1,5 +1,5 @@
 // The list's search box and its two selects.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { isUrgentPriority } from "./vocabularies";
 
 export type FollowUpFilter = "all" | "overdue" | "today" | "pending-ai";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { daysAheadTime, exactDateTime, parseClock } from "./followUpChoice";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

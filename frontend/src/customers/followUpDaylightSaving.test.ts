@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { daysAheadTime } from "./followUpChoice";
 import { describeFollowUp } from "./followUpDescription";
 import { readFollowUpPhrase } from "./followUpPhrase";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 // Clocks go forward on 8 March 2026 and back on 1 November 2026.
 pinTimeZone("America/New_York", 300);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { describeFollowUp, relativeDayText } from "./followUpDescription";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 // Eight hours ahead of UTC: local and UTC calendar days differ for a third of each day.
 pinTimeZone("Asia/Shanghai", -480);

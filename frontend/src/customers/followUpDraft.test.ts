@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerFollowUp } from "../foundation/bridge/types";
+import type { CustomerFollowUp } from "./api/types";
 import {
   currentFollowUp,
   draftFollowUpTime,
@@ -9,7 +9,7 @@ import {
   startFollowUpDraft,
 } from "./followUpDraft";
 import type { FollowUpDraft } from "./followUpDraft";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

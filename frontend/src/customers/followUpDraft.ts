@@ -1,5 +1,5 @@
 // What the follow-up dialog starts from and what it hands back.
-import type { CustomerFollowUp } from "../foundation/bridge/types";
+import type { CustomerFollowUp } from "./api/types";
 import { daysAheadTime, exactDateTime } from "./followUpChoice";
 import { readFollowUpPhrase } from "./followUpPhrase";
 import { localClock, localIsoDate } from "./localCalendar";

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 
-import { blankCustomer } from "../foundation/bridge/blankRecords";
-import type { CustomerCommunication, CustomerRecord } from "../foundation/bridge/types";
+import { blankCustomer } from "./api/blankCustomer";
+import type { CustomerCommunication, CustomerRecord } from "./api/types";
 import {
   addedToTodaysFollowUps,
   withCommunication,
   withFollowUp,
   withFollowUpCompleted,
 } from "./followUpLabels";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

@@ -1,10 +1,6 @@
 // The label changes that go with each follow-up action. Labels are written once, when the
 // action happens, and are not recomputed as days pass.
-import type {
-  CustomerCommunication,
-  CustomerFollowUp,
-  CustomerRecord,
-} from "../foundation/bridge/types";
+import type { CustomerCommunication, CustomerFollowUp, CustomerRecord } from "./api/types";
 import { describeFollowUp } from "./followUpDescription";
 import type { FollowUpDescription } from "./followUpDescription";
 

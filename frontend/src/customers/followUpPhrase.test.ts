@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { readFollowUpPhrase, readTimeOfDay } from "./followUpPhrase";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 // Eight hours ahead of UTC, so a reader that slips into UTC days or hours is caught.
 pinTimeZone("Asia/Shanghai", -480);

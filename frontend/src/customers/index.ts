@@ -1,4 +1,5 @@
-// The customer model that other features (documents, home, orders) build on.
+// The customer model that other features (documents, home, orders) build on: the customer
+// and order records and their operations.
 export { demoCustomers } from "./demoCustomers";
 export { customerDisplayName, UNNAMED_CUSTOMER } from "./displayName";
 export { ALL_CUSTOMERS, filterCustomers } from "./filterCustomers";
@@ -41,5 +42,25 @@ export type {
   CustomerFollowUp,
   CustomerOrder,
   CustomerQuote,
+  CustomerRecognitionFields,
+  CustomerRecognitionResult,
   CustomerRecord,
-} from "../foundation/bridge/types";
+  OrderRecord,
+} from "./api/types";
+export { blankCustomer } from "./api/blankCustomer";
+export {
+  deleteCustomer,
+  listCustomers,
+  recognizeCustomer,
+  saveCustomerAIRecord,
+  saveCustomerContact,
+  saveCustomerQuoteRecord,
+  saveCustomerWorkflowRecord,
+} from "./api/customerCalls";
+export {
+  bindOrderCustomer,
+  listOrders,
+  listOrdersByCustomer,
+  saveOrder,
+  unbindOrderCustomer,
+} from "./api/orderCalls";

@@ -1,7 +1,7 @@
 // A customer made by hand or by the AI intake starts with nothing known but its contact card.
-import { blankCustomer } from "../foundation/bridge/blankRecords";
+import { blankCustomer } from "./api/blankCustomer";
 import { randomId } from "../foundation/bridge/clock";
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 export const CONTACT_FIELDS = [
   "company",

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { demoCustomers } from "./demoCustomers";
 import { normalizeCustomer } from "./normalizeCustomer";
 

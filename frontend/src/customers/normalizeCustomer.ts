@@ -1,10 +1,6 @@
 // Completes a customer record read from the host or browser storage: older records lack the
 // pin time, the follow-up details and the per-message fields added later.
-import type {
-  CustomerCommunication,
-  CustomerFollowUp,
-  CustomerRecord,
-} from "../foundation/bridge/types";
+import type { CustomerCommunication, CustomerFollowUp, CustomerRecord } from "./api/types";
 
 type Loose<T> = { [K in keyof T]?: T[K] | null };
 

@@ -1,5 +1,5 @@
 // Pinned customers head the list, the most recently pinned on top.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 export function isPinned(customer: CustomerRecord): boolean {
   return (customer.pinnedAt ?? "") !== "";

@@ -1,6 +1,6 @@
 // Spotting a customer about to be created twice: the same company, e-mail or phone number
 // as one already in the book, compared loosely (width, case and spacing ignored).
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 export function matchKey(text: string): string {
   return (text ?? "").normalize("NFKC").trim().replace(/\s+/gu, " ").toLowerCase();

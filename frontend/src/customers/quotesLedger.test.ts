@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerQuote } from "../foundation/bridge/types";
+import type { CustomerQuote } from "./api/types";
 import { ledgerFigures, ledgerMonth, monthQuotes } from "./quotesLedger";
 import { customerWith } from "./testing/customer";
 

@@ -1,5 +1,5 @@
 // The ledger of this month's quotes across the customer book.
-import type { CustomerQuote, CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerQuote, CustomerRecord } from "./api/types";
 
 export interface LedgerEntry {
   customer: CustomerRecord;

@@ -1,13 +1,9 @@
 import { describe, expect, it } from "vitest";
 
-import type {
-  CustomerRecognitionFields,
-  CustomerRecognitionResult,
-  CustomerRecord,
-} from "../foundation/bridge/types";
+import type { CustomerRecognitionFields, CustomerRecognitionResult, CustomerRecord } from "./api/types";
 import { isUsable, MERGED_FIELDS, mergeRecognition, NUMBER_FIELDS, timeLabel } from "./recognitionMerge";
 import { customerWith } from "./testing/customer";
-import { pinTimeZone } from "./testing/timeZone";
+import { pinTimeZone } from "../foundation/testing/timeZone";
 
 pinTimeZone("Asia/Shanghai", -480);
 

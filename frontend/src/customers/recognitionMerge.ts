@@ -1,13 +1,7 @@
 // How an AI recognition of pasted text becomes a customer record: a new one (mode "new") or
 // the open customer with the latest communication added (mode "communication").
 import { randomId } from "../foundation/bridge/clock";
-import type {
-  CustomerAIAnalysis,
-  CustomerCommunication,
-  CustomerRecognitionFields,
-  CustomerRecognitionResult,
-  CustomerRecord,
-} from "../foundation/bridge/types";
+import type { CustomerAIAnalysis, CustomerCommunication, CustomerRecognitionFields, CustomerRecognitionResult, CustomerRecord } from "./api/types";
 import { localClock } from "./localCalendar";
 import { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 

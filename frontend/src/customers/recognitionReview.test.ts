@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomerRecognitionResult } from "../foundation/bridge/types";
+import type { CustomerRecognitionResult } from "./api/types";
 import { reviewDetails, reviewHeadline, reviewJudgement, reviewSummary, reviewWarnings } from "./recognitionReview";
 import { customerWith } from "./testing/customer";
 

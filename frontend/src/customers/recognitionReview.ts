@@ -1,10 +1,5 @@
 // What the AI intake dialog shows of a recognition before it is saved.
-import type {
-  CustomerConcern,
-  CustomerRecognitionFields,
-  CustomerRecognitionResult,
-  CustomerRecord,
-} from "../foundation/bridge/types";
+import type { CustomerConcern, CustomerRecognitionFields, CustomerRecognitionResult, CustomerRecord } from "./api/types";
 import { amountText, UNKNOWN_FIGURE } from "./amountText";
 import { isUsable } from "./recognitionMerge";
 

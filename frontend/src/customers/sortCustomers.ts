@@ -1,6 +1,6 @@
 // Sorting the customer list by one column. Records without a value for the column stay at
 // the end in both directions, so flipping the direction never buries the known figures.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { relativeLabelValue } from "./relativeLabelValue";
 import { priorityRank, stageRank } from "./vocabularies";
 

@@ -1,5 +1,5 @@
 // The business-status form: what it starts from and the fields it saves.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 
 // Numbers are kept as typed until saved.
 export interface StatusDraft {

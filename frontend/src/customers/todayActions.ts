@@ -1,5 +1,5 @@
 // The "今日行动" panel: the first urgent customers in loaded order, whatever the filters.
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { isUrgentPriority } from "./vocabularies";
 
 export const TODAY_ACTION_LIMIT = 4;

@@ -1,10 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { installRecordModels } from "../app/recordModels";
+import { registerBrowserAnswers } from "../foundation/bridge";
 import { fakePage } from "../foundation/bridge/fakePage";
 import type { TarnwickHost } from "../foundation/bridge/host";
 import { decodeBase64 } from "../foundation/bridge/exportDownload";
-import type { CustomerRecord } from "../foundation/bridge/types";
+import { customerBrowserAnswers } from "./api/customerCalls";
+import { orderBrowserAnswers } from "./api/orderCalls";
+import type { CustomerRecord } from "./api/types";
 import { readWorkbook } from "../foundation/export/excelWorkbook";
 import { customerWith } from "./testing/customer";
 import {
@@ -47,7 +49,8 @@ function useHost(host: TarnwickHost) {
 beforeEach(() => {
   actions = [];
   live = true;
-  installRecordModels();
+  registerBrowserAnswers(customerBrowserAnswers);
+  registerBrowserAnswers(orderBrowserAnswers);
 });
 
 afterEach(() => {

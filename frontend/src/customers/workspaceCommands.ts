@@ -1,17 +1,11 @@
 // What the customer workspace does with the host when the user acts. Each command calls the
 // bridge and changes the page state only with what the host confirmed; kept out of the
 // components so the sequences run against a host object without a DOM.
-import {
-  deleteCustomer,
-  listCustomers,
-  listOrdersByCustomer,
-  saveCustomerAIRecord,
-  saveCustomerContact,
-  saveCustomerWorkflowRecord,
-  saveExportFile,
-} from "../foundation/bridge";
+import { saveExportFile } from "../foundation/bridge";
+import { deleteCustomer, listCustomers, saveCustomerAIRecord, saveCustomerContact, saveCustomerWorkflowRecord } from "./api/customerCalls";
+import { listOrdersByCustomer } from "./api/orderCalls";
 import { failureText } from "../foundation/bridge/errorText";
-import type { CustomerRecord } from "../foundation/bridge/types";
+import type { CustomerRecord } from "./api/types";
 import { bytesToBase64 } from "../foundation/export/base64";
 import { buildWorkbook } from "../foundation/export/excelWorkbook";
 import { customerCopyText } from "./customerCopyText";

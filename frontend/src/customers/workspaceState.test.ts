@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { OrderRecord } from "../foundation/bridge/types";
+import type { OrderRecord } from "./api/types";
 import { customerWith } from "./testing/customer";
 import { initialWorkspaceState, selectedCustomer, workspaceReducer } from "./workspaceState";
 import type { WorkspaceAction, WorkspaceState } from "./workspaceState";

@@ -1,7 +1,7 @@
 // The customer workspace's page state and the changes the page makes to it. The list only
 // changes with records the host has confirmed (LOADED, SAVED, DELETED).
 import { upsert } from "../foundation/bridge/versionedList";
-import type { CustomerRecord, OrderRecord } from "../foundation/bridge/types";
+import type { CustomerRecord, OrderRecord } from "./api/types";
 import { nextSort, UNSORTED } from "./customerRows";
 import type { CustomerSort } from "./customerRows";
 import { ALL_CUSTOMERS } from "./filterCustomers";

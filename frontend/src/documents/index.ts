@@ -16,3 +16,5 @@ export { matchKey, phoneKey } from "../customers";
 export * from "./export/exporter";
 export { exportDocumentFile, registerDocumentExporter, EXPORT_UNAVAILABLE } from "./export/exporters";
 export * from "./model/productSearch";
+export type { DocumentRecord, RecognitionResult, RelationType } from "./api/types";
+export { openDocumentTool } from "./api/documentCalls";

@@ -1,6 +1,6 @@
 import { Sparkles } from "lucide-react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { adviceText, followUpSummary, latestSummary } from "../detailText";
 
 // "AI 销售参谋": the latest analysis and communication, the advice and the follow-up.

@@ -1,7 +1,7 @@
 import { Check, CircleAlert, Sparkles } from "lucide-react";
 import { useState } from "react";
 
-import type { CustomerRecognitionResult, CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecognitionResult, CustomerRecord } from "../api/types";
 import { failureText } from "../../foundation/bridge/errorText";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";

@@ -1,7 +1,7 @@
 import { useState } from "react";
 
 import { randomId } from "../../foundation/bridge/clock";
-import type { CustomerCommunication } from "../../foundation/bridge/types";
+import type { CustomerCommunication } from "../api/types";
 import { FormDialog } from "../../foundation/dialog/FormDialog";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import {

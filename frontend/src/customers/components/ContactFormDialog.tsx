@@ -1,6 +1,6 @@
 import { useState } from "react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { FormDialog } from "../../foundation/dialog/FormDialog";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
 import {

@@ -1,6 +1,6 @@
 import { ArrowLeft, Bot, MessageSquarePlus, PencilLine, SlidersHorizontal } from "lucide-react";
 
-import type { CustomerRecord, OrderRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord, OrderRecord } from "../api/types";
 import { contactStrip, detailSubtitle, scoreFigures } from "../detailText";
 import { customerDisplayName } from "../displayName";
 import { nameInitials } from "../initials";

@@ -1,7 +1,7 @@
 import { Bot, Plus } from "lucide-react";
 import type { MouseEvent, ReactNode } from "react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import type { CustomerSort } from "../customerRows";
 import type { CustomerFilter } from "../filterCustomers";
 import type { CustomerSortKey } from "../sortCustomers";

@@ -8,7 +8,7 @@ import {
   type RefObject,
 } from "react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { amountText, percentText, UNKNOWN_FIGURE } from "../amountText";
 import type { CustomerSort } from "../customerRows";
 import { customerDisplayName } from "../displayName";

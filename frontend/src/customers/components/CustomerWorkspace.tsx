@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, type MouseEvent } from "react";
 
-import type { CustomerFollowUp, CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerFollowUp, CustomerRecord } from "../api/types";
 import { customerRows } from "../customerRows";
-import { recognizeCustomer } from "../../foundation/bridge";
+import { recognizeCustomer } from "../api/customerCalls";
 import { addedToTodaysFollowUps, withCommunication, withFollowUp } from "../followUpLabels";
 import { placeContextMenu } from "../menuPlacement";
 import { mergeRecognition } from "../recognitionMerge";

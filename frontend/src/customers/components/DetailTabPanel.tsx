@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 
-import type { CustomerRecord, OrderRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord, OrderRecord } from "../api/types";
 import { amountText, percentText } from "../amountText";
 import {
   followUpSummary,

@@ -1,6 +1,6 @@
 import { Users } from "lucide-react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { customerDisplayName } from "../displayName";
 import { possibleDuplicate } from "../possibleDuplicate";
 

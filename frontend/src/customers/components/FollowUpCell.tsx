@@ -1,6 +1,6 @@
 import { CalendarPlus, PencilLine } from "lucide-react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { currentFollowUp } from "../followUpDraft";
 import { describeFollowUp } from "../followUpDescription";
 

@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from "react";
 
-import type { CustomerFollowUp } from "../../foundation/bridge/types";
+import type { CustomerFollowUp } from "../api/types";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";

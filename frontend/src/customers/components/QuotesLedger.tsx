@@ -1,6 +1,6 @@
 import { ArrowLeft } from "lucide-react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { amountText } from "../amountText";
 import { orNotFilled } from "../detailText";
 import { customerDisplayName } from "../displayName";

@@ -1,6 +1,6 @@
 import { memo } from "react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { shortAmountText } from "../amountText";
 import { customerSummary } from "../customerSummary";
 import { FactList } from "./FactList";

@@ -1,7 +1,7 @@
 import { Flame } from "lucide-react";
 import { memo } from "react";
 
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../api/types";
 import { customerDisplayName } from "../displayName";
 import { todayActions } from "../todayActions";
 

@@ -1,9 +1,4 @@
-import type {
-  CustomerCommunication,
-  CustomerFollowUp,
-  CustomerRecognitionResult,
-  CustomerRecord,
-} from "../../foundation/bridge/types";
+import type { CustomerCommunication, CustomerFollowUp, CustomerRecognitionResult, CustomerRecord } from "../api/types";
 import { customerDisplayName } from "../displayName";
 import { currentFollowUp } from "../followUpDraft";
 import type { IntakeMode, WorkspaceDialog } from "../workspaceState";

@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { MemoryStorage } from "../../foundation/storage/memoryStorage";
 import { SELLER_PROFILE_KEY } from "../../foundation/storage/keys";
-import { blankProduct } from "../../foundation/bridge/blankRecords";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import { blankProduct } from "../../workspaces/products";
+import type { DocumentRecord } from "../api/types";
 import { customerWith } from "../../customers/testing/customer";
 import { capturedStatus } from "../lookups/captureStatus";
 import { newDocumentPayload } from "../model/payload";

@@ -1,6 +1,8 @@
 // The editor window's state and every change to it. Edits keep the identity of untouched lines
 // so that only the changed row of a long table renders again.
-import type { CustomerRecord, DocumentRecord, ProductRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../../customers";
+import type { DocumentRecord } from "../api/types";
+import type { ProductRecord } from "../../workspaces/products";
 import { appliedRecognition } from "../lookups/applyRecognition";
 import { idleCapture, type CaptureStatus } from "../lookups/captureStatus";
 import { lineFromProduct } from "../lookups/lineFromProduct";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { runExport, type ExportSteps } from "./exportFlow";
 
 const record = (version: number): DocumentRecord => ({

@@ -3,7 +3,7 @@
 // through the steps, so the flow itself is plain and testable.
 import { bytesToBase64 } from "../../foundation/export/base64";
 import { failureText } from "../../foundation/bridge/errorText";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { EXPORT_FORMAT_LABELS, type ExportedFile, type ExportFormat } from "../export/exporter";
 
 export const EXPORT_CANCELLED = "已取消导出";

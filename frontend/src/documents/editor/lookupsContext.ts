@@ -2,7 +2,9 @@
 // the product library, and the steps that bring a choice into the document.
 import { createContext, useContext } from "react";
 
-import type { CustomerRecord, ProductRecord, RecognitionResult } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../../customers";
+import type { ProductRecord } from "../../workspaces/products";
+import type { RecognitionResult } from "../api/types";
 
 export interface EditorLookups {
   // The window's customer list: read once, then reused and kept current by captures.

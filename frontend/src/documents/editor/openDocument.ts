@@ -1,7 +1,7 @@
 // What a document window starts from: a new document, an opened record or a document derived
 // from a source record. Failures leave the new document and say why.
 import { failureText } from "../../foundation/bridge/errorText";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { deriveDocumentPayload } from "../model/derive";
 import { parseDocumentPayload } from "../model/parse";
 import type { DocumentPayload } from "../model/payload";

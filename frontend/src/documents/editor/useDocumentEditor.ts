@@ -2,9 +2,10 @@
 // state of editorState.ts. Host calls go through the bridge only.
 import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
 
-import { getDocument, quit, saveDocument, saveExportFile } from "../../foundation/bridge";
+import { quit, saveExportFile } from "../../foundation/bridge";
+import { getDocument, saveDocument } from "../api/documentCalls";
 import { failureText } from "../../foundation/bridge/errorText";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { computeDocumentTotals } from "../calc/totals";
 import type { ExportFormat } from "../export/exporter";
 import { exportDocumentFile } from "../export/exporters";

@@ -2,16 +2,16 @@
 // thumbnail, the buyer capture and the AI recognition.
 import { useMemo, useRef, type RefObject } from "react";
 
-import { normalizeCustomer } from "../../customers";
 import {
+  normalizeCustomer,
   listCustomers,
-  listProducts,
-  readProductAssetThumbnail,
-  recognizeDocument,
   saveCustomerContact,
   saveCustomerQuoteRecord,
-} from "../../foundation/bridge";
-import type { CustomerRecord, ProductRecord } from "../../foundation/bridge/types";
+} from "../../customers";
+import { listProducts, readProductAssetThumbnail } from "../../workspaces/products";
+import { recognizeDocument } from "../api/documentCalls";
+import type { CustomerRecord } from "../../customers";
+import type { ProductRecord } from "../../workspaces/products";
 import { cachedList } from "../lookups/cachedList";
 import { capturedStatus, failedCapture, savingCapture } from "../lookups/captureStatus";
 import { productPicture } from "../lookups/lineFromProduct";

@@ -1,5 +1,5 @@
 // A document party taken from a customer of the book.
-import type { CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerRecord } from "../../customers";
 import type { Party } from "../model/payload";
 
 export type PartyCustomer = Pick<

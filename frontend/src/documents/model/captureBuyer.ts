@@ -2,7 +2,7 @@
 // or phone, compared loosely) is updated, otherwise a new one is made; a quotation also files
 // itself among that customer's quotes.
 import { matchKey, newCustomerRecord, phoneKey } from "../../customers";
-import type { CustomerQuote, CustomerRecord } from "../../foundation/bridge/types";
+import type { CustomerQuote, CustomerRecord } from "../../customers";
 import { computeDocumentTotals } from "../calc/totals";
 import type { DocumentPayload, Item } from "./payload";
 

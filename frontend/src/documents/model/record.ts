@@ -1,6 +1,6 @@
 // The record handed to the store for one save of a payload. The store assigns id, version and
 // times; an existing record's version and updatedAt are the token it checks against.
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import type { DocumentPayload } from "./payload";
 import type { RelationType } from "./tools";
 

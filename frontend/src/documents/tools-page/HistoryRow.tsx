@@ -1,6 +1,6 @@
 import { Copy } from "lucide-react";
 
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import type { HistoryCommand } from "./historyCommands";
 import { historyRowLabels } from "./historyLabels";
 

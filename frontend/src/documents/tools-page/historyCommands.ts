@@ -1,6 +1,6 @@
 // The row actions of the history: each clears the last message and shows its own failure.
 import { failureText } from "../../foundation/bridge/errorText";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { DERIVE_FAILED, OPEN_FAILED, type HistoryAction } from "./historyState";
 
 export interface DocumentWindows {

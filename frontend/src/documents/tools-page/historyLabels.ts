@@ -1,6 +1,6 @@
 // What one row of the document history shows and offers.
 import { conversionTargets, isDocumentToolId, toolDefinition, type DocumentToolId } from "..";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 
 export const UNNUMBERED = "未编号单据";
 

@@ -2,7 +2,7 @@
 // saves within one second can read "…:05Z" and "…:05.3Z"; plain text order would put the
 // later one last. Such stamps are compared by their second and then by the fraction padded
 // to nine digits; anything else by the page's locale-aware text order.
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 
 const RFC3339_UTC = /^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(?:\.(\d{1,9}))?Z$/;
 

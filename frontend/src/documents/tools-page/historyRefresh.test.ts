@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { createHistoryRefresher, HISTORY_REFRESH_MS, type RefreshEnvironment } from "./historyRefresh";
 import type { HistoryAction } from "./historyState";
 import { historyRecords } from "./testing/historyRecords";

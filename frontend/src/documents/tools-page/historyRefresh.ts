@@ -2,7 +2,7 @@
 // gains focus and every 3 s while the page is visible. Only one load runs at a time; one that
 // would start meanwhile is skipped, so a slow host never piles up requests.
 import { failureText } from "../../foundation/bridge/errorText";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { LOAD_FAILED, type HistoryAction, type LoadKind } from "./historyState";
 
 export const HISTORY_REFRESH_MS = 3000;

@@ -1,5 +1,5 @@
 // The history panel's state: the sorted records, the page, the loading line and the message.
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import type { DocumentRecord } from "../api/types";
 import { sortHistory } from "./historyOrder";
 import { clampPage, pageCount } from "./historyPaging";
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useReducer, useRef } from "react";
 
-import { listDocuments, openDocumentDerivative, openDocumentRecord } from "../../foundation/bridge";
-import type { DocumentRecord } from "../../foundation/bridge/types";
+import { listDocuments, openDocumentDerivative, openDocumentRecord } from "../api/documentCalls";
+import type { DocumentRecord } from "../api/types";
 import { runHistoryCommand, type DocumentWindows, type HistoryCommand } from "./historyCommands";
 import { createHistoryRefresher, type HistoryRefresher } from "./historyRefresh";
 import { historyReducer, initialHistory } from "./historyState";

@@ -1,7 +1,7 @@
 import { Magnet, Pin, Power, Sparkles, type LucideIcon } from "lucide-react";
 
 import { useBrand } from "../brand/BrandProvider";
-import type { SettingId } from "../shell/appState";
+import type { SettingId } from "./settingsModel";
 import type { DesktopPlatform } from "../bridge/types";
 import { behavioursFor, NEXT_PHASE_TOAST } from "./settingsModel";
 

@@ -1,6 +1,6 @@
 import { RotateCcw } from "lucide-react";
 
-import { DEFAULT_FONT_SCALE, type FontScale } from "../shell/fontScale";
+import { DEFAULT_FONT_SCALE, type FontScale } from "./fontScale";
 import { FONT_SIZE_OPTIONS } from "./settingsModel";
 
 export interface FontSizeBlockProps {

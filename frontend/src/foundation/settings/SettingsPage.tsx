@@ -3,9 +3,9 @@ import { useId, useState } from "react";
 
 import { useBrand } from "../brand/BrandProvider";
 import type { DesktopPlatform } from "../bridge/types";
-import type { SettingId } from "../shell/appState";
-import type { FontScale } from "../shell/fontScale";
-import type { UpdateState } from "../shell/updateFlow";
+import type { SettingId } from "./settingsModel";
+import type { FontScale } from "./fontScale";
+import type { UpdateState } from "../update/updateFlow";
 import { BackupPanel } from "./BackupPanel";
 import { BehaviourSwitches } from "./BehaviourSwitches";
 import { FontSizeBlock } from "./FontSizeBlock";

@@ -1,7 +1,7 @@
 import { LogOut, RefreshCw } from "lucide-react";
 
 import { useBrand } from "../brand/BrandProvider";
-import type { UpdateState } from "../shell/updateFlow";
+import type { UpdateState } from "../update/updateFlow";
 import { RUNTIME_CORE } from "./settingsModel";
 
 export interface SystemPanelProps {

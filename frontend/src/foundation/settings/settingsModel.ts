@@ -1,7 +1,9 @@
 // What the settings page offers: font sizes and the window behaviours, in display order.
 import type { DesktopPlatform } from "../bridge/types";
-import type { SettingId } from "../shell/appState";
-import type { FontScale } from "../shell/fontScale";
+import type { FontScale } from "./fontScale";
+
+// The window behaviours the settings page switches.
+export type SettingId = "alwaysOnTop" | "reduceMotion" | "edgeSnap" | "launchAtStartup";
 
 export interface FontSizeOption {
   value: FontScale;

@@ -10,7 +10,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 
-import { visibleDestinations, type Destination, type DestinationId } from "./navigation";
+import { visibleDestinations, type Destination, type DestinationId } from "./destinations";
 
 const ICONS: Partial<Record<DestinationId, LucideIcon>> = {
   home: House,

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 
-import type { DestinationId } from "./navigation";
+import type { DestinationId } from "./destinations";
 import { NavigationRail } from "./NavigationRail";
 import { PrivacyFooter } from "./PrivacyFooter";
 import { TitleBar } from "./TitleBar";

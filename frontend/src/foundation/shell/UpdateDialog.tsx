@@ -17,7 +17,7 @@ import {
   packageManagerNotice,
   releaseNoteLines,
   type UpdateState,
-} from "./updateFlow";
+} from "../update/updateFlow";
 
 export interface UpdateDialogProps {
   update: UpdateCheckResult;

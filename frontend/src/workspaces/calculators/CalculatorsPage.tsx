@@ -2,7 +2,7 @@ import { Box, Calculator, Container, Scale } from "lucide-react";
 import { useState } from "react";
 
 import { BasicCalculatorTool } from "./BasicCalculatorTool";
-import "../workspace.css";
+import "../../foundation/layout/workspace.css";
 import "./calculators.css";
 import { CbmTool } from "./CbmTool";
 import { LoadTool } from "./LoadTool";

@@ -7,7 +7,7 @@ import { useExchangeRates } from "./useExchangeRates";
 import { useHomeCustomers } from "./useHomeCustomers";
 import { useNow } from "./useNow";
 import { WorldClocks } from "./WorldClocks";
-import "../workspace.css";
+import "../../foundation/layout/workspace.css";
 import "./home.css";
 
 // The first page of the main window. Its timers run only while it is shown; opening it again

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { demoCustomers, type CustomerRecord } from "../../customers";
-import { pinTimeZone } from "../../customers/testing/timeZone";
+import { pinTimeZone } from "../../foundation/testing/timeZone";
 import { completedFollowUp, homeCounters, priorityText, proposedDates, urgentCustomers } from "./dashboard";
 
 pinTimeZone("Asia/Shanghai", -480);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { pinTimeZone } from "../../customers/testing/timeZone";
+import { pinTimeZone } from "../../foundation/testing/timeZone";
 import { nextDateLabel, proposeNextDate } from "./nextFollowUp";
 
 pinTimeZone("America/New_York", 300);

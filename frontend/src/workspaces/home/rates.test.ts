@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ExchangeRateSnapshot } from "../../foundation/bridge";
+import type { ExchangeRateSnapshot } from "./api/types";
 import { convertedText, loadingState, rateText, type Conversion } from "./rates";
 
 const snapshot = (rates: Record<string, number>, cached = false): ExchangeRateSnapshot => ({

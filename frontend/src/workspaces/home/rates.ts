@@ -1,5 +1,5 @@
 // The exchange-rate block: its states, the rate list and the converter.
-import type { ExchangeRateSnapshot } from "../../foundation/bridge";
+import type { ExchangeRateSnapshot } from "./api/types";
 
 export type RateState = "loading" | "live" | "cached" | "error";
 

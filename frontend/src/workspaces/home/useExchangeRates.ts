@@ -3,7 +3,8 @@
 // was made, is dropped.
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import { getExchangeRates, type ExchangeRateSnapshot } from "../../foundation/bridge";
+import { getExchangeRates } from "./api/rateCalls";
+import type { ExchangeRateSnapshot } from "./api/types";
 import { answeredState, loadingState, RATE_REFRESH_MS, type RateState } from "./rates";
 
 export interface ExchangeRates {

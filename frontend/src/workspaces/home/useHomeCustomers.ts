@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import type { CustomerRecord } from "../../customers";
-import { listCustomers, saveCustomerAIRecord } from "../../foundation/bridge";
+import { listCustomers, saveCustomerAIRecord } from "../../customers";
 import { completedFollowUp, proposedDates } from "./dashboard";
 
 export type LoadState = "loading" | "ready" | "error";

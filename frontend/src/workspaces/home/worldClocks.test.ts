@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { pinTimeZone } from "../../customers/testing/timeZone";
+import { pinTimeZone } from "../../foundation/testing/timeZone";
 import {
   chooseClockZone,
   clockZonesFromStored,

@@ -19,7 +19,7 @@ import {
 } from "./memoEditing";
 import { MemoList } from "./MemoList";
 import { filterMemos, MEMO_FILTERS, memoFigures, type MemoFilter } from "./memoViews";
-import "../workspace.css";
+import "../../foundation/layout/workspace.css";
 import "./memos.css";
 
 const FILTER_ICONS: Record<MemoFilter, typeof ListTodo> = {

@@ -1,9 +1,8 @@
 import { Link2 } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
 
-import { searchCustomers } from "../../customers";
-import * as bridge from "../../foundation/bridge";
-import type { CustomerRecord, OrderRecord } from "../../foundation/bridge/types";
+import { searchCustomers, bindOrderCustomer, listCustomers } from "../../customers";
+import type { CustomerRecord, OrderRecord } from "../../customers";
 import { Combobox } from "../../foundation/combobox/Combobox";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
@@ -30,7 +29,7 @@ export function BindDialog(props: BindDialogProps) {
 
   useEffect(() => {
     let live = true;
-    bridge.listCustomers().then(
+    listCustomers().then(
       (list) => live && setCustomers(list),
       () => live && onNotice("客户列表加载失败"),
     );
@@ -44,7 +43,7 @@ export function BindDialog(props: BindDialogProps) {
   const bind = async () => {
     if (!chosen) return;
     await run(
-      () => bridge.bindOrderCustomer(props.order.id, chosen.id),
+      () => bindOrderCustomer(props.order.id, chosen.id),
       (bound) => props.onBound(bound, bindNotice(wasBound)),
       "订单绑定失败",
     );

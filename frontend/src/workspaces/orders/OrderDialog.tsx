@@ -1,8 +1,8 @@
 import { Save } from "lucide-react";
 import { useState } from "react";
 
-import * as bridge from "../../foundation/bridge";
-import type { OrderRecord } from "../../foundation/bridge/types";
+import { saveOrder } from "../../customers";
+import type { OrderRecord } from "../../customers";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { ChoiceField } from "./ChoiceField";
@@ -36,7 +36,7 @@ export function OrderDialog(props: OrderDialogProps) {
       amount: parseOrderAmount(amount),
       currency,
     };
-    await run(() => bridge.saveOrder(order), props.onSaved, "订单保存失败");
+    await run(() => saveOrder(order), props.onSaved, "订单保存失败");
   };
 
   const footer = (

@@ -1,6 +1,6 @@
 import { Link2, Pencil, Unlink } from "lucide-react";
 
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 import { orderAmountText, orderDateText } from "./orderList";
 
 export type OrderAction = "edit" | "bind" | "unbind";

@@ -1,9 +1,9 @@
 import { Plus, Search } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import * as bridge from "../../foundation/bridge";
+import { listOrders } from "../../customers";
 import { failureText } from "../../foundation/bridge/errorText";
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 import { BindDialog } from "./BindDialog";
 import { OrderDialog } from "./OrderDialog";
 import { filterOrders, newOrder, withOrder } from "./orderList";
@@ -23,7 +23,7 @@ export function OrdersWorkspace() {
 
   useEffect(() => {
     let live = true;
-    bridge.listOrders().then(
+    listOrders().then(
       (list) => live && setOrders(list),
       (error) => live && setNotice(failureText(error, "订单加载失败")),
     );

@@ -1,5 +1,5 @@
-import * as bridge from "../../foundation/bridge";
-import type { OrderRecord } from "../../foundation/bridge/types";
+import { unbindOrderCustomer } from "../../customers";
+import type { OrderRecord } from "../../customers";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import type { OrderDialogBaseProps } from "./dialogProps";
@@ -13,7 +13,7 @@ export interface UnbindDialogProps extends OrderDialogBaseProps {
 export function UnbindDialog(props: UnbindDialogProps) {
   const { busy, run } = useOrderCall(props.onNotice);
   const unbind = async () => {
-    await run(() => bridge.unbindOrderCustomer(props.order.id), props.onUnbound, "解除绑定失败");
+    await run(() => unbindOrderCustomer(props.order.id), props.onUnbound, "解除绑定失败");
   };
   const footer = (
     <SaveFooter

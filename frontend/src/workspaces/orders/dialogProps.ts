@@ -1,4 +1,4 @@
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 
 // What every dialog of the orders view is given: its order, and the view's notice and closing.
 export interface OrderDialogBaseProps {

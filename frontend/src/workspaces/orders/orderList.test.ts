@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 import {
   filterOrders,
   newOrder,

@@ -1,6 +1,6 @@
 // The orders table: what a new order starts as, which rows a search keeps, how figures read,
 // and how a returned order takes its place in the list.
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 
 export const ORDER_STATUSES = ["待确认", "已确认", "生产中", "待发货", "已完成", "已取消"] as const;
 export const ORDER_CURRENCIES = ["USD", "EUR", "CNY", "GBP"] as const;

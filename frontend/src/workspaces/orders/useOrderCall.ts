@@ -1,7 +1,7 @@
 import { useState } from "react";
 
 import { failureText } from "../../foundation/bridge/errorText";
-import type { OrderRecord } from "../../foundation/bridge/types";
+import type { OrderRecord } from "../../customers";
 
 // One host call of a dialog: busy while it runs; the returned order goes to `done` (which
 // closes the dialog); a failure becomes the notice and leaves the dialog as it was.

@@ -1,6 +1,6 @@
 // Example products for the interface opened in a plain browser, where there is no product
 // library to read.
-import type { ProductQuestion, ProductRecord } from "../../foundation/bridge/types";
+import type { ProductQuestion, ProductRecord } from "./api/types";
 
 interface DemoProductRow {
   id: string;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductRecord } from "../../foundation/bridge/types";
+import type { ProductRecord } from "./api/types";
 import { demoProducts } from "./demoProducts";
 import { mapImportRow, mapImportRows, NUMBER_ALIASES, TEXT_ALIASES, type CellScalar } from "./importMapping";
 

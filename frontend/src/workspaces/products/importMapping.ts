@@ -1,6 +1,6 @@
 // Turns the rows of a product spreadsheet into products: header aliases, name fallbacks and
 // the SKU match that makes a row update an existing product.
-import type { ProductRecord } from "../../foundation/bridge/types";
+import type { ProductRecord } from "./api/types";
 import type { SheetScalar } from "../../foundation/export/sheetTable";
 import { blankProduct, UNNAMED_PRODUCT } from "./newProduct";
 

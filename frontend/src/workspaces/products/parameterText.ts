@@ -1,5 +1,5 @@
 // The product's parameters as plain bilingual lines, ready to paste into a chat with a buyer.
-import type { ProductRecord } from "../../foundation/bridge/types";
+import type { ProductRecord } from "./api/types";
 import { cartonFigures, roundTo } from "./cartonFigures";
 import { UNNAMED_PRODUCT } from "./newProduct";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductRecord } from "../../foundation/bridge/types";
+import type { ProductRecord } from "./api/types";
 import { cartonFigures } from "./cartonFigures";
 import { fileSizeText } from "./fileSize";
 import { blankProduct } from "./newProduct";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductAsset, ProductRecord } from "../../foundation/bridge/types";
+import type { ProductAsset, ProductRecord } from "./api/types";
 import { blankProduct } from "./newProduct";
 import { neededThumbnails, thumbnailsToFetch } from "./thumbnailNeeds";
 

@@ -2,8 +2,8 @@
 // the page. A failed one is asked for again when the needed set next changes.
 import { useEffect, useMemo, useRef, useState } from "react";
 
-import { readProductAssetThumbnail } from "../../foundation/bridge";
-import type { ProductRecord } from "../../foundation/bridge/types";
+import { readProductAssetThumbnail } from "./api/productCalls";
+import type { ProductRecord } from "./api/types";
 import { neededThumbnails, thumbnailsToFetch } from "./thumbnailNeeds";
 import { thumbnailQueue, type ThumbnailQueue } from "./thumbnailQueue";
 
@@ -46,7 +46,6 @@ export function useThumbnails(
     );
     queue.current.want(thumbnailsToFetch(needed, cache.current, queue.current.underWay));
     // `needed` changes with every edit of the open product; only a new set of ids counts.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
 
   return shown;

@@ -2,7 +2,7 @@ import { CircleAlert, Sparkles, Wand2 } from "lucide-react";
 import { useState } from "react";
 
 import { failureText } from "../../../foundation/bridge/errorText";
-import type { RecognitionResult } from "../../../foundation/bridge/types";
+import type { RecognitionResult } from "../../api/types";
 import { BusyButton } from "../../../foundation/dialog/BusyButton";
 import { Modal } from "../../../foundation/dialog/Modal";
 import { useSubmit } from "../../../foundation/dialog/useSubmit";

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 
 import { searchCustomers } from "../../../customers";
-import type { CustomerRecord } from "../../../foundation/bridge/types";
+import type { CustomerRecord } from "../../../customers";
 import { Combobox } from "../../../foundation/combobox/Combobox";
 import { useEditorLookups } from "../lookupsContext";
 

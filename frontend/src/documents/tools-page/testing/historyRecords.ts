@@ -1,5 +1,5 @@
 // Records for the history tests: only what a row shows differs from the defaults.
-import type { DocumentRecord } from "../../../foundation/bridge/types";
+import type { DocumentRecord } from "../../api/types";
 
 export function historyRecord(extra: Partial<DocumentRecord> = {}): DocumentRecord {
   return {

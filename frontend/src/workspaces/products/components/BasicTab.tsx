@@ -1,6 +1,6 @@
 import { useId } from "react";
 
-import type { ProductRecord } from "../../../foundation/bridge/types";
+import type { ProductRecord } from "../api/types";
 import { CopyButton } from "./CopyButton";
 import { ProductTextField } from "./TextField";
 

@@ -1,4 +1,4 @@
-import type { ProductRecord } from "../../../foundation/bridge/types";
+import type { ProductRecord } from "../api/types";
 import { cartonFigures } from "../cartonFigures";
 import { numberText } from "../parameterText";
 import { NumberField } from "./NumberField";

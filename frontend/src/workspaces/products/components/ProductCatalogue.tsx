@@ -1,7 +1,7 @@
 import { FilePlus2, FileSpreadsheet, Package, Search } from "lucide-react";
 import { memo } from "react";
 
-import type { ProductRecord } from "../../../foundation/bridge/types";
+import type { ProductRecord } from "../api/types";
 import { searchProducts } from "../searchProducts";
 import { firstImage } from "../thumbnailNeeds";
 

@@ -1,7 +1,7 @@
 import { FolderOpen } from "lucide-react";
 import { useCallback, useEffect, useMemo, useReducer, useRef, type ChangeEvent } from "react";
 
-import type { ProductRecord } from "../../../foundation/bridge/types";
+import type { ProductRecord } from "../api/types";
 import {
   confirmed,
   copyAssets,

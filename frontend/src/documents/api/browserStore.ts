@@ -1,8 +1,8 @@
 // Browser-mode document store: one stored version per record, most recently saved first.
 // Writes are unguarded so that a full store fails the save the user asked for.
-import { DOCUMENT_RECORDS_KEY } from "../storage/keys";
-import { readStoredList, writeStoredJsonUnguarded } from "../storage/storage";
-import { nowIso, randomId } from "./clock";
+import { nowIso, randomId } from "../../foundation/bridge/clock";
+import { DOCUMENT_RECORDS_KEY } from "../../foundation/storage/keys";
+import { readStoredList, writeStoredJsonUnguarded } from "../../foundation/storage/storage";
 import type { DocumentRecord } from "./types";
 
 export const DOCUMENT_NOT_FOUND = "未找到这条单据记录";

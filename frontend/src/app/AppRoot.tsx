@@ -8,38 +8,29 @@ import {
   type CSSProperties,
 } from "react";
 
-import {
-  beginWindowDrag,
-  endWindowDrag,
-  getAppVersion,
-  getLaunchContext,
-  isDesktop,
-  markUpdateHealthy,
-  moveWindowDrag,
-  openDocumentTool,
-  quit,
-} from "../bridge";
-import type { DesktopPlatform } from "../bridge/types";
-import { useBrand } from "../brand/BrandProvider";
-import { adoptRestoredInterfaceKeys } from "../settings/adoptRestoredKeys";
-import { SettingsPage } from "../settings/SettingsPage";
-import { readStoredText } from "../storage/storage";
+import { beginWindowDrag, endWindowDrag, getAppVersion, getLaunchContext, isDesktop, markUpdateHealthy, moveWindowDrag, quit } from "../foundation/bridge";
+import { openDocumentTool } from "../documents";
+import type { DesktopPlatform } from "../foundation/bridge/types";
+import { useBrand } from "../foundation/brand/BrandProvider";
+import { adoptRestoredInterfaceKeys } from "../foundation/settings/adoptRestoredKeys";
+import { SettingsPage } from "../foundation/settings/SettingsPage";
+import { readStoredText } from "../foundation/storage/storage";
 import { appReducer, initialAppState, type WindowMode } from "./appState";
-import { CapsuleView } from "./CapsuleView";
-import { DocumentEditor } from "../../documents/editor/components/DocumentEditor";
+import { CapsuleView } from "../foundation/shell/CapsuleView";
+import { DocumentEditor } from "../documents/editor/components/DocumentEditor";
 import {
   documentWindowFromContext,
   documentWindowFromSearch,
   type DocumentWindowParams,
 } from "./documentWindow";
-import { FONT_SCALE_KEY, fontScaleFactor, parseFontScale, type FontScale } from "./fontScale";
+import { FONT_SCALE_KEY, fontScaleFactor, parseFontScale, type FontScale } from "../foundation/settings/fontScale";
 import {
   activeDestination,
   allowedScreen,
   initialScreen,
   navigationAction,
-  partnerPagesAllowed,
 } from "./navigation";
+import { partnerPagesAllowed } from "../foundation/shell/destinations";
 import { renderPage } from "./pages";
 import type { CustomerView } from "./quickActions";
 import {
@@ -52,19 +43,19 @@ import {
   runUpdateCheck,
   type RootTarget,
 } from "./rootCommands";
-import { Shell } from "./Shell";
-import "./shell.css";
-import { ToastView } from "./ToastView";
+import { Shell } from "../foundation/shell/Shell";
+import "../foundation/shell/shell.css";
+import { ToastView } from "../foundation/shell/ToastView";
 import { TOAST_DURATION_MS, toastPresentation, toastTimer } from "./toastTiming";
-import { UpdateDialog } from "./UpdateDialog";
+import { UpdateDialog } from "../foundation/shell/UpdateDialog";
 import {
   canPostpone,
   dialogVisible,
   initialUpdateFlow,
   mandatoryLock,
   updateReducer,
-} from "./updateFlow";
-import type { WindowDragHandlers } from "./windowDrag";
+} from "../foundation/update/updateFlow";
+import type { WindowDragHandlers } from "../foundation/shell/windowDrag";
 
 const SILENT_CHECK_DELAY_MS = 1800;
 

@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 
-import type { LaunchContext } from "../bridge/types";
+import type { LaunchContext } from "../foundation/bridge/types";
 import {
   documentWindowFromContext,
   documentWindowFromSearch,

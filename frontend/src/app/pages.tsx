@@ -1,15 +1,15 @@
 import type { ReactNode } from "react";
 
-import { DocumentToolsPage } from "../../documents/tools-page";
-import { CustomerWorkspace } from "../../customers/components/CustomerWorkspace";
-import { CalculatorsPage } from "../../workspaces/calculators/CalculatorsPage";
-import { HomePage } from "../../workspaces/home/HomePage";
-import { MemosPage } from "../../workspaces/memos/MemosPage";
-import { OrdersWorkspace } from "../../workspaces/orders/OrdersWorkspace";
-import { ProductsWorkspace } from "../../workspaces/products/components/ProductsWorkspace";
-import { ComingSoon } from "./ComingSoon";
+import { DocumentToolsPage } from "../documents/tools-page";
+import { CustomerWorkspace } from "../customers/components/CustomerWorkspace";
+import { CalculatorsPage } from "../workspaces/calculators/CalculatorsPage";
+import { HomePage } from "../workspaces/home/HomePage";
+import { MemosPage } from "../workspaces/memos/MemosPage";
+import { OrdersWorkspace } from "../workspaces/orders/OrdersWorkspace";
+import { ProductsWorkspace } from "../workspaces/products/components/ProductsWorkspace";
+import { ComingSoon } from "../foundation/shell/ComingSoon";
 import type { Screen } from "./appState";
-import { DESTINATIONS } from "./navigation";
+import { DESTINATIONS } from "../foundation/shell/destinations";
 import type { CustomerView } from "./quickActions";
 
 // What the pages of the main window receive from the root.

@@ -1,14 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { PRODUCTS_KEY } from "../storage/keys";
-import { fakePage } from "./fakePage";
-import type { FakePage } from "./fakePage";
-import { createProductFallback } from "./productsFallback";
-import { fixtureModels } from "./recordModels.fixture";
+import { fakePage } from "../../../foundation/bridge/fakePage";
+import type { FakePage } from "../../../foundation/bridge/fakePage";
+import { PRODUCTS_KEY } from "../../../foundation/storage/keys";
+import { demoProducts } from "../demoProducts";
+import { browserLibrary as fallback } from "./browserLibrary";
 import type { ProductRecord } from "./types";
 
-const { demoProducts } = fixtureModels;
-const fallback = createProductFallback(demoProducts);
 const demoIds = demoProducts().map((product) => product.id);
 
 let page: FakePage;

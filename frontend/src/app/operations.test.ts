@@ -1,12 +1,29 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { DOCUMENT_RECORDS_KEY, ORDERS_KEY } from "../storage/keys";
-import { fakePage } from "./fakePage";
-import type { FakePage } from "./fakePage";
-import type { TarnwickHost } from "./host";
-import * as bridge from "./index";
-import { fixtureModels } from "./recordModels.fixture";
-import type { DocumentRecord, OrderRecord } from "./types";
+import * as customerCalls from "../customers/api/customerCalls";
+import * as orderCalls from "../customers/api/orderCalls";
+import type { OrderRecord } from "../customers/api/types";
+import { demoCustomers } from "../customers/demoCustomers";
+import * as documentCalls from "../documents/api/documentCalls";
+import type { DocumentRecord } from "../documents/api/types";
+import * as foundationCalls from "../foundation/bridge";
+import { fakePage } from "../foundation/bridge/fakePage";
+import type { FakePage } from "../foundation/bridge/fakePage";
+import type { TarnwickHost } from "../foundation/bridge/host";
+import { DOCUMENT_RECORDS_KEY, ORDERS_KEY } from "../foundation/storage/keys";
+import * as rateCalls from "../workspaces/home/api/rateCalls";
+import * as productCalls from "../workspaces/products/api/productCalls";
+import { installBrowserAnswers } from "./installFeatures";
+
+// Every operation of the interface, as the pages call it.
+const bridge = {
+  ...foundationCalls,
+  ...customerCalls,
+  ...orderCalls,
+  ...documentCalls,
+  ...productCalls,
+  ...rateCalls,
+};
 
 let page: FakePage;
 
@@ -15,10 +32,8 @@ function usePage(next: FakePage) {
   vi.stubGlobal("window", page);
 }
 
-const { demoCustomers } = fixtureModels.customers;
-
 beforeEach(() => {
-  bridge.configureRecordModels(fixtureModels);
+  installBrowserAnswers();
   usePage(fakePage());
 });
 
@@ -583,7 +598,7 @@ describe("customers and products through the bridge in browser mode", () => {
     expect(ids.slice(0, 3)).toEqual(["quote", "workflow", "ai"]);
     expect(ids.at(-1)).toBe("contact");
     expect(ids).not.toContain("atlas-home");
-    expect(ids).toHaveLength(6);
+    expect(ids).toHaveLength(demoCustomers().length + 3);
   });
 
   it("products are listed, saved and deleted", async () => {

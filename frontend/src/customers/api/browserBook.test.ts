@@ -1,14 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { CUSTOMERS_KEY } from "../storage/keys";
-import { createCustomerFallback } from "./customersFallback";
-import { fakePage } from "./fakePage";
-import type { FakePage } from "./fakePage";
-import { fixtureModels } from "./recordModels.fixture";
+import { fakePage } from "../../foundation/bridge/fakePage";
+import type { FakePage } from "../../foundation/bridge/fakePage";
+import { CUSTOMERS_KEY } from "../../foundation/storage/keys";
+import { demoCustomers } from "../demoCustomers";
+import { browserBook as fallback } from "./browserBook";
 import type { CustomerRecord } from "./types";
 
-const { demoCustomers } = fixtureModels.customers;
-const fallback = createCustomerFallback(fixtureModels.customers);
 const demoIds = demoCustomers().map((customer) => customer.id);
 
 let page: FakePage;

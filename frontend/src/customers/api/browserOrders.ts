@@ -1,8 +1,8 @@
 // Browser-mode order store, most recently saved first. The customer binding changes only
 // through bind and unbind; a save always keeps the stored binding.
-import { ORDERS_KEY } from "../storage/keys";
-import { readStoredList, writeStoredJsonUnguarded } from "../storage/storage";
-import { nowIso, randomId } from "./clock";
+import { nowIso, randomId } from "../../foundation/bridge/clock";
+import { ORDERS_KEY } from "../../foundation/storage/keys";
+import { readStoredList, writeStoredJsonUnguarded } from "../../foundation/storage/storage";
 import type { CustomerRecord, OrderRecord } from "./types";
 
 export const CUSTOMER_TO_BIND_NOT_FOUND = "未找到要绑定的客户";

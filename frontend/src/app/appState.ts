@@ -1,5 +1,6 @@
 // App state of the main window and the actions that change it.
-import { DEFAULT_FONT_SCALE, type FontScale } from "./fontScale";
+import { DEFAULT_FONT_SCALE, type FontScale } from "../foundation/settings/fontScale";
+import type { SettingId } from "../foundation/settings/settingsModel";
 
 export type WindowMode = "expanded" | "idle";
 
@@ -7,8 +8,6 @@ export type Screen =
   | { kind: "home" }
   | { kind: "module"; moduleId: string }
   | { kind: "settings" };
-
-export type SettingId = "alwaysOnTop" | "reduceMotion" | "edgeSnap" | "launchAtStartup";
 
 export interface Toast {
   id: number;

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
-import { fakePage, type FakePage } from "../bridge/fakePage";
-import type { HostOperation, TarnwickHost } from "../bridge/host";
-import type { DesktopPlatform, UpdateCheckResult } from "../bridge/types";
-import { FONT_SCALE_KEY } from "../storage/keys";
-import type { AppAction, SettingId } from "./appState";
+import { fakePage, type FakePage } from "../foundation/bridge/fakePage";
+import type { HostOperation, TarnwickHost } from "../foundation/bridge/host";
+import type { DesktopPlatform, UpdateCheckResult } from "../foundation/bridge/types";
+import { FONT_SCALE_KEY } from "../foundation/storage/keys";
+import type { SettingId } from "../foundation/settings/settingsModel";
+import type { AppAction } from "./appState";
 import {
   changeFontScale,
   changeSetting,
@@ -16,7 +17,7 @@ import {
   type CustomerRoute,
   type RootTarget,
 } from "./rootCommands";
-import type { UpdateEvent } from "./updateFlow";
+import type { UpdateEvent } from "../foundation/update/updateFlow";
 
 interface Recorder extends RootTarget {
   actions: AppAction[];

@@ -1,23 +1,15 @@
 // What the root does with the host when the user acts: each command calls the bridge, then
 // changes the app or update state and shows the outcome. Kept out of the component so the
 // sequences can be run against a host object without a DOM.
-import {
-  applyUpdate,
-  checkForUpdates,
-  currentWindowModeArguments,
-  downloadUpdate,
-  getDesktopIntegration,
-  openDocumentTool,
-  setAlwaysOnTop,
-  setLaunchAtStartup,
-  setWindowMode,
-} from "../bridge";
-import type { DesktopPlatform } from "../bridge/types";
-import { writeStoredText } from "../storage/storage";
-import type { AppAction, SettingId, WindowMode } from "./appState";
-import { FONT_SCALE_KEY, isFontScale, type FontScale } from "./fontScale";
+import { applyUpdate, checkForUpdates, currentWindowModeArguments, downloadUpdate, getDesktopIntegration, setAlwaysOnTop, setLaunchAtStartup, setWindowMode } from "../foundation/bridge";
+import { openDocumentTool } from "../documents";
+import type { DesktopPlatform } from "../foundation/bridge/types";
+import { writeStoredText } from "../foundation/storage/storage";
+import type { SettingId } from "../foundation/settings/settingsModel";
+import type { AppAction, WindowMode } from "./appState";
+import { FONT_SCALE_KEY, isFontScale, type FontScale } from "../foundation/settings/fontScale";
 import { OPEN_DOCUMENT_TOOL_FAILED, routeQuickAction, type CustomerView } from "./quickActions";
-import { checkAnswerToast, checkFailureToast, errorText, type UpdateEvent } from "./updateFlow";
+import { checkAnswerToast, checkFailureToast, errorText, type UpdateEvent } from "../foundation/update/updateFlow";
 
 export const WINDOW_MODE_FAILED = "窗口尺寸切换失败，请重试";
 export const PIN_FAILED = "置顶设置暂时无法更新";

@@ -1,6 +1,6 @@
 // Whether this window is a document window, and for which tool and record.
-import { launchContextFromSearch } from "../bridge/launchContext";
-import type { LaunchContext } from "../bridge/types";
+import { launchContextFromSearch } from "../foundation/bridge/launchContext";
+import type { LaunchContext } from "../foundation/bridge/types";
 
 export const DOCUMENT_TOOL_TITLES = Object.freeze({
   quotation: "报价单 Quotation",

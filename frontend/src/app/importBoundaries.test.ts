@@ -1,0 +1,44 @@
+// The lint's import boundaries, tried on imports written into files of each layer: a setting
+// that stopped resolving the imports would otherwise pass everything unseen.
+import { ESLint } from "eslint";
+import path from "node:path";
+import { describe, expect, it } from "vitest";
+
+const FRONTEND = path.resolve(__dirname, "../..");
+const eslint = new ESLint({ cwd: FRONTEND });
+
+async function boundaryErrors(file: string, from: string): Promise<number> {
+  const code = `export * from "${from}";\n`;
+  const [result] = await eslint.lintText(code, { filePath: path.join(FRONTEND, "src", file) });
+  return result.messages.filter((message) => message.ruleId?.startsWith("boundaries/")).length;
+}
+
+describe("import boundaries", () => {
+  it.each([
+    ["foundation/dialog/x.ts", "../../customers"],
+    ["foundation/bridge/x.ts", "../../workspaces/products"],
+    ["foundation/storage/x.ts", "../../app/installFeatures"],
+    ["foundation/shell/x.ts", "../settings/settingsModel"],
+    ["foundation/settings/x.ts", "../shell/destinations"],
+    ["customers/x.ts", "../documents/model/tools"],
+    ["customers/x.ts", "../app/installFeatures"],
+    ["documents/x.ts", "../workspaces/products/api/productCalls"],
+    ["workspaces/home/x.ts", "../orders/orderList"],
+    ["documents/x.ts", "../customers/testing/customer"],
+  ])("%s may not import %s", async (file, from) => {
+    expect(await boundaryErrors(file, from)).toBe(1);
+  }, 30_000);
+
+  it.each([
+    ["foundation/shell/x.ts", "../brand/BrandProvider"],
+    ["customers/x.ts", "../foundation/bridge"],
+    ["customers/x.ts", "./api/customerCalls"],
+    ["documents/x.ts", "../customers"],
+    ["documents/x.ts", "../workspaces/products"],
+    ["workspaces/orders/x.ts", "../../customers"],
+    ["documents/x.test.ts", "../customers/testing/customer"],
+    ["app/x.ts", "../workspaces/products/api/productCalls"],
+  ])("%s may import %s", async (file, from) => {
+    expect(await boundaryErrors(file, from)).toBe(0);
+  }, 30_000);
+});
