@@ -13,7 +13,8 @@ import { fileURLToPath } from 'node:url';
 import { writeFileSync } from 'node:fs';
 
 import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
-import { mainThreadPhases, topPhases } from './trace_phases.mjs';
+import { mainThreadCpu } from './trace_cpu.mjs';
+import { keyToFrameCpu, mainThreadPhases, topPhases } from './trace_phases.mjs';
 
 const options = parseArgs(process.argv.slice(2), { lines: 200, keys: 30, trace: '' });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -110,16 +111,14 @@ try {
   for (let i = 0; i < 10; i++) {
     if (i % 2 === 0) await page.keyboard.type('7');
     else await page.keyboard.press('Backspace');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
   }
   // The preview follows a frame later: its work is counted too.
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
   const traceText = (await browser.stopTracing()).toString();
   if (options.trace) writeFileSync(options.trace, traceText);
   const trace = JSON.parse(traceText).traceEvents;
-  const main = trace.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
-  const cpu = trace
-    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && main && e.pid === main.pid && e.tid === main.tid)
-    .reduce((sum, e) => sum + (e.tdur ?? 0), 0) / 1000 / 10;
+  const cpu = mainThreadCpu(trace) / 10;
   // Typing a digit and taking it away again: the total must have moved between two values.
   if (totals.size < 2) throw new Error(`the total never changed: ${[...totals].join(', ')}`);
   console.log(`${options.lines} lines, keystroke to totals: ${times.map((t) => t.toFixed(1)).join(', ')} ms; main-thread CPU ${cpu.toFixed(1)} ms a key`);
@@ -127,6 +126,8 @@ try {
   figure('documents.keystroke.median', median(times), 'ms');
   figure('documents.keystroke.p90', quantile(times, 0.9), 'ms');
   figure('documents.keystroke.cpu', cpu, 'ms');
+  // The part of it spent before the keystroke's own frame was produced.
+  figure('documents.keystroke.frame_cpu', median(keyToFrameCpu(trace)), 'ms');
 } finally {
   await browser?.close();
   child.kill('SIGTERM');

@@ -30,3 +30,21 @@ export function topPhases(phases, per, count = 8) {
     .map(([name, ms]) => `${name} ${(ms / per).toFixed(1)}`)
     .join(', ');
 }
+
+// For each keydown on the main thread of `trace`: the milliseconds of main-thread tasks from
+// that key to the end of the first frame after it (its layerization), i.e. the CPU time the
+// keystroke costs before its result can be shown.
+export function keyToFrameCpu(trace) {
+  const main = trace.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+  if (!main) return [];
+  const events = trace.filter((e) => e.ph === 'X' && e.pid === main.pid && e.tid === main.tid).sort((a, b) => a.ts - b.ts);
+  const tasks = events.filter((e) => e.name === 'ThreadControllerImpl::RunTask');
+  const keys = events.filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown');
+  return keys.flatMap((key) => {
+    const start = tasks.findLast((task) => task.ts <= key.ts)?.ts ?? key.ts;
+    const frame = events.find((e) => e.name === 'Layerize' && e.ts > key.ts);
+    if (!frame) return [];
+    const end = frame.ts + frame.dur;
+    return [tasks.filter((task) => task.ts >= start && task.ts < end).reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000];
+  });
+}
