@@ -121,6 +121,12 @@ try {
   const cpu = mainThreadCpu(trace) / 10;
   // Typing a digit and taking it away again: the total must have moved between two values.
   if (totals.size < 2) throw new Error(`the total never changed: ${[...totals].join(', ')}`);
+  // ...and the preview, a frame behind, must have caught up with the last one.
+  const shown = await page.evaluate(() => ({
+    total: document.querySelector('.doc-grand-total strong')?.textContent ?? '',
+    preview: document.querySelector('.sheet-totals')?.textContent ?? '',
+  }));
+  if (!shown.total || !shown.preview.includes(shown.total)) throw new Error(`the preview shows ${shown.preview}, the editor ${shown.total}`);
   console.log(`${options.lines} lines, keystroke to totals: ${times.map((t) => t.toFixed(1)).join(', ')} ms; main-thread CPU ${cpu.toFixed(1)} ms a key`);
   console.log(`main thread a key by phase (self ms): ${topPhases(mainThreadPhases(trace), 10)}`);
   figure('documents.keystroke.median', median(times), 'ms');
