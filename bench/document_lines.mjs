@@ -2,16 +2,21 @@
 // from a keystroke in a line's quantity field to the totals updated, measured in the page up
 // to the end of the first frame after the change (target: 16 ms, one frame).
 //
-//   node bench/document_lines.mjs [--lines 200] [--keys 30]
+//   node bench/document_lines.mjs [--lines 200] [--keys 30] [--trace keys.json]
+// --trace keeps the trace of the last ten keys for Chromium's performance panel.
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
+import { writeFileSync } from 'node:fs';
 
-const options = parseArgs(process.argv.slice(2), { lines: 200, keys: 30 });
+import { buildDir, figure, freshProfile, median, parseArgs, quantile } from './stats.mjs';
+import { mainThreadCpu } from './trace_cpu.mjs';
+import { keyToFrameCpu, mainThreadPhases, topPhases } from './trace_phases.mjs';
+
+const options = parseArgs(process.argv.slice(2), { lines: 200, keys: 30, trace: '' });
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(path.join(root, 'frontend', 'package.json'));
 const { chromium } = require('playwright-core');
@@ -106,19 +111,29 @@ try {
   for (let i = 0; i < 10; i++) {
     if (i % 2 === 0) await page.keyboard.type('7');
     else await page.keyboard.press('Backspace');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
   }
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
-  const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
-  const main = trace.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
-  const cpu = trace
-    .filter((e) => e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && main && e.pid === main.pid && e.tid === main.tid)
-    .reduce((sum, e) => sum + (e.tdur ?? 0), 0) / 1000 / 10;
+  // The preview follows a frame later: its work is counted too.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+  const traceText = (await browser.stopTracing()).toString();
+  if (options.trace) writeFileSync(options.trace, traceText);
+  const trace = JSON.parse(traceText).traceEvents;
+  const cpu = mainThreadCpu(trace) / 10;
   // Typing a digit and taking it away again: the total must have moved between two values.
   if (totals.size < 2) throw new Error(`the total never changed: ${[...totals].join(', ')}`);
+  // ...and the preview, a frame behind, must have caught up with the last one.
+  const shown = await page.evaluate(() => ({
+    total: document.querySelector('.doc-grand-total strong')?.textContent ?? '',
+    preview: document.querySelector('.sheet-totals')?.textContent ?? '',
+  }));
+  if (!shown.total || !shown.preview.includes(shown.total)) throw new Error(`the preview shows ${shown.preview}, the editor ${shown.total}`);
   console.log(`${options.lines} lines, keystroke to totals: ${times.map((t) => t.toFixed(1)).join(', ')} ms; main-thread CPU ${cpu.toFixed(1)} ms a key`);
+  console.log(`main thread a key by phase (self ms): ${topPhases(mainThreadPhases(trace), 10)}`);
   figure('documents.keystroke.median', median(times), 'ms');
   figure('documents.keystroke.p90', quantile(times, 0.9), 'ms');
   figure('documents.keystroke.cpu', cpu, 'ms');
+  // The part of it spent before the keystroke's own frame was produced.
+  figure('documents.keystroke.frame_cpu', median(keyToFrameCpu(trace)), 'ms');
 } finally {
   await browser?.close();
   child.kill('SIGTERM');

@@ -1,8 +1,9 @@
 // The live preview beside the editor: an A4 likeness of the document, redrawn on every change.
-import { memo, useDeferredValue, useMemo } from "react";
+import { memo, useMemo } from "react";
 
 import type { DocumentPayload } from "../model/payload";
 import { previewModel, type PreviewLine, type PreviewParty } from "./previewModel";
+import { useValueAfterPaint } from "./useValueAfterPaint";
 import "./preview.css";
 
 function PartyBlock({ party, wide = false }: { party: PreviewParty; wide?: boolean }) {
@@ -35,10 +36,10 @@ const PreviewRow = memo(function PreviewRow({ line, pictureColumn }: { line: Pre
   );
 });
 
-// The preview of a long document costs more than a frame: typing and the editor's totals go
-// first, the preview follows in the background and is dropped for a newer change.
+// The preview of a long document costs more than a frame: the keystroke's own frame shows the
+// field and the editor's totals, the preview follows in the next one, in the background.
 export function DocumentPreview({ document }: { document: DocumentPayload }) {
-  return <PreviewSheet document={useDeferredValue(document)} />;
+  return <PreviewSheet document={useValueAfterPaint(document)} />;
 }
 
 const PreviewSheet = memo(function PreviewSheet({ document }: { document: DocumentPayload }) {
