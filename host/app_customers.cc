@@ -50,7 +50,11 @@ void App::bindCustomerOperations(OperationTable& table) {
                              [&](OrderStore& s) { return s.UnbindCustomer(id, nowUtc()); });
             }));
   table.add("ListCustomers", false, bindArguments<>([this] {
-              return onStore(customerDatabase(), [](CustomerStore& s) { return s.List(); });
+              return onStore(customerDatabase(), [](CustomerStore& s) -> Result<EncodedJson> {
+                auto json = s.ListJson();
+                if (!json.ok()) return json.error();
+                return EncodedJson{std::move(json).value()};
+              });
             }));
   table.add("SaveCustomerContact", false, bindArguments<CustomerRecord>([this](Record r) {
               return onStore(customerDatabase(),
