@@ -1,7 +1,9 @@
 // The customer list with a large book, in headless Chromium against serve mode: the time from
 // opening the page to the rows shown, and from a keystroke in the search field to the list
 // updated (both measured in the page, up to the end of the frame after the change). Also the
-// ListCustomers call alone, which is most of the opening.
+// ListCustomers call alone, which is most of the opening. Timed in a page nothing watches
+// (bare_chromium.mjs); the opening under Playwright, which tracks the page's requests, is
+// printed beside it.
 //
 //   node bench/customer_list.mjs [--customers 5000] [--runs 5] [--keys 18]
 // Needs TARNWICK_BUILD_DIR; Chromium is Debian's.
@@ -11,6 +13,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { launchBare } from './bare_chromium.mjs';
 import {
   callHost, callPhases, describePhases, findFile, hostProcessorTimes, railOpenTime, railOpenWithProcessor,
   startHost, stopHost,
@@ -79,15 +82,13 @@ const openTime = (page, url) => railOpenTime(page, url, '客户记录', LIST_ROW
 
 async function keystrokeTimes(page, keys) {
   const times = [];
-  const search = page.getByRole('searchbox', { name: '搜索客户' });
-  await search.focus();
+  await page.evaluate(() => document.querySelector('input[type=search][aria-label="搜索客户"]').focus());
   // Narrowing to one customer and widening back to every one, a key at a time.
   const typed = 'buyer4242';
   for (let i = 0; i < keys; i++) {
     const widening = Math.floor(i / typed.length) % 2 === 1;
     await page.evaluate(watchKey);
-    if (widening) await page.keyboard.press('Backspace');
-    else await page.keyboard.type(typed[i % typed.length]);
+    await page.press(widening ? 'Backspace' : typed[i % typed.length]);
     times.push(await page.evaluate(() => window.__keyTime));
   }
   return times;
@@ -99,52 +100,63 @@ await callHost(first.url, 'ListCustomers');
 await stopHost(first.child);
 seed(findFile(profile.root, 'customers.db'), options.customers);
 const { child, url } = await startHost(profile.env);
+let bare;
 let browser;
 try {
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
-  const page = await browser.newPage({ viewport: { width: 1600, height: 840 }, locale: 'zh-CN' });
-  page.on('crash', () => console.error('the page crashed'));
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  // As served, the host compresses answers for a browser that accepts it; one open shows
-  // what that costs, the rest are timed without it, as the desktop window has no HTTP at all.
-  const compressed = await openTime(page, url);
-  await page.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
+  bare = await launchBare({ width: 1600, height: 840, locale: 'zh-CN' });
+  const firstOpen = await openTime(bare, url);
   const opens = [];
   const openCpu = [];
   for (let run = 0; run < options.runs; run++) {
-    const open = await railOpenWithProcessor(page, url, '客户记录', LIST_ROW, child.pid);
+    const open = await railOpenWithProcessor(bare, url, '客户记录', LIST_ROW, child.pid);
     opens.push(open.time);
     openCpu.push(open);
   }
-  console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms`);
+  console.log(`open: ${opens.map((t) => t.toFixed(0)).join(', ')} ms (the first after the host started: ${firstOpen.toFixed(0)} ms)`);
   console.log(`processor time from loading the page to the list shown: host ${openCpu.map((c) => c.host).join('/')} ms, ` +
     `renderer ${openCpu.map((c) => c.renderer).join('/')} ms`);
-  const listing = await page.evaluate(async () => {
+  const listing = await bare.evaluate(async () => {
     const start = performance.now();
     await window.tarnwickHost.ListCustomers();
     return performance.now() - start;
   });
-  const hostTimes = await hostProcessorTimes(page, child.pid, 'ListCustomers', options.runs);
+  const hostTimes = await hostProcessorTimes(bare, child.pid, 'ListCustomers', options.runs);
   console.log(`ListCustomers, host processor time: ${hostTimes.join(', ')} ms`);
   const phases = [];
-  for (let run = 0; run < options.runs; run++) phases.push(await callPhases(page, 'ListCustomers'));
+  for (let run = 0; run < options.runs; run++) phases.push(await callPhases(bare, 'ListCustomers'));
   console.log(`ListCustomers in the page: ${describePhases(phases)}`);
-  const keys = await keystrokeTimes(page, options.keys);
+  const keys = await keystrokeTimes(bare, options.keys);
   console.log(`keystroke: ${keys.map((t) => t.toFixed(0)).join(', ')} ms`);
-  console.log(`open with compressed answers: ${compressed.toFixed(0)} ms; ListCustomers alone: ${listing.toFixed(0)} ms`);
+  console.log(`ListCustomers alone: ${listing.toFixed(0)} ms`);
+  await bare.close();
+  bare = undefined;
+
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
+  const page = await browser.newPage({ viewport: { width: 1600, height: 840 }, locale: 'zh-CN' });
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  const tracked = [];
+  for (let run = 0; run <= options.runs; run++) tracked.push(await openTime(page, url));
+  tracked.shift();  // the first load of the page in this browser
+  const trackedPhases = [];
+  for (let run = 0; run < options.runs; run++) trackedPhases.push(await callPhases(page, 'ListCustomers'));
+  console.log(`under Playwright (requests tracked): open ${tracked.map((t) => t.toFixed(0)).join(', ')} ms; ` +
+    `ListCustomers ${describePhases(trackedPhases)}`);
   figure('customers.open.median', median(opens), 'ms');
-  figure('customers.open.compressed', compressed, 'ms');
+  figure('customers.open.first', firstOpen, 'ms');
+  figure('customers.open.tracked', median(tracked), 'ms');
   figure('customers.open.host_processor', median(openCpu.map((c) => c.host)), 'ms');
   figure('customers.open.renderer_processor', median(openCpu.map((c) => c.renderer)), 'ms');
   figure('customers.list_call', listing, 'ms');
   figure('customers.list_call.host_processor', median(hostTimes), 'ms');
   figure('customers.list_call.head', median(phases.map((p) => p.head)), 'ms');
   figure('customers.list_call.body', median(phases.map((p) => p.body)), 'ms');
+  figure('customers.list_call.body_tracked', median(trackedPhases.map((p) => p.body)), 'ms');
   figure('customers.list_call.decode', median(phases.map((p) => p.decode)), 'ms');
   figure('customers.list_call.parse', median(phases.map((p) => p.parse)), 'ms');
   figure('customers.keystroke.median', median(keys), 'ms');
   figure('customers.keystroke.p90', quantile(keys, 0.9), 'ms');
 } finally {
+  await bare?.close();
   await browser?.close();
   child.kill('SIGTERM');
   profile.remove();

@@ -91,9 +91,11 @@ row "5,000 customers: open, renderer processor" customers.open.renderer_processo
 row "5,000 customers: ListCustomers alone" customers.list_call ms ""
 row "5,000 customers: ListCustomers, host processor" customers.list_call.host_processor ms ""
 row "5,000 customers: ListCustomers in the host" customers.store.operation ms ""
-row "5,000 customers: open, compressed answers" customers.open.compressed ms ""
+row "5,000 customers: open, the first after start" customers.open.first ms ""
+row "5,000 customers: open under Playwright (requests tracked)" customers.open.tracked ms ""
 row "5,000 customers: ListCustomers, until the head" customers.list_call.head ms ""
 row "5,000 customers: ListCustomers, body read" customers.list_call.body ms ""
+row "5,000 customers: ListCustomers, body read under Playwright" customers.list_call.body_tracked ms ""
 row "5,000 customers: ListCustomers, decoding" customers.list_call.decode ms ""
 row "5,000 customers: ListCustomers, JSON.parse" customers.list_call.parse ms ""
 row "5,000 customers: keystroke to list (median)" customers.keystroke.median ms 50

@@ -55,20 +55,27 @@ export function findFile(dir, name) {
 }
 
 // Loads the page afresh and times, in the page, from a click on the rail button `label` to the
-// end of the frame in which `readySelector` first matches.
+// end of the frame in which `readySelector` first matches. `page` is a Playwright page or a
+// bare one (bare_chromium.mjs).
 export async function railOpenTime(page, url, label, readySelector) {
   await page.goto('about:blank');
   await page.goto(url);
-  await page.getByRole('button', { name: label, exact: true }).waitFor();
   return page.evaluate(([name, ready]) => new Promise((resolve) => {
-    const button = document.querySelector(`nav button[aria-label="${name}"]`);
-    const start = performance.now();
-    const check = () => {
-      if (document.querySelector(ready)) requestAnimationFrame(() => resolve(performance.now() - start));
-      else requestAnimationFrame(check);
+    const open = (button) => {
+      const start = performance.now();
+      const check = () => {
+        if (document.querySelector(ready)) requestAnimationFrame(() => resolve(performance.now() - start));
+        else requestAnimationFrame(check);
+      };
+      button.click();
+      check();
     };
-    button.click();
-    check();
+    const findButton = () => {
+      const button = document.querySelector(`nav button[aria-label="${name}"]`);
+      if (button) open(button);
+      else requestAnimationFrame(findButton);
+    };
+    findButton();
   }), [label, readySelector]);
 }
 

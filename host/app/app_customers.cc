@@ -50,7 +50,11 @@ void App::bindCustomerOperations(OperationTable& table) {
                              [&](OrderStore& s) { return s.unbindCustomer(id, nowUtc()); });
             }));
   table.add("ListCustomers", false, bindArguments<>([this] {
-              return onStore(customerDatabase(), [](CustomerStore& s) { return s.list(); });
+              return onStore(customerDatabase(), [](CustomerStore& s) -> Result<EncodedJson> {
+                auto json = s.listJson();
+                if (!json.ok()) return json.error();
+                return EncodedJson{std::move(json).value()};
+              });
             }));
   table.add("SaveCustomerContact", false, bindArguments<CustomerRecord>([this](Record r) {
               return onStore(customerDatabase(),

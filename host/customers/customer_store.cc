@@ -84,6 +84,22 @@ Status CustomerStore::seedDemoCustomers() {
 
 Result<std::vector<CustomerRecord>> CustomerStore::list() {
   std::lock_guard<std::mutex> lock(mu_);
+  return listLocked();
+}
+
+Result<std::shared_ptr<const std::string>> CustomerStore::listJson() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto mark = changeMark(db_.handle());
+  if (!mark.ok()) return errorf("list customers: %w", mark.error());
+  if (listJson_ && listJson_->mark == mark.value()) return listJson_->json;
+  auto customers = listLocked();
+  if (!customers.ok()) return customers.error();
+  auto json = std::make_shared<const std::string>(encodeCustomers(customers.value()));
+  listJson_ = KeptJson{mark.value(), json};
+  return json;
+}
+
+Result<std::vector<CustomerRecord>> CustomerStore::listLocked() {
   auto query = SqliteStatement::prepare(
       db_.handle(), "SELECT payload FROM customers ORDER BY created_at ASC, id ASC");
   if (!query.ok()) return errorf("list customers: %w", query.error());

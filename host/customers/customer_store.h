@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "customers/customer_record.h"
+#include "storage/sqlite_change_mark.h"
 #include "storage/sqlite_database.h"
 #include "support/result.h"
 
@@ -36,6 +37,10 @@ class CustomerStore {
 
   // Every customer, oldest first (creation time, then id). One undecodable payload fails all.
   Result<std::vector<CustomerRecord>> list();
+  // list() as the bound operation answers it (encodeCustomers), kept and handed out again while
+  // no row of the database has changed, whether through this store or any other connection.
+  // Failures are not kept.
+  Result<std::shared_ptr<const std::string>> listJson();
 
   // Each save returns the record exactly as stored. An empty id gets a new UUID (except the
   // workflow save, which only changes existing customers).
@@ -68,13 +73,20 @@ class CustomerStore {
   static Result<std::unique_ptr<CustomerStore>> initialized(SqliteDatabase db);
   Status initialize();
   Status seedDemoCustomers();
+  Result<std::vector<CustomerRecord>> listLocked();
   Result<std::optional<CustomerRecord>> find(const std::string& id);
   Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages,
                               const Merge& merge);
   Status write(const CustomerRecord& record, const SaveMessages& messages);
 
+  struct KeptJson {
+    SqliteChangeMark mark;
+    std::shared_ptr<const std::string> json;
+  };
+
   std::mutex mu_;  // one statement sequence on the connection at a time
   SqliteDatabase db_;
+  std::optional<KeptJson> listJson_;  // guarded by mu_
 };
 
 }  // namespace tb

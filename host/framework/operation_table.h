@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -62,6 +63,11 @@ class OperationTable {
 // ---- Result encoding -------------------------------------------------------------------
 inline std::string encodeResult(const Json& value) { return encodeJson(value); }
 inline std::string encodeResult(const std::string& value) { return encodeJson(Json(value)); }
+// A result its producer has already written as JSON text (which must not be null), sent as it is.
+struct EncodedJson {
+  std::shared_ptr<const std::string> text;
+};
+inline std::string encodeResult(const EncodedJson& value) { return *value.text; }
 // Records add: std::string encodeResult(const MyRecord&) or Json toJson(const MyRecord&); a
 // list of records is then an array of toJson.
 

@@ -1,6 +1,7 @@
 #include "serve/serve_router.h"
 
 #include "framework/host_binding_script.h"
+#include "serve/ascii_json.h"
 #include "serve/index_page.h"
 #include "support/errors.h"
 #include "support/json.h"
@@ -50,7 +51,7 @@ RoutedResponse fromCallResult(CallResult result) {
     case CallResult::Outcome::ok: {
       RoutedResponse response;
       response.contentType = kJson;
-      response.body = std::move(result.body);
+      response.body = asciiJson(std::move(result.body));
       return response;
     }
     case CallResult::Outcome::failed:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +119,9 @@ TEST_F(AppCustomersTest, ReachableThroughTheServeRouter) {
   ASSERT_TRUE(listedJson.ok());
   ASSERT_EQ(listedJson->size(), 15u);
   EXPECT_EQ(listedJson->back(), savedJson.value());
+  // The demonstration customers' Chinese arrives escaped, as the same values.
+  EXPECT_TRUE(std::ranges::none_of(listed.body, [](char b) { return (b & 0x80) != 0; }));
+  EXPECT_EQ(listedJson.value(), call("ListCustomers", "[]"));
 
   serve::RoutedResponse refused = post("/api/DeleteCustomer", R"(["  "])");
   EXPECT_EQ(refused.status, 422);

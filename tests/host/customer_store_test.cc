@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <sstream>
 #include <string>
@@ -142,6 +145,96 @@ TEST_F(CustomerStoreTest, ListsStoredPayloadsOfEveryFormByteForByteAsBefore) {
   const CallResult answer = table.call("ListCustomers", std::string_view("[]"));
   ASSERT_EQ(answer.status, CallResult::Outcome::ok) << answer.body;
   EXPECT_EQ(answer.body, testing::readText(fixtures / "listed.json"));
+  auto json = store->listJson();
+  ASSERT_TRUE(json.ok()) << json.error().message;
+  EXPECT_EQ(*json.value(), answer.body);
+}
+
+// Writes with a connection of a child process of its own, as another window process would.
+void execInAnotherProcess(const fs::path& path, const std::string& sql) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string listJson(CustomerStore& store) {
+  auto json = store.listJson();
+  EXPECT_TRUE(json.ok()) << json.error().message;
+  return json.ok() ? *json.value() : std::string();
+}
+
+// The kept answer is handed out again only while nothing changed; every way a row can
+// change, by this store, by another store on the file or by another process, is seen.
+TEST_F(CustomerStoreTest, TheKeptListAnswerLastsUntilAnyConnectionChangesARow) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  auto other = open();
+  ASSERT_TRUE(other);
+  const auto rename = [](std::string company) {
+    return [company](CustomerStore& s, const fs::path&) {
+      CustomerRecord card;
+      card.id = "orion-retail";
+      card.company = company;
+      ASSERT_TRUE(s.saveContact(card).ok());
+    };
+  };
+  struct Change {
+    const char* name;
+    std::function<void(CustomerStore& own, const fs::path& file)> make;
+    const char* expected;  // in the answer afterwards; empty: "orion-retail" is gone
+  };
+  CustomerStore& second = *other;
+  const std::vector<Change> changes = {
+      {"own contact save", rename("Orion One"), "\"company\":\"Orion One\""},
+      {"own delete", [](CustomerStore& s, const fs::path&) { ASSERT_TRUE(s.remove("orion-retail").ok()); }, ""},
+      {"another store's save", [&](CustomerStore&, const fs::path& f) { rename("Orion Two")(second, f); },
+       "\"company\":\"Orion Two\""},
+      {"another connection", [](CustomerStore&, const fs::path& f) {
+         execOnFile(f, "UPDATE customers SET payload = replace(payload, 'Orion Two', 'Orion Three')");
+       }, "\"company\":\"Orion Three\""},
+      {"another process", [](CustomerStore&, const fs::path& f) {
+         execInAnotherProcess(f, "DELETE FROM customers WHERE id = 'orion-retail'");
+       }, ""},
+  };
+  std::shared_ptr<const std::string> before = store->listJson().value();
+  EXPECT_TRUE(*before == encodeCustomers(list(*store))) << "the answer is the list";
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    EXPECT_EQ(store->listJson().value(), before) << "unchanged: the same answer again";
+    change.make(*store, path());
+    const std::string after = listJson(*store);
+    EXPECT_TRUE(after == encodeCustomers(list(*store))) << "the answer is the list as it is now";
+    if (*change.expected) {
+      EXPECT_NE(after.find(change.expected), std::string::npos);
+    } else {
+      EXPECT_EQ(after.find("\"id\":\"orion-retail\""), std::string::npos);
+    }
+    before = store->listJson().value();
+  }
+}
+
+TEST_F(CustomerStoreTest, AFailedListIsNotKept) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  const std::string good = listJson(*store);
+  execOnFile(path(), "UPDATE customers SET payload = '{\"company\": 7}' WHERE id = 'orion-retail'");
+  ASSERT_FALSE(store->listJson().ok());
+  ASSERT_FALSE(store->listJson().ok()) << "asked again, read again";
+  execOnFile(path(), "UPDATE customers SET payload = '{\"company\": \"Orion\"}' WHERE id = 'orion-retail'");
+  const std::string mended = listJson(*store);
+  EXPECT_NE(mended, good);
+  EXPECT_NE(mended.find("\"company\":\"Orion\""), std::string::npos);
+  store->close();
+  EXPECT_EQ(store->listJson().error().message.rfind("list customers: ", 0), 0u);
 }
 
 TEST_F(CustomerStoreTest, TheFirstDemonstrationCustomerIsComplete) {

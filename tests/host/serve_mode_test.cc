@@ -133,8 +133,9 @@ const std::string& kBearer = kServeBearer;
 
 const ExchangeCase kExchanges[] = {
     // Operations.
+    // Answers come in ASCII, with the rest escaped.
     {"echo", "POST", "/api/Echo", HostHeader::own, kBearer, R"(["报价 <b>"])", 200,
-     R"("报价 \u003cb\u003e")"},
+     R"("\u62a5\u4ef7 \u003cb\u003e")"},
     {"localhost host", "POST", "/api/Echo", HostHeader::localhost, kBearer, R"(["x"])", 200,
      R"("x")"},
     {"sum", "POST", "/api/Sum", HostHeader::own, kBearer, "[40, 2]", 200, "42"},
