@@ -20,7 +20,7 @@ struct Exchange {
   std::string target;  // as sent on the request line
   std::string path;    // percent-decoded, without the query
   bool headSeen = false;
-  std::optional<ServeResponse> answer;  // decided from the head alone
+  std::optional<RoutedResponse> answer;  // decided from the head alone
   std::string body;
   Clock::time_point bodyDeadline;
 };
@@ -63,7 +63,7 @@ std::optional<std::string_view> singleHeader(MHD_Connection* connection, const c
   return search.value;
 }
 
-ServeRequest requestOf(MHD_Connection* connection, const char* method, const Exchange& exchange) {
+RoutedRequest requestOf(MHD_Connection* connection, const char* method, const Exchange& exchange) {
   return {.method = method,
           .path = exchange.path,
           .target = exchange.target,
@@ -94,7 +94,7 @@ bool announcesBody(MHD_Connection* connection) {
 
 void freeText(void* text) { delete static_cast<std::string*>(text); }
 
-MHD_Response* libraryResponse(ServeResponse& response) {
+MHD_Response* libraryResponse(RoutedResponse& response) {
   if (response.fileBody) {
     Result<OpenedFile> file = openAndUnlink(*response.fileBody);
     if (!file.ok()) return nullptr;
@@ -115,7 +115,7 @@ MHD_Response* libraryResponse(ServeResponse& response) {
   return made;
 }
 
-MHD_Result queue(MHD_Connection* connection, ServeResponse response) {
+MHD_Result queue(MHD_Connection* connection, RoutedResponse response) {
   MHD_Response* reply = libraryResponse(response);
   if (!reply) return MHD_NO;
   if (!response.contentType.empty()) {
@@ -134,7 +134,7 @@ MHD_Result onHead(ExchangeContext& context, MHD_Connection* connection, const ch
                   Exchange& exchange) {
   exchange.headSeen = true;
   exchange.path = pathOf(exchange.target);
-  const ServeRequest head = requestOf(connection, method, exchange);
+  const RoutedRequest head = requestOf(connection, method, exchange);
   if (context.stopping) {
     exchange.answer = refusal(503, "serve mode is stopping");
   } else if (!context.router.wantsBody(head)) {

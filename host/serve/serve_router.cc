@@ -30,25 +30,25 @@ std::string_view trimSpaces(std::string_view text) {
   return text;
 }
 
-ServeResponse errorResponse(int status, std::string_view message) {
-  ServeResponse response;
+RoutedResponse errorResponse(int status, std::string_view message) {
+  RoutedResponse response;
   response.status = status;
   response.contentType = kJson;
   response.body = encodeJson(Json{{"error", std::string(message)}});
   return response;
 }
 
-ServeResponse methodNotAllowed(std::string_view allowed) {
-  ServeResponse response = errorResponse(405, "method not allowed");
+RoutedResponse methodNotAllowed(std::string_view allowed) {
+  RoutedResponse response = errorResponse(405, "method not allowed");
   response.headers.emplace_back("Allow", allowed);
   return response;
 }
 
 // Takes the result by value: a list's answer runs to megabytes, and is moved, not copied.
-ServeResponse fromCallResult(CallResult result) {
+RoutedResponse fromCallResult(CallResult result) {
   switch (result.status) {
     case CallResult::Outcome::ok: {
-      ServeResponse response;
+      RoutedResponse response;
       response.contentType = kJson;
       response.body = std::move(result.body);
       return response;
@@ -64,15 +64,15 @@ ServeResponse fromCallResult(CallResult result) {
 }
 
 // `body` must outlive the router's responses.
-ServeResponse pageResponse(std::string_view contentType, std::string_view body) {
-  ServeResponse response;
+RoutedResponse pageResponse(std::string_view contentType, std::string_view body) {
+  RoutedResponse response;
   response.contentType = contentType;
   response.lastingBody = body;
   response.headers.emplace_back("Content-Security-Policy", framework::contentSecurityPolicy());
   return response;
 }
 
-void markNoSniff(ServeResponse& response) {
+void markNoSniff(RoutedResponse& response) {
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
 }
 
@@ -96,8 +96,8 @@ std::string percentEncodeFilename(std::string_view name) {
 
 }  // namespace
 
-ServeResponse refusal(int status, std::string_view message) {
-  ServeResponse response = errorResponse(status, message);
+RoutedResponse refusal(int status, std::string_view message) {
+  RoutedResponse response = errorResponse(status, message);
   markNoSniff(response);
   return response;
 }
@@ -142,8 +142,8 @@ bool ServeRouter::tokenMatches(const std::optional<std::string_view>& authorizat
   return constantTimeEquals(trimSpaces(value.substr(kBearer.size())), token_);
 }
 
-ServeResponse ServeRouter::respond(const ServeRequest& request) const {
-  ServeResponse response;
+RoutedResponse ServeRouter::respond(const RoutedRequest& request) const {
+  RoutedResponse response;
   if (!hostAllowed(request.host)) {
     response = errorResponse(
         403, "this server only answers requests addressed to 127.0.0.1:" + std::to_string(port_) +
@@ -161,7 +161,7 @@ ServeResponse ServeRouter::respond(const ServeRequest& request) const {
   return response;
 }
 
-bool ServeRouter::wantsBody(const ServeRequest& head) const {
+bool ServeRouter::wantsBody(const RoutedRequest& head) const {
   if (!hostAllowed(head.host) || !head.path.starts_with(kApiPrefix) || head.method != "POST" ||
       !tokenMatches(head.authorization)) {
     return false;
@@ -170,8 +170,8 @@ bool ServeRouter::wantsBody(const ServeRequest& head) const {
   return operations_.contains(name) && !operations_.needsWindow(name);
 }
 
-ServeResponse ServeRouter::respondToApi(const ServeRequest& request) const {
-  ServeResponse response;
+RoutedResponse ServeRouter::respondToApi(const RoutedRequest& request) const {
+  RoutedResponse response;
   const std::string_view name = request.path.substr(kApiPrefix.size());
   if (!tokenMatches(request.authorization)) {
     response = errorResponse(401, "missing or wrong token");
@@ -188,8 +188,8 @@ ServeResponse ServeRouter::respondToApi(const ServeRequest& request) const {
   return response;
 }
 
-ServeResponse ServeRouter::respondWithDownload(const ServeRequest& request) const {
-  ServeResponse response;
+RoutedResponse ServeRouter::respondWithDownload(const RoutedRequest& request) const {
+  RoutedResponse response;
   if (!tokenMatches(request.authorization)) {
     response = errorResponse(401, "missing or wrong token");
     response.headers.emplace_back("WWW-Authenticate", "Bearer");
@@ -206,9 +206,9 @@ ServeResponse ServeRouter::respondWithDownload(const ServeRequest& request) cons
   return response;
 }
 
-ServeResponse ServeRouter::respondWithAsset(const ServeRequest& request) const {
+RoutedResponse ServeRouter::respondWithAsset(const RoutedRequest& request) const {
   if (request.path == kHostBindingPath) {
-    ServeResponse response = pageResponse("text/javascript; charset=utf-8", bindingScript_);
+    RoutedResponse response = pageResponse("text/javascript; charset=utf-8", bindingScript_);
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;
   }
@@ -216,7 +216,7 @@ ServeResponse ServeRouter::respondWithAsset(const ServeRequest& request) const {
   if (!asset) return errorResponse(404, "not found");
   if (index_ && asset->bytes.data() == index_->bytes.data() &&
       asset->bytes.size() == index_->bytes.size()) {
-    ServeResponse response = pageResponse(asset->contentType, indexPage_);
+    RoutedResponse response = pageResponse(asset->contentType, indexPage_);
     response.headers.emplace_back("Cache-Control", "no-store");
     return response;
   }

@@ -19,7 +19,7 @@
 
 namespace tb::serve {
 
-struct ServeRequest {
+struct RoutedRequest {
   std::string_view method;
   std::string_view path;                 // percent-decoded, without the query
   std::string_view target;               // as sent on the request line; assets are looked up by it
@@ -28,7 +28,7 @@ struct ServeRequest {
   std::string_view body;
 };
 
-struct ServeResponse {
+struct RoutedResponse {
   int status = 200;
   std::string contentType;
   std::string body;
@@ -52,19 +52,19 @@ class ServeRouter {
   ServeRouter(const OperationTable& operations, const framework::AssetTree& assets,
               std::string token, int port, DownloadShelf* downloads = nullptr);
 
-  ServeResponse respond(const ServeRequest& request) const;
+  RoutedResponse respond(const RoutedRequest& request) const;
 
   // Whether respond() would read the body of a request with this head (its body ignored):
   // only a POST of a known operation with the right Host and token. Every other request
   // can be answered from its head alone.
-  bool wantsBody(const ServeRequest& head) const;
+  bool wantsBody(const RoutedRequest& head) const;
 
  private:
   bool hostAllowed(const std::optional<std::string_view>& host) const;
   bool tokenMatches(const std::optional<std::string_view>& authorization) const;
-  ServeResponse respondToApi(const ServeRequest& request) const;
-  ServeResponse respondWithAsset(const ServeRequest& request) const;
-  ServeResponse respondWithDownload(const ServeRequest& request) const;
+  RoutedResponse respondToApi(const RoutedRequest& request) const;
+  RoutedResponse respondWithAsset(const RoutedRequest& request) const;
+  RoutedResponse respondWithDownload(const RoutedRequest& request) const;
 
   const OperationTable& operations_;
   const framework::AssetTree& assets_;
@@ -78,7 +78,7 @@ class ServeRouter {
 
 // A refusal made by the server itself, such as 413 for a body over its limit, in the same
 // form as the router's own: {"error": message} with the headers every answer carries.
-ServeResponse refusal(int status, std::string_view message);
+RoutedResponse refusal(int status, std::string_view message);
 
 // Equal texts, in a time that does not depend on where they first differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);

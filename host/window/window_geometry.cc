@@ -42,7 +42,7 @@ std::int64_t overlap(const WindowBounds& b, const ScreenBounds& a) {
 }
 
 bool hasArea(const DisplayWorkArea& area) {
-  return area.bounds.Width > 0 && area.bounds.Height > 0;
+  return area.Bounds.Width > 0 && area.Bounds.Height > 0;
 }
 
 // Limits `position` so that [position, position + size) stays in the area; the area's start
@@ -106,7 +106,7 @@ const DisplayWorkArea* bestWorkArea(const WindowBounds& bounds, const std::vecto
   std::int64_t bestOverlap = 0;
   for (const auto& area : areas) {
     if (!hasArea(area)) continue;
-    std::int64_t shared = overlap(bounds, area.bounds);
+    std::int64_t shared = overlap(bounds, area.Bounds);
     if (shared > bestOverlap) {
       best = &area;
       bestOverlap = shared;
@@ -127,7 +127,7 @@ ClampedBounds clampSavedWindowBounds(const WindowBounds& saved, WindowSize minim
   const DisplayWorkArea* area = bestWorkArea(saved, areas);
   if (!area) return {};
   WindowSize min = scaleWindowSize(minimum, area->Scale);
-  const ScreenBounds& work = area->bounds;
+  const ScreenBounds& work = area->Bounds;
   WindowBounds out;
   out.Width = std::min(std::max(saved.Width, min.Width), work.Width);
   out.Height = std::min(std::max(saved.Height, min.Height), work.Height);

@@ -14,9 +14,9 @@ Result<WindowBounds> defaultExpandedBounds(const WindowBounds& current,
   const DisplayWorkArea* area = bestWorkArea(current, areas);
   if (!area) return Error{"no visible display work area"};
   WindowSize target = scaleWindowSize(kExpandedSize, area->Scale);
-  if (area->bounds.Width > 0) target.Width = std::min(target.Width, area->bounds.Width);
-  if (area->bounds.Height > 0) target.Height = std::min(target.Height, area->bounds.Height);
-  return adaptiveWindowBounds(current, target, area->bounds);
+  if (area->Bounds.Width > 0) target.Width = std::min(target.Width, area->Bounds.Width);
+  if (area->Bounds.Height > 0) target.Height = std::min(target.Height, area->Bounds.Height);
+  return adaptiveWindowBounds(current, target, area->Bounds);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ Result<WindowBounds> WindowStateManager::collapse(framework::Context* context) {
   if (!areas.ok()) return areas.error();
   WindowBounds bounds{current->X, current->Y, kIdleSize.Width, kIdleSize.Height};
   if (const DisplayWorkArea* area = bestWorkArea(current.value(), areas.value())) {
-    bounds = adaptiveWindowBounds(current.value(), scaleWindowSize(kIdleSize, area->Scale), area->bounds);
+    bounds = adaptiveWindowBounds(current.value(), scaleWindowSize(kIdleSize, area->Scale), area->Bounds);
   }
   if (auto set = platform_->setConstraints(context, kIdleSize, kIdleSize); !set.ok()) return set.error();
   if (auto applied = platform_->applyBounds(context, bounds); !applied.ok()) return applied.error();

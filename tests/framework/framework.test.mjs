@@ -513,4 +513,3 @@ describe('clipboard', () => {
     ]);
   });
 });
-});

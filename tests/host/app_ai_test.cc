@@ -27,13 +27,13 @@ class ServedApp {
     router_.emplace(operations_, assets_, kToken, kPort);
   }
 
-  serve::ServeResponse call(const std::string& operation, const std::string& arguments) {
+  serve::RoutedResponse call(const std::string& operation, const std::string& arguments) {
     const std::string path = "/api/" + operation;
     const std::string host = "127.0.0.1:" + std::to_string(kPort);
     const std::string authorization = std::string("Bearer ") + kToken;
     return router_->respond({"POST", path, path, host, authorization, arguments});
   }
-  serve::ServeResponse get(const std::string& path) {
+  serve::RoutedResponse get(const std::string& path) {
     const std::string host = "127.0.0.1:" + std::to_string(kPort);
     return router_->respond({"GET", path, path, host, std::nullopt, ""});
   }
@@ -62,10 +62,10 @@ TEST(AppAiOperationsTest, ReachableInServeModeAndRefusedWithoutACredential) {
   }
   const std::string refusal =
       R"({"error":"未配置 DeepSeek Key，请先设置 DEEPSEEK_API_KEY 后再使用 AI 功能。"})";
-  serve::ServeResponse document = served.call("RecognizeDocument", R"(["quotation","报价 100 件"])");
+  serve::RoutedResponse document = served.call("RecognizeDocument", R"(["quotation","报价 100 件"])");
   EXPECT_EQ(document.status, 422);
   EXPECT_EQ(document.body, refusal);
-  serve::ServeResponse customer = served.call("RecognizeCustomer", R"(["new","Anna, Berlin"])");
+  serve::RoutedResponse customer = served.call("RecognizeCustomer", R"(["new","Anna, Berlin"])");
   EXPECT_EQ(customer.status, 422);
   EXPECT_EQ(customer.body, refusal);
   EXPECT_EQ(fake.requests(), 0);
@@ -80,7 +80,7 @@ TEST(AppAiOperationsTest, AnswersThroughTheConfiguredEndpoint) {
   ServedApp served;
 
   fake.answerWith(testing::chatAnswer(R"({"fields":{"documentNumber":"PI-7"}})"));
-  serve::ServeResponse document =
+  serve::RoutedResponse document =
       served.call("RecognizeDocument", R"(["proforma-invoice","SWIFT: ABCDEFGH"])");
   EXPECT_EQ(document.status, 200);
   EXPECT_EQ(document.body,
@@ -89,11 +89,11 @@ TEST(AppAiOperationsTest, AnswersThroughTheConfiguredEndpoint) {
   EXPECT_EQ(parseJsonStrict(fake.lastRequest().body).value()["model"], "my-model");
 
   fake.answerWith(testing::chatAnswer(R"({"fields":{"company":"ACME"}})"));
-  serve::ServeResponse customer = served.call("RecognizeCustomer", R"(["new","Hello"])");
+  serve::RoutedResponse customer = served.call("RecognizeCustomer", R"(["new","Hello"])");
   EXPECT_EQ(customer.status, 200);
   EXPECT_EQ(parseJsonStrict(customer.body).value()["fields"]["company"], "ACME");
 
-  serve::ServeResponse unknown = served.call("RecognizeDocument", R"(["invoice","x"])");
+  serve::RoutedResponse unknown = served.call("RecognizeDocument", R"(["invoice","x"])");
   EXPECT_EQ(unknown.status, 422);
   EXPECT_EQ(unknown.body, R"({"error":"unknown document tool \"invoice\""})");
   EXPECT_EQ(fake.requests(), 2);

@@ -108,14 +108,14 @@ TEST_F(AppBackupTest, ServeModeDownloadsABackupOnceAndRefusesRestoring) {
     std::string authorization = "Bearer " + std::string(auth);
     return router.respond({"POST", path, path, "127.0.0.1:4321", authorization, body});
   };
-  serve::ServeResponse prepared = post("/api/PrepareBackupDownload", R"(["{}"])", token);
+  serve::RoutedResponse prepared = post("/api/PrepareBackupDownload", R"(["{}"])", token);
   ASSERT_EQ(prepared.status, 200) << prepared.body;
   Json answer = parseJsonStrict(prepared.body).value();
   const std::string id = answer["downloadId"];
   EXPECT_TRUE(std::string(answer["fileName"]).starts_with("塔文盒子备份-"));
 
   EXPECT_EQ(post("/download/" + id, "", "wrong-token").status, 401);
-  serve::ServeResponse file = post("/download/" + id, "", token);
+  serve::RoutedResponse file = post("/download/" + id, "", token);
   ASSERT_EQ(file.status, 200) << file.body;
   ASSERT_TRUE(file.fileBody.has_value());
   EXPECT_EQ(file.contentType, "application/zip");

@@ -106,20 +106,20 @@ TEST_F(AppCustomersTest, ReachableThroughTheServeRouter) {
     return router.respond({"POST", path, path, "127.0.0.1:4321",
                            "Bearer router-token-0123456789abcdef", requestBody});
   };
-  serve::ServeResponse saved = post("/api/SaveCustomerContact", body);
+  serve::RoutedResponse saved = post("/api/SaveCustomerContact", body);
   ASSERT_EQ(saved.status, 200) << saved.body;
   auto savedJson = parseJsonStrict(saved.body);
   ASSERT_TRUE(savedJson.ok());
   EXPECT_EQ((*savedJson)["company"], "Loopback Ltd");
 
-  serve::ServeResponse listed = post("/api/ListCustomers", "[]");
+  serve::RoutedResponse listed = post("/api/ListCustomers", "[]");
   ASSERT_EQ(listed.status, 200);
   auto listedJson = parseJsonStrict(listed.body);
   ASSERT_TRUE(listedJson.ok());
   ASSERT_EQ(listedJson->size(), 15u);
   EXPECT_EQ(listedJson->back(), savedJson.value());
 
-  serve::ServeResponse refused = post("/api/DeleteCustomer", R"(["  "])");
+  serve::RoutedResponse refused = post("/api/DeleteCustomer", R"(["  "])");
   EXPECT_EQ(refused.status, 422);
   EXPECT_EQ(refused.body, R"({"error":"customer id is required"})");
 }

@@ -267,7 +267,7 @@ TEST_F(AppDocumentsTest, ServeModeReachesTheStoreButNotTheWindows) {
   serve::ServeRouter router(table_, *assets, token, 8123);
   std::string authorization = "Bearer " + token;
   auto post = [&](const std::string& path, const std::string& body) {
-    serve::ServeRequest request;
+    serve::RoutedRequest request;
     request.method = "POST";
     request.path = path;
     request.target = path;
@@ -276,18 +276,18 @@ TEST_F(AppDocumentsTest, ServeModeReachesTheStoreButNotTheWindows) {
     request.body = body;
     return router.respond(request);
   };
-  serve::ServeResponse created = post("/api/SaveDocument", std::string("[") + kQuotation + "]");
+  serve::RoutedResponse created = post("/api/SaveDocument", std::string("[") + kQuotation + "]");
   ASSERT_EQ(created.status, 200) << created.body;
   Json record = parseJsonStrict(created.body).value();
-  serve::ServeResponse listed = post("/api/ListDocuments", "[]");
+  serve::RoutedResponse listed = post("/api/ListDocuments", "[]");
   EXPECT_EQ(listed.status, 200);
   EXPECT_EQ(listed.body, "[" + created.body + "]");
-  serve::ServeResponse missing = post("/api/GetDocument", R"(["nope",0])");
+  serve::RoutedResponse missing = post("/api/GetDocument", R"(["nope",0])");
   EXPECT_EQ(missing.status, 422);
   EXPECT_EQ(missing.body, R"({"error":"document record not found"})");
-  serve::ServeResponse deleted = post("/api/DeleteDocumentDraft", R"(["nope"])");
+  serve::RoutedResponse deleted = post("/api/DeleteDocumentDraft", R"(["nope"])");
   EXPECT_EQ(deleted.status, 200);
-  serve::ServeResponse window = post("/api/OpenDocumentTool", R"(["quotation"])");
+  serve::RoutedResponse window = post("/api/OpenDocumentTool", R"(["quotation"])");
   EXPECT_EQ(window.status, 404);
   EXPECT_EQ(window.body,
             R"({"error":"the operation \"OpenDocumentTool\" needs the desktop window"})");

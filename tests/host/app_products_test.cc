@@ -97,8 +97,8 @@ TEST_F(AppProductsTest, ProductOperationsEndToEnd) {
             "asset is not an image");
 
   ASSERT_EQ(call("CopyProductAssets", "[[\"" + assetId + "\"]]").status, CallResult::Outcome::ok);
-  ASSERT_EQ(window.clipboard.size(), 2u);
-  EXPECT_EQ(window.clipboard[0].data.rfind("copy\nfile://", 0), 0u);
+  ASSERT_EQ(window.clipboard.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(window.clipboard[0])) << window.clipboard[0];
   EXPECT_EQ(call("CopyProductAssets", "[[]]").body, "select at least one product asset");
 
   ASSERT_EQ(call("OpenProductAsset", "[\"" + assetId + "\"]").status, CallResult::Outcome::ok);

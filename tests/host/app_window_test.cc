@@ -140,7 +140,7 @@ TEST(NativeWindowPlatform, NeedsTheWindowAndSetsTheMaximumFirst) {
   ASSERT_EQ(areas->size(), 2u);
   EXPECT_EQ((*areas)[0].Scale, 2);
   EXPECT_TRUE((*areas)[1].Primary);
-  EXPECT_EQ((*areas)[1].bounds, (ScreenBounds{800, 0, 1920, 1080}));
+  EXPECT_EQ((*areas)[1].Bounds, (ScreenBounds{800, 0, 1920, 1080}));
 }
 
 TEST(AppWindowDrag, MovesOnlyBetweenBeginAndEnd) {
