@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_records.h"
 #include "customers/order_record.h"
 #include "documents/document_record.h"
 
@@ -117,6 +118,24 @@ TEST(RecordFieldsTest, ListsAreArraysOfTheRecords) {
   auto document = documentFromJson(parseJsonStrict(kFullDocument).value()).value();
   EXPECT_EQ(encodeDocuments({DocumentRecord{}, document}),
             "[" + kEmptyDocument + "," + kFullDocument + "]");
+}
+
+// Written only: the keys and values the settings panel reads.
+TEST(RecordFieldsTest, BackupAnswers) {
+  const std::pair<Json, std::string> answers[] = {
+      {toJson(BackupSaved{"/b/x.zip", 3, 9007199254740993, "t"}),
+       R"({"path":"/b/x.zip","files":3,"bytes":9007199254740993,"createdAt":"t"})"},
+      {toJson(BackupDownload{"d1", "a<b>.zip"}),
+       R"({"downloadId":"d1","fileName":"a\u003cb\u003e.zip"})"},
+      {toJson(BackupRestored{true, "t", "1.2.3", ""}),
+       R"({"restored":true,"createdAt":"t","programVersion":"1.2.3","snapshotId":""})"},
+      {toJson(BackupProgressView{false, "restore", 1, 2, 3, 4}),
+       R"({"active":false,"phase":"restore","filesDone":1,"filesTotal":2,"bytesDone":3,)"
+       R"("bytesTotal":4})"},
+      {toJson(SnapshotInfo{"s.zip", "restore", "t", "1.0", -1}),
+       R"({"id":"s.zip","reason":"restore","createdAt":"t","programVersion":"1.0","size":-1})"},
+  };
+  for (const auto& [json, text] : answers) EXPECT_EQ(encodeJson(json), text);
 }
 
 }  // namespace
