@@ -131,7 +131,7 @@ std::string encodeCustomers(const std::vector<CustomerRecord>& records) {
 }
 
 Json toJson(const CustomerRecord& record) {
-  return parseJsonStrict(encodeCustomer(record)).value();
+  return JsonRecordWriter::json(record, customerFields);
 }
 
 Result<CustomerRecord> customerFromJson(const Json& json) {

@@ -133,7 +133,8 @@ Result<CustomerRecord> decodeCustomer(std::string_view jsonText);
 // read without building a Json value; nullopt otherwise. decodeCustomer tries this first.
 std::optional<CustomerRecord> decodePlainCustomer(std::string_view jsonText);
 
-// For bound operations taking a record.
+// For bound operations taking a record: false unless `in` is an object whose fields have
+// the right types (null is refused, not read as the empty record).
 bool decodeArgument(const Json& in, CustomerRecord& out);
 
 // A customer nobody has described yet: empty texts, zero numbers, absent optional values,

@@ -5,6 +5,7 @@
 // Thread safety: plain values and pure functions.
 
 #include <string>
+#include <vector>
 
 #include "support/json.h"
 #include "support/result.h"
@@ -25,10 +26,22 @@ struct OrderRecord {
   std::string updatedAt;
 };
 
+// The record's JSON text, written straight from the fields; the same as a Json value.
+std::string encodeOrder(const OrderRecord& order);
+std::string encodeOrders(const std::vector<OrderRecord>& orders);
 Json toJson(const OrderRecord& order);
+// For bound operations returning orders.
+inline std::string encodeResult(const OrderRecord& order) { return encodeOrder(order); }
+inline std::string encodeResult(const std::vector<OrderRecord>& orders) {
+  return encodeOrders(orders);
+}
+
+// Reads a record the way every record is read (JsonRecordReader): unknown keys ignored,
+// missing keys and nulls left at their defaults, a value of the wrong type refused.
 Result<OrderRecord> orderFromJson(const Json& json);
 
-// For bound operations taking a record.
+// For bound operations taking a record: false unless `in` is an object whose fields have
+// the right types (null is refused, not read as the empty record).
 bool decodeArgument(const Json& in, OrderRecord& out);
 
 }  // namespace tb

@@ -1,53 +1,57 @@
 #include "documents/document_record.h"
 
 #include "support/json_record_reader.h"
+#include "support/json_record_writer.h"
 
 namespace tb {
+namespace {
+
+// The fields in declared order, for reading (JsonRecordReader, a record) and writing
+// (JsonRecordWriter, a const record) alike.
+constexpr auto documentFields = [](auto& v, auto& d) {
+  v.text("id", d.id);
+  v.integer("version", d.version);
+  v.text("toolId", d.toolId);
+  v.text("documentNumber", d.documentNumber);
+  v.text("customerId", d.customerId);
+  v.text("customerName", d.customerName);
+  v.text("currency", d.currency);
+  v.real("amount", d.amount);
+  v.text("status", d.status);
+  v.textOmittedWhenEmpty("sourceDocumentId", d.sourceDocumentId);
+  v.textOmittedWhenEmpty("relationType", d.relationType);
+  v.text("payload", d.payload);
+  v.text("createdAt", d.createdAt);
+  v.text("updatedAt", d.updatedAt);
+};
+
+// A typical document with its payload, to size a list's text once.
+constexpr std::size_t kTypicalDocumentJson = 4096;
+
+}  // namespace
 
 bool isDocumentStatus(std::string_view status) {
   return status == kDraftStatus || status == kFinalisedStatus || status == kVoidedStatus;
 }
 
+std::string encodeDocument(const DocumentRecord& record) {
+  return JsonRecordWriter::encode(record, documentFields, kTypicalDocumentJson);
+}
+
+std::string encodeDocuments(const std::vector<DocumentRecord>& records) {
+  return JsonRecordWriter::encodeList(records, documentFields, kTypicalDocumentJson);
+}
+
 Json toJson(const DocumentRecord& record) {
-  Json json = Json::object();
-  json["id"] = record.id;
-  json["version"] = record.version;
-  json["toolId"] = record.toolId;
-  json["documentNumber"] = record.documentNumber;
-  json["customerId"] = record.customerId;
-  json["customerName"] = record.customerName;
-  json["currency"] = record.currency;
-  json["amount"] = record.amount;
-  json["status"] = record.status;
-  if (!record.sourceDocumentId.empty()) json["sourceDocumentId"] = record.sourceDocumentId;
-  if (!record.relationType.empty()) json["relationType"] = record.relationType;
-  json["payload"] = record.payload;
-  json["createdAt"] = record.createdAt;
-  json["updatedAt"] = record.updatedAt;
-  return json;
+  return JsonRecordWriter::json(record, documentFields);
 }
 
 Result<DocumentRecord> documentFromJson(const Json& json) {
-  return readJsonRecord<DocumentRecord>(json, [](JsonRecordReader& r, DocumentRecord& d) {
-    r.text("id", d.id);
-    r.integer("version", d.version);
-    r.text("toolId", d.toolId);
-    r.text("documentNumber", d.documentNumber);
-    r.text("customerId", d.customerId);
-    r.text("customerName", d.customerName);
-    r.text("currency", d.currency);
-    r.real("amount", d.amount);
-    r.text("status", d.status);
-    r.text("sourceDocumentId", d.sourceDocumentId);
-    r.text("relationType", d.relationType);
-    r.text("payload", d.payload);
-    r.text("createdAt", d.createdAt);
-    r.text("updatedAt", d.updatedAt);
-  });
+  return readJsonRecord<DocumentRecord>(json, documentFields);
 }
 
 bool decodeArgument(const Json& in, DocumentRecord& out) {
-  return in.is_object() && decodeRecordArgument(in, out, documentFromJson);
+  return decodeRecordArgument(in, out, documentFromJson);
 }
 
 }  // namespace tb

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/json.h"
 #include "support/result.h"
@@ -35,14 +36,22 @@ struct DocumentRecord {
 
 bool isDocumentStatus(std::string_view status);
 
+// The record's JSON text, written straight from the fields; the same as a Json value.
+std::string encodeDocument(const DocumentRecord& record);
+std::string encodeDocuments(const std::vector<DocumentRecord>& records);
 Json toJson(const DocumentRecord& record);
+// For bound operations returning documents.
+inline std::string encodeResult(const DocumentRecord& record) { return encodeDocument(record); }
+inline std::string encodeResult(const std::vector<DocumentRecord>& records) {
+  return encodeDocuments(records);
+}
 
 // A record from JSON the way every store record is read (JsonRecordReader); null gives the
 // default record.
 Result<DocumentRecord> documentFromJson(const Json& json);
 
 // Reads a record sent by the interface: unknown keys ignored, absent or null fields left at
-// their defaults; false when the value is not an object or a field has the wrong JSON type.
+// their defaults; false when the value is not an object (null included) or a field has the wrong JSON type.
 bool decodeArgument(const Json& in, DocumentRecord& out);
 
 }  // namespace tb

@@ -67,11 +67,6 @@ constexpr auto productFields = [](auto& v, auto& p) {
 // A typical record's length with a few assets, to size a list's text once.
 constexpr std::size_t kTypicalProductJson = 2048;
 
-template <class T, class F>
-Json recordJson(const T& record, F fields) {
-  return parseJsonStrict(JsonRecordWriter::encode(record, fields, kTypicalProductJson)).value();
-}
-
 }  // namespace
 
 std::string encodeProduct(const ProductRecord& record) {
@@ -82,9 +77,9 @@ std::string encodeProducts(const std::vector<ProductRecord>& records) {
   return JsonRecordWriter::encodeList(records, productFields, kTypicalProductJson);
 }
 
-Json toJson(const ProductQuestion& question) { return recordJson(question, questionFields); }
-Json toJson(const ProductAsset& asset) { return recordJson(asset, assetFields); }
-Json toJson(const ProductRecord& record) { return recordJson(record, productFields); }
+Json toJson(const ProductQuestion& question) { return JsonRecordWriter::json(question, questionFields); }
+Json toJson(const ProductAsset& asset) { return JsonRecordWriter::json(asset, assetFields); }
+Json toJson(const ProductRecord& record) { return JsonRecordWriter::json(record, productFields); }
 
 Result<ProductRecord> productFromJson(const Json& json) {
   return readJsonRecord<ProductRecord>(json, productFields);
@@ -113,7 +108,7 @@ bool isProductAssetKind(const std::string& kind) {
 }
 
 bool decodeArgument(const Json& in, ProductRecord& out) {
-  return in.is_object() && decodeRecordArgument(in, out, productFromJson);
+  return decodeRecordArgument(in, out, productFromJson);
 }
 
 }  // namespace tb

@@ -87,7 +87,7 @@ Result<ProductRecord> productFromJson(const Json& json);
 // read without building a Json value first.
 Result<ProductRecord> decodeProduct(std::string_view jsonText);
 std::optional<ProductRecord> decodePlainProduct(std::string_view jsonText);
-// The same for a bound operation's argument, which must be an object.
+// The same for a bound operation's argument, which must be an object (null is refused).
 bool decodeArgument(const Json& in, ProductRecord& out);
 
 }  // namespace tb

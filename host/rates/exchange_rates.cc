@@ -6,6 +6,8 @@
 #include "platform/user_dirs.h"
 #include "support/errors.h"
 #include "support/files.h"
+#include "support/json_record_reader.h"
+#include "support/json_record_writer.h"
 #include "support/text_trim.h"
 #include "support/timestamps.h"
 
@@ -21,20 +23,21 @@ constexpr const char* kCurrencies[] = {"USD", "EUR", "GBP", "AED"};
 // Beyond the year 9999 an RFC 3339 time has no four-digit year.
 constexpr std::int64_t kLastTimestamp = 253402300799;
 
-Error wrongType(std::string_view key) {
-  return errorf("decode exchange provider response: %q has the wrong type", key);
-}
+// The provider's answer and the cache, each through one field list.
+constexpr auto answerFields = [](auto& v, auto& a) {
+  v.boolean("success", a.success);
+  v.integer("timestamp", a.timestamp);
+  v.text("base", a.base);
+  v.realMap("rates", a.rates);
+};
 
-Result<std::map<std::string, double>> decodeRates(const Json& rates) {
-  std::map<std::string, double> out;
-  if (rates.is_null()) return out;
-  if (!rates.is_object()) return wrongType("rates");
-  for (const auto& [code, value] : rates.items()) {
-    if (!value.is_number()) return wrongType("rates." + code);
-    out[code] = value.get<double>();
-  }
-  return out;
-}
+constexpr auto snapshotFields = [](auto& v, auto& s) {
+  v.text("base", s.Base);
+  v.boolean("cached", s.Cached);
+  v.realMap("rates", s.Rates);
+  v.text("source", s.Source);
+  v.text("updatedAt", s.UpdatedAt);
+};
 
 std::string utcSeconds(std::int64_t seconds) {
   return formatRfc3339Nano(SystemTime(std::chrono::seconds(seconds)));
@@ -43,15 +46,7 @@ std::string utcSeconds(std::int64_t seconds) {
 }  // namespace
 
 Json toJson(const ExchangeRateSnapshot& snapshot) {
-  Json rates = Json::object();
-  for (const auto& [code, rate] : snapshot.Rates) rates[code] = rate;
-  Json out = Json::object();
-  out["base"] = snapshot.Base;
-  out["cached"] = snapshot.Cached;
-  out["rates"] = std::move(rates);
-  out["source"] = snapshot.Source;
-  out["updatedAt"] = snapshot.UpdatedAt;
-  return out;
+  return JsonRecordWriter::json(snapshot, snapshotFields);
 }
 
 Result<ExchangeRateProviderResponse> decodeExchangeRateProviderResponse(std::string_view body) {
@@ -61,23 +56,11 @@ Result<ExchangeRateProviderResponse> decodeExchangeRateProviderResponse(std::str
   ExchangeRateProviderResponse answer;
   if (value.is_null()) return answer;
   if (!value.is_object()) return Error{"decode exchange provider response: not an object"};
-  if (const Json* success = findField(value, "success"); success && !success->is_null()) {
-    if (!success->is_boolean()) return wrongType("success");
-    answer.success = success->get<bool>();
-  }
-  if (const Json* timestamp = findField(value, "timestamp"); timestamp && !timestamp->is_null()) {
-    if (!timestamp->is_number_integer()) return wrongType("timestamp");
-    if (timestamp->is_number_unsigned() && timestamp->get<std::uint64_t>() > INT64_MAX) return wrongType("timestamp");
-    answer.timestamp = timestamp->get<std::int64_t>();
-  }
-  if (const Json* base = findField(value, "base"); base && !base->is_null()) {
-    if (!base->is_string()) return wrongType("base");
-    answer.base = base->get<std::string>();
-  }
-  if (const Json* rates = findField(value, "rates")) {
-    auto decoded = decodeRates(*rates);
-    if (!decoded.ok()) return decoded.error();
-    answer.rates = std::move(decoded).value();
+  JsonRecordReader reader(value);
+  answerFields(reader, answer);
+  if (!reader.status().ok()) {
+    return errorf("decode exchange provider response: %q has the wrong type",
+                  reader.wrongTypeKey());
   }
   return answer;
 }
@@ -122,23 +105,13 @@ Result<ExchangeRateSnapshot> readExchangeRateCache(const fs::path& path) {
   auto parsed = parseJsonStrict(text.value());
   if (!parsed.ok()) return parsed.error();
   const Json& value = parsed.value();
-  ExchangeRateSnapshot snapshot;
-  const Json* base = findField(value, "base");
-  const Json* updatedAt = findField(value, "updatedAt");
-  const Json* rates = findField(value, "rates");
-  const Json* source = findField(value, "source");
-  if (!value.is_object() || !base || !base->is_string() || !updatedAt || !updatedAt->is_string()) {
-    return Error{"invalid exchange rate cache"};
-  }
-  snapshot.Base = base->get<std::string>();
-  snapshot.UpdatedAt = updatedAt->get<std::string>();
-  snapshot.Source = source && source->is_string() ? source->get<std::string>() : "";
-  if (rates) {
-    auto decoded = decodeRates(*rates);
-    if (!decoded.ok()) return Error{"invalid exchange rate cache"};
-    snapshot.Rates = std::move(decoded).value();
-  }
-  if (snapshot.Base != "CNY" || snapshot.UpdatedAt.empty() || snapshot.Rates.empty()) {
+  if (!value.is_object()) return Error{"invalid exchange rate cache"};
+  // No defaults here: a cache without its base, source or time is not one this host wrote.
+  ExchangeRateSnapshot snapshot{.Base = "", .Source = ""};
+  JsonRecordReader reader(value);
+  snapshotFields(reader, snapshot);
+  if (!reader.status().ok() || snapshot.Base != "CNY" || snapshot.UpdatedAt.empty() ||
+      snapshot.Rates.empty()) {
     return Error{"invalid exchange rate cache"};
   }
   return snapshot;

@@ -20,6 +20,25 @@ void JsonRecordWriter::textOmittedWhenEmpty(std::string_view key, const std::str
   if (!value.empty()) text(key, value);
 }
 
+void JsonRecordWriter::boolean(std::string_view key, bool value) {
+  name(key);
+  out_ += value ? "true" : "false";
+}
+
+void JsonRecordWriter::realMap(std::string_view key, const std::map<std::string, double>& value) {
+  name(key);
+  out_ += '{';
+  bool first = true;
+  for (const auto& [entry, number] : value) {
+    if (!first) out_ += ',';
+    first = false;
+    appendJsonString(out_, entry);
+    out_ += ':';
+    appendJsonNumber(out_, number);
+  }
+  out_ += '}';
+}
+
 void JsonRecordWriter::real(std::string_view key, double value) {
   name(key);
   appendJsonNumber(out_, value);

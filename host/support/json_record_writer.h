@@ -7,6 +7,7 @@
 // Thread safety: a writer belongs to one thread.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,20 @@ class JsonRecordWriter {
   void text(std::string_view key, const std::string& value);
   // The key and its text, or nothing at all for an empty text.
   void textOmittedWhenEmpty(std::string_view key, const std::string& value);
+  void boolean(std::string_view key, bool value);
   void real(std::string_view key, double value);
+  // An object of numbers in the map's order.
+  void realMap(std::string_view key, const std::map<std::string, double>& value);
   void integer(std::string_view key, std::int64_t value);
   void optionalReal(std::string_view key, const std::optional<double>& value);
   void optionalInteger(std::string_view key, const std::optional<std::int64_t>& value);
+
+  // A nested record written by fields(JsonRecordWriter&, const T&).
+  template <class T, class F>
+  void object(std::string_view key, const T& value, F fields) {
+    name(key);
+    write(out_, value, fields);
+  }
 
   // A nested record written by fields(JsonRecordWriter&, const T&); absent: null.
   template <class T, class F>
@@ -73,6 +84,11 @@ class JsonRecordWriter {
     out.reserve(typicalLength);
     write(out, record, fields);
     return out;
+  }
+  // The same as a Json value, for callers that look into it.
+  template <class T, class F>
+  static Json json(const T& record, F fields) {
+    return parseJsonStrict(encode(record, fields, 256)).value();
   }
   template <class T, class F>
   static std::string encodeList(const std::vector<T>& records, F fields,

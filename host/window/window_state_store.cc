@@ -1,9 +1,10 @@
 #include "window/window_state_store.h"
 
-
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/json.h"
+#include "support/json_record_reader.h"
+#include "support/json_record_writer.h"
 
 namespace tb {
 
@@ -15,41 +16,32 @@ bool usable(const SavedWindowState& state) {
   return state.Version == 1 && state.ExpandedBounds.Width > 0 && state.ExpandedBounds.Height > 0;
 }
 
-std::optional<std::int64_t> integerField(const Json& object, std::string_view name) {
-  const Json* value = findField(object, name);
-  if (!value || !value->is_number_integer()) return std::nullopt;
-  return value->get<std::int64_t>();
-}
+constexpr auto boundsFields = [](auto& v, auto& b) {
+  v.integer("X", b.X);
+  v.integer("Y", b.Y);
+  v.integer("Width", b.Width);
+  v.integer("Height", b.Height);
+};
+
+constexpr auto stateFields = [](auto& v, auto& s) {
+  v.integer("version", s.Version);
+  v.object("expandedBounds", s.ExpandedBounds, boundsFields);
+};
+
+// Every field must be there: a file missing one is foreign, not a state to fill up.
+constexpr JsonRecordRules kStateRules{.everyFieldRequired = true};
 
 std::optional<SavedWindowState> decode(const std::string& text) {
   auto parsed = parseJsonStrict(text);
   if (!parsed.ok() || !parsed->is_object()) return std::nullopt;
-  const Json* bounds = findField(*parsed, "expandedBounds");
-  auto version = integerField(*parsed, "version");
-  if (!bounds || !bounds->is_object() || !version) return std::nullopt;
-  SavedWindowState state;
-  state.Version = *version;
-  std::int64_t* fields[] = {&state.ExpandedBounds.X, &state.ExpandedBounds.Y,
-                            &state.ExpandedBounds.Width, &state.ExpandedBounds.Height};
-  const char* names[] = {"X", "Y", "Width", "Height"};
-  for (int i = 0; i < 4; ++i) {
-    auto value = integerField(*bounds, names[i]);
-    if (!value) return std::nullopt;
-    *fields[i] = *value;
-  }
-  return state;
+  auto state = readJsonRecord<SavedWindowState>(*parsed, stateFields, kStateRules);
+  if (!state.ok()) return std::nullopt;
+  return std::move(state).value();
 }
 
+// Indented, as the file has always been written, for a person who opens it.
 std::string encode(const SavedWindowState& state) {
-  Json bounds = Json::object();
-  bounds["X"] = state.ExpandedBounds.X;
-  bounds["Y"] = state.ExpandedBounds.Y;
-  bounds["Width"] = state.ExpandedBounds.Width;
-  bounds["Height"] = state.ExpandedBounds.Height;
-  Json object = Json::object();
-  object["version"] = state.Version;
-  object["expandedBounds"] = std::move(bounds);
-  return object.dump(2) + "\n";
+  return JsonRecordWriter::json(state, stateFields).dump(2) + "\n";
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ TEST(ExchangeRates, RefusesAnswersThatCannotBeTrusted) {
             "decode exchange provider response: \"timestamp\" has the wrong type"},
            {R"({"success":true,"timestamp":1,"base":"CNY","rates":{"USD":"7"}})",
             "decode exchange provider response: \"rates.USD\" has the wrong type"},
+           {R"({"success":true,"timestamp":1,"base":5})",
+            "decode exchange provider response: \"base\" has the wrong type"},
+           {R"({"success":true,"timestamp":1,"base":"CNY","rates":[1]})",
+            "decode exchange provider response: \"rates\" has the wrong type"},
+           {R"({"success":true,"timestamp":1e30,"base":"CNY"})",
+            "decode exchange provider response: \"timestamp\" has the wrong type"},
            {"[1,2]", "decode exchange provider response: not an object"},
        }) {
     auto snapshot = normalize(c.body);
@@ -74,6 +80,11 @@ TEST(ExchangeRates, RefusesAnswersThatCannotBeTrusted) {
                 ->UpdatedAt,
             "1970-01-01T00:00:01Z");
   EXPECT_FALSE(normalize("{").ok());
+  // Read as every record is read: 1.0 is an integer, unknown keys and nulls pass.
+  EXPECT_EQ(normalize(R"({"SUCCESS":true,"timestamp":1.0,"base":"CNY","extra":{},"x":null,)"
+                      R"("rates":{"USD":1,"EUR":1,"GBP":1,"AED":1}})")
+                ->UpdatedAt,
+            "1970-01-01T00:00:01Z");
 }
 
 TEST(ExchangeRateCache, WritesCompactPrivateFilesAndReadsOnlyUsableOnes) {
@@ -98,7 +109,9 @@ TEST(ExchangeRateCache, WritesCompactPrivateFilesAndReadsOnlyUsableOnes) {
   for (const char* content : {R"({"base":"CNY","rates":{},"updatedAt":"2025-12-15T08:00:00Z"})",
                               R"({"base":"USD","rates":{"USD":1},"updatedAt":"2025-12-15T08:00:00Z"})",
                               R"({"base":"CNY","rates":{"USD":1},"updatedAt":""})",
-                              R"({"base":"CNY","rates":{"USD":1}})", "[]"}) {
+                              R"({"base":"CNY","rates":{"USD":1}})",
+                              R"({"rates":{"USD":1},"updatedAt":"2025-12-15T08:00:00Z"})",
+                              R"({"base":"CNY","rates":{"USD":"1"},"updatedAt":"x"})", "[]"}) {
     std::ofstream(path) << content;
     auto bad = readExchangeRateCache(path);
     ASSERT_FALSE(bad.ok()) << content;

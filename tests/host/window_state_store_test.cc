@@ -63,6 +63,9 @@ TEST(FileWindowStateStore, IgnoresMissingDamagedAndForeignFiles) {
       R"({"version":1,"expandedBounds":{"X":"0","Y":0,"Width":800,"Height":600}})",
       R"({"version":1,"expandedBounds":{"X":0.5,"Y":0,"Width":800,"Height":600}})",
       R"({"version":1})",
+      R"({"version":null,"expandedBounds":{"X":0,"Y":0,"Width":800,"Height":600}})",
+      R"({"version":1,"expandedBounds":null})",
+      R"({"version":1,"expandedBounds":[0,0,800,600]})",
       R"({"version":1,"expandedBounds":{"X":0,"Y":0,"Width":800,"Height":600}} trailing)",
   };
   TempFolder temp;
@@ -76,6 +79,26 @@ TEST(FileWindowStateStore, IgnoresMissingDamagedAndForeignFiles) {
     auto loaded = store.load();
     ASSERT_TRUE(loaded.ok()) << text;
     EXPECT_FALSE(loaded->has_value()) << text;
+  }
+}
+
+// Read as every record is read, with every field required.
+TEST(FileWindowStateStore, ReadsKeysAsRecordsReadThem) {
+  const std::pair<const char*, WindowBounds> files[] = {
+      {R"({"version":1.0,"expandedBounds":{"X":3.0,"Y":0,"Width":800,"Height":600}})",
+       {3, 0, 800, 600}},
+      {R"({"VERSION":1,"expandedbounds":{"x":1,"y":2,"width":3,"height":4}})", {1, 2, 3, 4}},
+      {R"({"version":1,"note":"hi","expandedBounds":{"X":0,"Y":0,"Width":5,"Height":6,"Z":1}})",
+       {0, 0, 5, 6}},
+  };
+  TempFolder temp;
+  fs::path path = temp.path() / "window-state.json";
+  FileWindowStateStore store(path);
+  for (const auto& [text, bounds] : files) {
+    writeText(path, text);
+    auto loaded = store.load();
+    ASSERT_TRUE(loaded.ok() && loaded->has_value()) << text;
+    EXPECT_EQ((*loaded)->ExpandedBounds, bounds) << text;
   }
 }
 
