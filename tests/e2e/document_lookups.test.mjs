@@ -86,7 +86,13 @@ describe('product picker in a desktop document window', () => {
     assert.equal(picture, thumbnail);
     assert.equal(await session.execute('return document.querySelector(\'input[aria-label="SKU / SKU 1"]\').value;'), 'BX-100');
     assert.equal(await session.execute('return document.querySelector(\'[role="toolbar"] [role="alert"]\');'), null);
+    // The preview follows the editor a frame later: in WebKit too it must catch up.
+    await session.waitFor(
+      'return document.querySelector(\'[aria-label="单据实时预览"]\')?.textContent.includes("BX-100") ?? false',
+      { timeout: 10000 });
     // The page as WebKit renders it (the X root is not repainted after the chooser closed).
+    // WebKit presents the frame with the preview some time after the DOM has it.
+    await new Promise((done) => setTimeout(done, 1500));
     mkdirSync(artifacts, { recursive: true });
     const png = await session.call('GET', '/screenshot');
     writeFileSync(path.join(artifacts, 'lookups-desktop-product-thumbnail.png'), Buffer.from(png, 'base64'));
