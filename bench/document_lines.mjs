@@ -98,6 +98,9 @@ try {
   const times = [];
   const totals = new Set();
   for (let i = 0; i < options.keys; i++) {
+    // Keys a tenth of a second apart, as a quick typist strikes them: each is timed on its own,
+    // after the preview has followed the previous one.
+    await page.waitForTimeout(100);
     await page.evaluate(watchKey);
     if (i % 2 === 0) await page.keyboard.type(String((i / 2) % 10));
     else await page.keyboard.press('Backspace');

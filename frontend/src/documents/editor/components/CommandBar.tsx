@@ -1,4 +1,5 @@
 import { FileSpreadsheet, FileText, ImageUp, Save, Sparkles, Stamp } from "lucide-react";
+import { memo } from "react";
 
 import type { DocumentLanguage } from "../../model/payload";
 import type { ExportFormat } from "../../export/exporter";
@@ -6,7 +7,9 @@ import type { ExportFormat } from "../../export/exporter";
 interface Props {
   language: DocumentLanguage;
   storesRecords: boolean;
-  busy: { loading: boolean; saving: boolean; exporting: boolean };
+  loading: boolean;
+  saving: boolean;
+  exporting: boolean;
   pictureMessage: string;
   status: string;
   onLanguage: (language: DocumentLanguage) => void;
@@ -22,8 +25,8 @@ const LANGUAGES: readonly { value: DocumentLanguage; label: string }[] = [
   { value: "en", label: "English" },
 ];
 
-export function CommandBar(props: Props) {
-  const { loading, saving, exporting } = props.busy;
+export const CommandBar = memo(function CommandBar(props: Props) {
+  const { loading, saving, exporting } = props;
   const saveDisabled = loading || saving || exporting;
   const exportDisabled = loading || exporting;
   return (
@@ -89,4 +92,4 @@ export function CommandBar(props: Props) {
       </button>
     </div>
   );
-}
+});

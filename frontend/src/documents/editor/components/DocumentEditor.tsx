@@ -5,8 +5,9 @@ import { useBrand } from "../../../foundation/brand/BrandProvider";
 import { computeMargin } from "../../calc/margin";
 import { computePackingTotals } from "../../calc/packing";
 import { computeDocumentTotals } from "../../calc/totals";
+import type { DocumentLanguage } from "../../model/payload";
 import { DRAFT_STATUS, FINAL_STATUS } from "../../model/record";
-import { toolDefinition } from "../../model/tools";
+import { toolDefinition, type DocumentSection } from "../../model/tools";
 import { DocumentPreview } from "../../preview/DocumentPreview";
 import { EditorLookupsContext } from "../lookupsContext";
 import type { OpenRequest } from "../openDocument";
@@ -48,6 +49,13 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
   const onPicture = useCallback((file: File, itemId: string) => uploadPicture("product", file, itemId), [uploadPicture]);
   const unit = document.items[0]?.unit ?? "";
   const [aiOpen, setAiOpen] = useState(false);
+  // Stable handlers: the bars and tabs then skip the render that every keystroke would cost.
+  const { save } = editor;
+  const onLanguage = useCallback((language: DocumentLanguage) => dispatch({ type: "field", key: "language", value: language }), [dispatch]);
+  const onLogo = useCallback((file: File) => uploadPicture("logo", file), [uploadPicture]);
+  const onAiFill = useCallback(() => setAiOpen(true), []);
+  const onSave = useCallback((final: boolean) => save(final ? FINAL_STATUS : DRAFT_STATUS), [save]);
+  const onSection = useCallback((section: DocumentSection) => dispatch({ type: "section", section }), [dispatch]);
 
   return (
     <EditorLookupsContext value={editor.lookups}>
@@ -57,13 +65,15 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
           <CommandBar
             language={document.language}
             storesRecords={editor.storesRecords}
-            busy={state}
+            loading={state.loading}
+            saving={state.saving}
+            exporting={state.exporting}
             pictureMessage={state.pictureMessage}
             status={state.status}
-            onLanguage={(language) => dispatch({ type: "field", key: "language", value: language })}
-            onLogo={(file) => editor.uploadPicture("logo", file)}
-            onAiFill={() => setAiOpen(true)}
-            onSave={(final) => editor.save(final ? FINAL_STATUS : DRAFT_STATUS)}
+            onLanguage={onLanguage}
+            onLogo={onLogo}
+            onAiFill={onAiFill}
+            onSave={onSave}
             onExport={editor.requestExport}
           />
           <div className="doc-body">
@@ -74,7 +84,7 @@ export function DocumentEditor({ request }: { request: OpenRequest }) {
                 toolId={tool.id}
                 panelId={panelId}
                 tabId={tabId}
-                onSelect={(section) => dispatch({ type: "section", section })}
+                onSelect={onSection}
               />
               <div id={panelId} role="tabpanel" aria-labelledby={tabId(state.section)} className="doc-panel">
                 <header className="doc-panel-head">

@@ -1,4 +1,5 @@
 import { X } from "lucide-react";
+import { memo } from "react";
 
 import type { DocumentToolDefinition } from "../../model/tools";
 
@@ -10,7 +11,7 @@ interface Props {
 }
 
 // The window's drag region: the host moves the window on a press outside the buttons.
-export function EditorTitleBar({ brandName, tool, saved, onClose }: Props) {
+export const EditorTitleBar = memo(function EditorTitleBar({ brandName, tool, saved, onClose }: Props) {
   return (
     <header className="doc-titlebar">
       <div className="doc-titlebar-brand">
@@ -29,4 +30,4 @@ export function EditorTitleBar({ brandName, tool, saved, onClose }: Props) {
       </button>
     </header>
   );
-}
+});

@@ -38,7 +38,9 @@ function MoneySummary({ document, totals, dispatch }: Pick<Props, "document" | "
       <NumberInput label="保险 / Insurance" step={0.01} value={document.insurance} onChange={set("insurance")} />
       <NumberInput label="其他费用 / Other Charges" step={0.01} value={document.otherCharges} onChange={set("otherCharges")} />
       <p className="doc-grand-total" aria-live="polite">
-        合计 / Total {document.currency} <strong>{formatMoney(totals.grandTotal)}</strong>
+        <span className="doc-grand-total-line">
+          合计 / Total {document.currency} <strong>{formatMoney(totals.grandTotal)}</strong>
+        </span>
       </p>
     </div>
   );

@@ -1,4 +1,4 @@
-import { useRef, type KeyboardEvent } from "react";
+import { memo, useRef, type KeyboardEvent } from "react";
 
 import type { DocumentSection, DocumentToolId } from "../../model/tools";
 import { sectionTitle } from "./sectionTitles";
@@ -13,7 +13,7 @@ interface Props {
 }
 
 // Tabs with automatic activation: arrows, Home and End move between sections.
-export function SectionTabs({ sections, active, toolId, panelId, tabId, onSelect }: Props) {
+export const SectionTabs = memo(function SectionTabs({ sections, active, toolId, panelId, tabId, onSelect }: Props) {
   const list = useRef<HTMLDivElement>(null);
   const onKeyDown = (event: KeyboardEvent) => {
     const index = sections.indexOf(active);
@@ -47,4 +47,4 @@ export function SectionTabs({ sections, active, toolId, panelId, tabId, onSelect
       ))}
     </div>
   );
-}
+});
