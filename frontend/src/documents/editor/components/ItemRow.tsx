@@ -1,5 +1,5 @@
 import { Trash2 } from "lucide-react";
-import { memo } from "react";
+import { memo, useCallback } from "react";
 
 import { lineCbm } from "../../calc/packing";
 import { formatMeasure, formatMoney } from "../../calc/numbers";
@@ -7,6 +7,7 @@ import { lineAmount } from "../../calc/totals";
 import { UNIT_OPTIONS } from "../../model/options";
 import type { Item } from "../../model/payload";
 import type { EditorAction, ItemKey } from "../editorState";
+import { useKeyedHandlers } from "../keyedHandlers";
 import { NumberInput, ReadOnlyValue, SelectInput, TextInput } from "./fields";
 import { PictureInput } from "./PictureInput";
 import { ProductPicker } from "./ProductPicker";
@@ -82,9 +83,14 @@ function PriceColumns({ item, n, set }: { item: Item; n: number; set: Setter }) 
 
 type Setter = (key: ItemKey) => (value: string | number) => void;
 
+// Elements made once: React skips an unchanged element without rendering the icon again.
+const DELETE_ICON = <Trash2 size={15} aria-hidden="true" />;
+
 // One line of the items table; renders again only when its own line changes.
 export const ItemRow = memo(function ItemRow({ item, n, packing, canDelete, dispatch, onPicture }: Props) {
-  const set: Setter = (key) => (value) => dispatch({ type: "item", id: item.id, key, value });
+  const id = item.id;
+  const make = useCallback((key: ItemKey) => (value: string | number) => dispatch({ type: "item", id, key, value }), [id, dispatch]);
+  const set: Setter = useKeyedHandlers(make);
   const number = String(n).padStart(2, "0");
   return (
     <div role="row" className="doc-item-row">
@@ -115,7 +121,7 @@ export const ItemRow = memo(function ItemRow({ item, n, packing, canDelete, disp
           disabled={!canDelete}
           onClick={() => dispatch({ type: "deleteItem", id: item.id })}
         >
-          <Trash2 size={15} aria-hidden="true" />
+          {DELETE_ICON}
         </button>
       </div>
     </div>

@@ -1,10 +1,12 @@
 import { Plus } from "lucide-react";
+import { useCallback, type CSSProperties } from "react";
 
 import { formatMeasure, formatMoney } from "../../calc/numbers";
 import type { PackingTotals } from "../../calc/packing";
 import type { DocumentTotals } from "../../calc/totals";
 import type { DocumentPayload } from "../../model/payload";
 import type { EditorAction, PayloadNumberKey } from "../editorState";
+import { useKeyedHandlers } from "../keyedHandlers";
 import { ItemRow } from "./ItemRow";
 import { NumberInput, ReadOnlyValue } from "./fields";
 
@@ -15,6 +17,19 @@ interface Props {
   dispatch: (action: EditorAction) => void;
   onPicture: (file: File, itemId: string) => void;
 }
+
+// Lines come in blocks that the browser skips whole while out of view, so a long table costs
+// a keystroke a few blocks rather than every line. Blocks are keyed by position: deleting a
+// line moves one line across each later block, not every line.
+const BLOCK_LINES = 10;
+
+function lineBlocks<T>(items: readonly T[]): T[][] {
+  const blocks: T[][] = [];
+  for (let start = 0; start < items.length; start += BLOCK_LINES) blocks.push(items.slice(start, start + BLOCK_LINES));
+  return blocks;
+}
+
+const ADD_ICON = <Plus size={15} aria-hidden="true" />;
 
 const PACKING_HEADINGS = ["箱数 / CTNS", "数量与单位 / Qty & Unit", "包装 / Package", "长 / L (cm)", "宽 / W (cm)", "高 / H (cm)", "净重/箱 / N.W./CTN", "毛重/箱 / G.W./CTN", "CBM"];
 const PRICE_HEADINGS = ["数量 / Qty", "单位 / Unit", "单价 / Price", "金额 / Amount"];
@@ -31,7 +46,8 @@ function PackingSummary({ totals }: { totals: PackingTotals }) {
 }
 
 function MoneySummary({ document, totals, dispatch }: Pick<Props, "document" | "totals" | "dispatch">) {
-  const set = (key: PayloadNumberKey) => (value: number) => dispatch({ type: "field", key, value });
+  const make = useCallback((key: PayloadNumberKey) => (value: number) => dispatch({ type: "field", key, value }), [dispatch]);
+  const set = useKeyedHandlers(make);
   return (
     <div className="doc-totals">
       <NumberInput label="运费 / Freight" step={0.01} value={document.freight} onChange={set("freight")} />
@@ -56,7 +72,7 @@ export function ItemsSection({ document, totals, packingTotals, dispatch, onPict
           {packing ? "每箱尺寸：厘米 · 重量：千克 / Size: cm · Weight: kg" : "金额 = 数量 × 单价 / Amount = Qty × Price"}
         </p>
         <button type="button" className="button-secondary" onClick={() => dispatch({ type: "addItem" })}>
-          <Plus size={15} aria-hidden="true" />
+          {ADD_ICON}
           添加产品 / Add Item
         </button>
       </div>
@@ -78,16 +94,20 @@ export function ItemsSection({ document, totals, packingTotals, dispatch, onPict
             </div>
           </div>
           <div role="rowgroup">
-            {document.items.map((item, index) => (
-              <ItemRow
-                key={item.id}
-                item={item}
-                n={index + 1}
-                packing={packing}
-                canDelete={canDelete}
-                dispatch={dispatch}
-                onPicture={onPicture}
-              />
+            {lineBlocks(document.items).map((block, b) => (
+              <div role="presentation" className="doc-item-block" key={b} style={{ "--doc-block-lines": block.length } as CSSProperties}>
+                {block.map((item, i) => (
+                  <ItemRow
+                    key={item.id}
+                    item={item}
+                    n={b * BLOCK_LINES + i + 1}
+                    packing={packing}
+                    canDelete={canDelete}
+                    dispatch={dispatch}
+                    onPicture={onPicture}
+                  />
+                ))}
+              </div>
             ))}
           </div>
         </div>

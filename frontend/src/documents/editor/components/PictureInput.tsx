@@ -8,6 +8,8 @@ interface Props {
   className?: string;
 }
 
+const ADD_PICTURE_ICON = <ImagePlus size={18} aria-hidden="true" />;
+
 // A picture that is replaced by clicking it: a file input for images behind the preview.
 export function PictureInput({ label, pictureLabel, url, onFile, className }: Props) {
   return (
@@ -22,7 +24,7 @@ export function PictureInput({ label, pictureLabel, url, onFile, className }: Pr
           if (file) onFile(file);
         }}
       />
-      {url ? <img src={url} alt={pictureLabel} /> : <ImagePlus size={18} aria-hidden="true" />}
+      {url ? <img src={url} alt={pictureLabel} /> : ADD_PICTURE_ICON}
     </label>
   );
 }
