@@ -1,36 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 
-import { fakePage } from "../../foundation/bridge/fakePage";
-import type { FakePage } from "../../foundation/bridge/fakePage";
 import { CUSTOMERS_KEY } from "../../foundation/storage/keys";
+import { storedListOnFakePage } from "../../foundation/testing/storedList";
 import { demoCustomers } from "../demoCustomers";
 import { browserBook as fallback } from "./browserBook";
 import type { CustomerRecord } from "./types";
 
 const demoIds = demoCustomers().map((customer) => customer.id);
 
-let page: FakePage;
-
-beforeEach(() => {
-  page = fakePage();
-  vi.stubGlobal("window", page);
-});
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
+const { page, store, stored } = storedListOnFakePage<{ version: number; customers: CustomerRecord[] }>(CUSTOMERS_KEY);
 
 function customer(id: string, extra: Partial<CustomerRecord> = {}): CustomerRecord {
   return { ...demoCustomers()[0], id, company: `Company ${id}`, ...extra };
-}
-
-function store(value: unknown) {
-  const text = typeof value === "string" ? value : JSON.stringify(value);
-  page.localStorage.setItem(CUSTOMERS_KEY, text);
-}
-
-function stored(): { version: number; customers: CustomerRecord[] } {
-  return JSON.parse(page.localStorage.getItem(CUSTOMERS_KEY) ?? "null");
 }
 
 const ids = (list: { id: string }[]) => list.map((entry) => entry.id);
@@ -59,24 +40,24 @@ describe("reading stored customers", () => {
     },
   ])("$name gives the demo set and leaves the stored text", ({ value }) => {
     store(value);
-    const before = page.localStorage.getItem(CUSTOMERS_KEY);
+    const before = page().localStorage.getItem(CUSTOMERS_KEY);
     expect(ids(fallback.list())).toEqual(demoIds);
-    expect(page.localStorage.getItem(CUSTOMERS_KEY)).toBe(before);
+    expect(page().localStorage.getItem(CUSTOMERS_KEY)).toBe(before);
   });
 
   it("empty storage gives the demo set and writes nothing", () => {
     expect(fallback.list()).toEqual(demoCustomers());
-    expect(page.localStorage.length).toBe(0);
+    expect(page().localStorage.length).toBe(0);
   });
 
   it.each([2, 3])("version %i gives the stored customers, normalised, unwritten", (version) => {
     const raw = { ...customer("c1"), pinnedAt: undefined };
     store({ version, customers: [raw, customer("c2")] });
-    const before = page.localStorage.getItem(CUSTOMERS_KEY);
+    const before = page().localStorage.getItem(CUSTOMERS_KEY);
     const list = fallback.list();
     expect(ids(list)).toEqual(["c1", "c2"]);
     expect(list[0].pinnedAt).toBe("");
-    expect(page.localStorage.getItem(CUSTOMERS_KEY)).toBe(before);
+    expect(page().localStorage.getItem(CUSTOMERS_KEY)).toBe(before);
   });
 
   it("version 1 is merged with the missing demo customers and written back as version 3", () => {
@@ -144,7 +125,7 @@ describe("saving customers", () => {
 
   it("a full store is silent", () => {
     store({ version: 3, customers: [customer("c1")] });
-    page.localStorage.failWrites = true;
+    page().localStorage.failWrites = true;
     const record = customer("c2");
     expect(fallback.save(record, "end")).toBe(record);
     expect(() => fallback.remove("c1")).not.toThrow();

@@ -1,36 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 
-import { fakePage } from "../../../foundation/bridge/fakePage";
-import type { FakePage } from "../../../foundation/bridge/fakePage";
 import { PRODUCTS_KEY } from "../../../foundation/storage/keys";
+import { storedListOnFakePage } from "../../../foundation/testing/storedList";
 import { demoProducts } from "../demoProducts";
 import { browserLibrary as fallback } from "./browserLibrary";
 import type { ProductRecord } from "./types";
 
 const demoIds = demoProducts().map((product) => product.id);
 
-let page: FakePage;
-
-beforeEach(() => {
-  page = fakePage();
-  vi.stubGlobal("window", page);
-});
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
+const { page, store, stored } = storedListOnFakePage<{ version: number; products: ProductRecord[] }>(PRODUCTS_KEY);
 
 function product(id: string, extra: Partial<ProductRecord> = {}): ProductRecord {
   return { ...demoProducts()[0], id, name: `Product ${id}`, ...extra };
-}
-
-function store(value: unknown) {
-  const text = typeof value === "string" ? value : JSON.stringify(value);
-  page.localStorage.setItem(PRODUCTS_KEY, text);
-}
-
-function stored(): { version: number; products: ProductRecord[] } {
-  return JSON.parse(page.localStorage.getItem(PRODUCTS_KEY) ?? "null");
 }
 
 function without(field: keyof ProductRecord) {
@@ -58,7 +39,7 @@ describe("reading stored products", () => {
 
   it("empty storage gives the demo products and writes nothing", () => {
     expect(fallback.list()).toEqual(demoProducts());
-    expect(page.localStorage.length).toBe(0);
+    expect(page().localStorage.length).toBe(0);
   });
 
   it("version 2 gives the stored products", () => {
@@ -97,7 +78,7 @@ describe("saving products", () => {
     store({ version: 2, products: [product("p1"), product("p2")] });
     fallback.remove("p1");
     expect(ids(stored().products)).toEqual(["p2"]);
-    page.localStorage.failWrites = true;
+    page().localStorage.failWrites = true;
     expect(() => fallback.remove("p2")).not.toThrow();
     expect(ids(stored().products)).toEqual(["p2"]);
   });
