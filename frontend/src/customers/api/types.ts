@@ -93,36 +93,38 @@ export interface CustomerRecord {
   updatedAt: string;
 }
 
-export interface CustomerRecognitionFields {
-  company: string;
-  country: string;
-  contactName: string;
-  jobTitle: string;
-  phone: string;
-  email: string;
-  whatsapp: string;
-  wechat: string;
-  alibabaAccount: string;
-  website: string;
-  address: string;
-  source: string;
-  notes: string;
-  stage: string;
-  dealProbability: number | null;
-  estimatedPurchaseAmount: number | null;
-  currency: string;
-  followUpPriority: string;
-  expectedCloseWindow: string;
-  repurchaseProbability: number | null;
-  nextFollowUpLabel: string;
-  customerValue: string;
-  riskLevel: string;
-  coreProduct: string;
-  estimatedQuantity: string;
-  targetDelivery: string;
-  tradeTerm: string;
-  concerns: CustomerConcern[] | null;
-}
+// What the AI may fill in: record fields of the same names and types, except that it may
+// leave the concerns out (null).
+export type CustomerRecognitionFields = Pick<
+  CustomerRecord,
+  | "company"
+  | "country"
+  | "contactName"
+  | "jobTitle"
+  | "phone"
+  | "email"
+  | "whatsapp"
+  | "wechat"
+  | "alibabaAccount"
+  | "website"
+  | "address"
+  | "source"
+  | "notes"
+  | "stage"
+  | "dealProbability"
+  | "estimatedPurchaseAmount"
+  | "currency"
+  | "followUpPriority"
+  | "expectedCloseWindow"
+  | "repurchaseProbability"
+  | "nextFollowUpLabel"
+  | "customerValue"
+  | "riskLevel"
+  | "coreProduct"
+  | "estimatedQuantity"
+  | "targetDelivery"
+  | "tradeTerm"
+> & { concerns: CustomerConcern[] | null };
 
 export interface CustomerRecognitionResult {
   fields: CustomerRecognitionFields;
