@@ -67,7 +67,7 @@ WriteOutcome runWithColumns(SqliteDatabase& db, std::string_view sql, const Docu
                             const DocumentRecord* read) {
   auto statement = SqliteStatement::prepare(db.handle(), sql);
   if (!statement.ok()) return {statement.error()};
-  statement->waitForLocks(kSaveLockWait);
+  statement->waitForLocks(kDocumentLockWait);
   Status status = bindAllColumns(*statement, record);
   if (status.ok() && read != nullptr) status = statement->bind(15, read->updatedAt);
   if (status.ok() && read != nullptr) status = statement->bind(16, read->version);
@@ -85,10 +85,10 @@ bool opensNextVersion(const DocumentRecord& stored, const DocumentRecord& incomi
 }  // namespace
 
 Result<DocumentRecord> DocumentStore::save(DocumentRecord record, SystemTime now) {
-  std::lock_guard<std::mutex> lock(saveMu_);
+  std::lock_guard<std::mutex> lock(mu_);
   if (auto valid = validateRecord(record); !valid.ok()) return valid.error();
   if (record.id.empty()) record.id = newUuid();
-  auto stored = latest(record.id, kSaveLockWait);
+  auto stored = latest(record.id);
   if (!stored.ok()) return stored.error();
   if (stored->has_value()) return saveExisting(std::move(record), **stored, now);
 

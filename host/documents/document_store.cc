@@ -51,6 +51,12 @@ Status addProvenanceColumns(SqliteDatabase& db) {
   return okStatus();
 }
 
+// A statement of the store: it waits, as a save does, for another process holding the lock.
+Result<SqliteStatement> waiting(Result<SqliteStatement> statement) {
+  if (statement.ok()) statement->waitForLocks(kDocumentLockWait);
+  return statement;
+}
+
 // The one row a query selects, or nullopt; `format` prefixes every failure.
 Result<std::optional<DocumentRecord>> queryOne(Result<SqliteStatement> statement,
                                                std::string_view format) {
@@ -102,6 +108,7 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatab
     return errorf("create document table: %w", created.error());
   }
   if (auto migrated = addProvenanceColumns(*db); !migrated.ok()) return migrated.error();
+  // From here each statement keeps its own wait (kDocumentLockWait), retried from its start.
   db->waitForLocks(std::chrono::milliseconds(0));
   // Lists read every latest row; mapped pages spare a read call and a copy per page. A
   // mapping the system refuses only leaves the store on ordinary reads.
@@ -109,26 +116,33 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatab
   return std::unique_ptr<DocumentStore>(new DocumentStore(std::move(db).value()));
 }
 
-void DocumentStore::close() { db_.close(); }
+void DocumentStore::close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  db_.close();
+}
 
-Result<std::optional<DocumentRecord>> DocumentStore::latest(std::string_view id,
-                                                            std::chrono::milliseconds lockWait) {
-  auto statement = prepareWithTexts(db_.handle(), document_sql::kLatest, {id});
-  if (statement.ok()) statement->waitForLocks(lockWait);
-  return queryOne(std::move(statement), "find document: %w");
+Result<std::optional<DocumentRecord>> DocumentStore::latest(std::string_view id) {
+  return queryOne(waiting(prepareWithTexts(db_.handle(), document_sql::kLatest, {id})),
+                  "find document: %w");
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::list() {
-  auto statement = SqliteStatement::prepare(db_.handle(), document_sql::kListLatest);
-  if (!statement.ok()) return errorf("list documents: %w", statement.error());
-  auto records = readDocumentRows(*statement, "list documents: %w", "scan document: %w");
+  Result<std::vector<DocumentRecord>> records = std::vector<DocumentRecord>{};
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto statement = waiting(SqliteStatement::prepare(db_.handle(), document_sql::kListLatest));
+    if (!statement.ok()) return errorf("list documents: %w", statement.error());
+    records = readDocumentRows(*statement, "list documents: %w", "scan document: %w");
+  }
+  // Sorted once the connection is free for the other threads again.
   if (!records.ok()) return records;
   return newestFirst(std::move(records).value());
 }
 
 Result<std::vector<DocumentRecord>> DocumentStore::versions(std::string_view id) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
-  auto statement = prepareWithTexts(db_.handle(), document_sql::kVersions, {id});
+  std::lock_guard<std::mutex> lock(mu_);
+  auto statement = waiting(prepareWithTexts(db_.handle(), document_sql::kVersions, {id}));
   if (!statement.ok()) return errorf("list document versions: %w", statement.error());
   return readDocumentRows(*statement, "list document versions: %w", "scan document version: %w");
 }
@@ -137,8 +151,9 @@ Result<std::optional<DocumentRecord>> DocumentStore::get(std::string_view id,
                                                          std::int64_t version) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
   if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
+  std::lock_guard<std::mutex> lock(mu_);
   if (version <= 0) return latest(id);
-  auto statement = prepareWithTexts(db_.handle(), document_sql::kExact, {id});
+  auto statement = waiting(prepareWithTexts(db_.handle(), document_sql::kExact, {id}));
   if (statement.ok()) {
     if (auto bound = statement->bind(2, version); !bound.ok())
       return errorf("get document: %w", bound.error());
@@ -146,14 +161,17 @@ Result<std::optional<DocumentRecord>> DocumentStore::get(std::string_view id,
   return queryOne(std::move(statement), "get document: %w");
 }
 
+// The look-up and the delete are two statements; the delete itself re-checks, inside the
+// database, that the row is still a draft, should another process finalise it in between.
 Status DocumentStore::deleteDraft(std::string_view id) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid;
+  std::lock_guard<std::mutex> lock(mu_);
   auto found = latest(id);
   if (!found.ok()) return found.error();
   if (!found->has_value()) return okStatus();
   const DocumentRecord& draft = **found;
   if (draft.status != kDraftStatus) return Error{"only draft documents can be deleted"};
-  auto statement = prepareWithTexts(db_.handle(), document_sql::kDeleteDraft, {id});
+  auto statement = waiting(prepareWithTexts(db_.handle(), document_sql::kDeleteDraft, {id}));
   if (!statement.ok()) return errorf("delete document draft: %w", statement.error());
   Status run = statement->bind(2, draft.version);
   if (run.ok()) run = statement->bind(3, kDraftStatus);

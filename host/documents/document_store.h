@@ -4,10 +4,13 @@
 // save opens the next version. Saves of an existing document carry the version and updatedAt
 // they last read (the concurrency token); a save based on an outdated version is refused, also
 // when the newer version was written by another process on the same file.
-// Thread safety: safe for concurrent use; Save is serialised within the process.
-// Opening waits up to kStoreLockWait and Save up to kSaveLockWait for another process that
-// holds the database's lock; reads and DeleteDraft do not wait and fail with "database is
-// locked" in that case. Such failures are retryable (Error::retryable).
+// Thread safety: safe for concurrent use. Every operation holds the store's lock, so within
+// the process the threads' statements on the one connection never interleave. Each read is
+// one statement, so it sees only what a save committed: whole versions.
+// Opening waits up to kStoreLockWait, and every later operation, reads and DeleteDraft
+// included, up to kDocumentLockWait for another process that holds the database's lock; held
+// past that, the operation fails with "database is locked", a retryable error
+// (Error::retryable).
 // Ids that break the record-id rule (support/record_id.h) are refused by every operation
 // with "invalid document id: <why>" (likewise for the source document and customer ids).
 
@@ -25,7 +28,7 @@
 
 namespace tb {
 
-inline constexpr std::chrono::milliseconds kSaveLockWait{1000};
+inline constexpr std::chrono::milliseconds kDocumentLockWait{1000};
 
 inline constexpr std::string_view kDocumentConflictMessage =
     "document was updated in another window; reopen it before saving";
@@ -52,18 +55,20 @@ class DocumentStore {
   Status deleteDraft(std::string_view id);
   void close();
 
+  // The store's connection, for inspecting its settings; statements on it bypass the
+  // store's lock.
   SqliteDatabase& database() { return db_; }
 
  private:
   explicit DocumentStore(SqliteDatabase db) : db_(std::move(db)) {}
   static Result<std::unique_ptr<DocumentStore>> prepare(Result<SqliteDatabase> db);
-  Result<std::optional<DocumentRecord>> latest(std::string_view id,
-                                               std::chrono::milliseconds lockWait = {});
+  // The operations below run with mu_ held.
+  Result<std::optional<DocumentRecord>> latest(std::string_view id);
   Result<DocumentRecord> saveExisting(DocumentRecord record, const DocumentRecord& stored,
                                       SystemTime now);
 
   SqliteDatabase db_;
-  std::mutex saveMu_;
+  std::mutex mu_;  // one operation on the connection at a time
 };
 
 }  // namespace tb

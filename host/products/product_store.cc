@@ -5,6 +5,7 @@
 #include "products/product_demo_seed.h"
 #include "storage/demo_seed.h"
 #include "storage/sqlite_statement.h"
+#include "storage/sqlite_transaction.h"
 #include "storage/tenant_database.h"
 #include "storage/tenant_local_paths.h"
 #include "support/errors.h"
@@ -134,6 +135,10 @@ Result<std::vector<ProductAsset>> ProductStore::assetsOf(const std::string& prod
 
 Result<std::vector<ProductRecord>> ProductStore::list() {
   std::lock_guard<std::mutex> lock(mu_);
+  // Products and assets are two queries: one read transaction keeps another window's commit
+  // (a product deleted with its assets) from falling between them.
+  auto reading = SqliteTransaction::beginRead(db_);
+  if (!reading.ok()) return errorf("list products: %w", reading.error());
   auto statement = SqliteStatement::prepare(
       db_.handle(), "SELECT payload FROM products ORDER BY updated_at DESC, id ASC");
   if (!statement.ok()) return errorf("list products: %w", statement.error());
@@ -149,6 +154,9 @@ Result<std::vector<ProductRecord>> ProductStore::list() {
   // One query for every asset (sorted through the index), instead of one query per product.
   auto assets = queryAssets("ORDER BY product_id ASC, created_at ASC, id ASC", nullptr);
   if (!assets.ok()) return errorf("list product assets: %w", assets.error());
+  if (auto ended = reading->commit(); !ended.ok()) {
+    return errorf("list products: %w", ended.error());
+  }
   std::unordered_map<std::string, std::vector<ProductAsset>> byProduct;
   for (auto& asset : assets.value()) byProduct[asset.productId].push_back(std::move(asset));
   for (auto& product : products) {

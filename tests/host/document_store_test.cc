@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -432,6 +433,63 @@ TEST_F(DocumentStoreTest, SaveWaitsBrieflyForAnotherProcessesLockAndThenFailsAsL
     std::vector<DocumentRecord> rows = versions(loaded.id);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::max<std::int64_t>(c.savedVersion, 1)));
     EXPECT_EQ(rows.front().customerName, c.savedVersion != 0 ? "edited" : "Acme Trading");
+  }
+}
+
+// Another window holding the write lock, as it does while its save commits: reads and
+// DeleteDraft wait for it as saves do, and fail as locked only once it is held past the wait.
+template <class T>
+Status outcomeOf(const Result<T>& result) {
+  return result.ok() ? okStatus() : Status(result.error());
+}
+
+TEST_F(DocumentStoreTest, ReadsAndDeleteDraftWaitBrieflyForAnotherWindowsWriteLock) {
+  using Operation = std::function<Status(DocumentStore&, const std::string& id)>;
+  struct Case {
+    const char* operation;
+    Operation run;
+    const char* lockedMessage;
+  };
+  const Case cases[] = {
+      {"list", [](DocumentStore& s, const std::string&) { return outcomeOf(s.list()); },
+       "list documents: database is locked"},
+      {"versions",
+       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.versions(id)); },
+       "list document versions: database is locked"},
+      {"get latest",
+       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 0)); },
+       "find document: database is locked"},
+      {"get version 1",
+       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 1)); },
+       "get document: database is locked"},
+      {"delete draft", [](DocumentStore& s, const std::string& id) { return s.deleteDraft(id); },
+       "find document: database is locked"},
+  };
+  for (const auto& c : cases) {
+    for (bool releasedInTime : {true, false}) {
+      const std::string id = save(quotation(), kMorning).id;
+      HeldSqliteLock lock(path(), "BEGIN EXCLUSIVE");
+      std::thread releaser;
+      if (releasedInTime) {
+        releaser = std::thread([&lock] {
+          std::this_thread::sleep_for(100ms);
+          lock.release();
+        });
+      }
+      const auto started = steady_clock::now();
+      Status outcome = c.run(*store_, id);
+      const auto waited = steady_clock::now() - started;
+      if (releaser.joinable()) releaser.join();
+      lock.release();
+      if (releasedInTime) {
+        EXPECT_TRUE(outcome.ok()) << c.operation << ": " << outcome.error().message;
+      } else {
+        ASSERT_FALSE(outcome.ok()) << c.operation;
+        EXPECT_EQ(outcome.error().message, c.lockedMessage);
+        EXPECT_TRUE(outcome.error().retryable) << c.operation;
+        EXPECT_GE(waited, kDocumentLockWait - 100ms) << c.operation << " failed without waiting";
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "products/product_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -203,6 +204,50 @@ TEST_F(ProductStoreTest, SaveKeepsCreationTimeAndListsLatestFirst) {
   auto listed = store().list();
   ASSERT_TRUE(listed.ok());
   EXPECT_EQ(listed->front().assets->front().managedPath, asset.managedPath);
+}
+
+// Another window deletes a product with its assets while this one is between reading the
+// products and reading the assets: the list shows the product whole or not at all, never the
+// product without its assets.
+struct DeleteBetweenListReads {
+  sqlite3* other = nullptr;
+  bool tried = false;
+  bool deleted = false;
+
+  static int onStatement(unsigned, void* context, void* statement, void*) {
+    auto* self = static_cast<DeleteBetweenListReads*>(context);
+    std::string text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (self->tried || text.rfind("SELECT id, product_id", 0) != 0) return 0;
+    self->tried = true;
+    self->deleted = sqlite3_exec(self->other,
+                                 "BEGIN IMMEDIATE; DELETE FROM product_assets WHERE product_id = "
+                                 "'p-1'; DELETE FROM products WHERE id = 'p-1'; COMMIT",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!self->deleted) sqlite3_exec(self->other, "ROLLBACK", nullptr, nullptr, nullptr);
+    return 0;
+  }
+};
+
+TEST_F(ProductStoreTest, AListShowsAProductWithAllItsAssetsWhileAnotherWindowDeletesIt) {
+  saveProduct("p-1");
+  insertAssetRow("a-1", "p-1", (root() / "p-1" / "real-photo" / "a-1.jpg").string());
+  insertAssetRow("a-2", "p-1", (root() / "p-1" / "real-photo" / "a-2.jpg").string());
+  DeleteBetweenListReads hook;
+  ASSERT_EQ(sqlite3_open(databasePath().c_str(), &hook.other), SQLITE_OK);
+  sqlite3_trace_v2(store().database().handle(), SQLITE_TRACE_STMT,
+                   &DeleteBetweenListReads::onStatement, &hook);
+  auto listed = store().list();
+  sqlite3_trace_v2(store().database().handle(), 0, nullptr, nullptr);
+  sqlite3_close(hook.other);
+
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  ASSERT_TRUE(hook.tried);
+  auto product = std::find_if(listed->begin(), listed->end(),
+                              [](const ProductRecord& p) { return p.id == "p-1"; });
+  if (product != listed->end()) {
+    ASSERT_TRUE(product->assets.has_value());
+    EXPECT_EQ(product->assets->size(), 2u) << "deleted meanwhile: " << hook.deleted;
+  }
 }
 
 TEST_F(ProductStoreTest, DeleteRemovesRowAssetsFilesAndFolder) {
