@@ -147,6 +147,31 @@ test.describe("customer book in serve mode", () => {
     await expect(customerRow(page, "Solis Import LLC").getByRole("cell").nth(4)).toHaveText("USD 15,200");
   });
 
+  // A book is dated from the day it is first opened: its urgent customers are due tomorrow
+  // or five days on, whatever day that is.
+  test("a new book's 今日行动 lists follow-ups of the coming days", async ({ page }) => {
+    const host = await startServedHost();
+    try {
+      await start(page, host);
+      const inFiveDays = await page.evaluate(() => {
+        const day = new Date();
+        day.setDate(day.getDate() + 5);
+        return `${day.getMonth() + 1}月${String(day.getDate()).padStart(2, "0")}日`;
+      });
+      const actions = page.getByRole("complementary", { name: "今日行动" }).getByRole("button");
+      await expect(actions).toHaveText([
+        "Atlas Home GmbH立即推进 · 明天",
+        `Northwind Trading今日处理 · ${inFiveDays}`,
+        "Evergreen Retail Ltd立即推进 · 明天",
+        `Maison Lumiere SAS今日处理 · ${inFiveDays}`,
+      ]);
+      await shot(page, "today-actions");
+    } finally {
+      await host.stop();
+      host.removeData();
+    }
+  });
+
   test("a follow-up typed as 明天下午3点 changes the cell and the priority", async ({ page, served }) => {
     await start(page, served);
     const company = uniqueCompany("Juniper Goods");

@@ -91,13 +91,52 @@ function productCompared(product: ProductRecord): ProductRecord {
   return compared;
 }
 
-function yearMonth(time: Date): string {
-  return time.toISOString().slice(0, 7);
+// Every path at which the host's demonstration customers differ from the interface's set.
+function customerDifferences(listed: readonly CustomerRecord[], ui: readonly CustomerRecord[]): string[] {
+  const hostById = byId(listed);
+  return ui.flatMap((uiCustomer) => {
+    const hostCustomer = hostById.get(uiCustomer.id);
+    if (!hostCustomer) return [`${uiCustomer.id}: not listed by the host`];
+    const [hostSide, uiSide] = [hostCustomer, uiCustomer].map((customer) => {
+      const compared = withoutWww(withInstants(customer));
+      if (BRIEF_IDS.has(customer.id)) return briefFields(compared);
+      return customer.id === "atlas-home" ? atlasCompared(compared) : compared;
+    });
+    return differences(hostSide, uiSide, uiCustomer.id);
+  });
+}
+
+// The interface's set built in the process's time zone `zone` (the machine's when undefined).
+function demoCustomersIn(zone: string | undefined, day: Date): CustomerRecord[] {
+  const previous = process.env.TZ;
+  if (zone !== undefined) process.env.TZ = zone;
+  try {
+    return demoCustomers(day);
+  } finally {
+    if (previous === undefined) delete process.env.TZ;
+    else process.env.TZ = previous;
+  }
+}
+
+// The host dates its seed from the local day it first opened the book, the interface from
+// the day it builds its set, by the same rule: the interface's set of the host's seed day
+// equals what the host lists. The seed day is the day the host started, or a later one when
+// the test ran across midnight.
+async function expectSameCustomers(running: RunningHost, startedAt: Date, zone?: string): Promise<void> {
+  // The interface completes every record it reads, the host's as its own.
+  const listed = (await callHost<CustomerRecord[]>(running, "ListCustomers", [])).map(normalizeCustomer);
+  const days = [startedAt, new Date()];
+  // The host lists by creation time; the interface keeps the seeding order.
+  expect(listed.map((c) => c.id).sort()).toEqual(demoCustomersIn(zone, days[0]).map((c) => c.id).sort());
+  const found = days.map((day) => customerDifferences(listed, demoCustomersIn(zone, day)));
+  expect(found.find((differing) => differing.length === 0) ?? found[0]).toEqual([]);
 }
 
 let host: RunningHost;
+let hostStartedAt: Date;
 
 test.beforeAll(async () => {
+  hostStartedAt = new Date();
   host = await startServedHost();
 });
 
@@ -107,33 +146,21 @@ test.afterAll(async () => {
 });
 
 test("the host's demonstration customers are the interface's", async () => {
-  const before = new Date();
-  // The interface completes every record it reads, the host's as its own.
-  const listed = (await callHost<CustomerRecord[]>(host, "ListCustomers", [])).map(
-    normalizeCustomer,
-  );
-  const after = new Date();
+  await expectSameCustomers(host, hostStartedAt);
+});
 
-  // The showcase quotes fall in the month of the seeding on the host and of the building of
-  // the set in the interface: the interface set is built in the host's seeding month.
-  const seededMonth = listed.find((c) => c.id === "showcase-evergreen")?.quotes[0]?.issuedAt;
-  expect([yearMonth(before), yearMonth(after)]).toContain(seededMonth?.slice(0, 7));
-  const ui = demoCustomers(new Date(`${seededMonth}T12:00:00Z`));
-
-  // The host lists by creation time; the interface keeps the seeding order.
-  expect(listed.map((c) => c.id).sort()).toEqual(ui.map((c) => c.id).sort());
-  const hostById = byId(listed);
-  const found: string[] = [];
-  for (const uiCustomer of ui) {
-    const hostCustomer = hostById.get(uiCustomer.id)!;
-    const [hostSide, uiSide] = [hostCustomer, uiCustomer].map((customer) => {
-      const compared = withoutWww(withInstants(customer));
-      if (BRIEF_IDS.has(customer.id)) return briefFields(compared);
-      return customer.id === "atlas-home" ? atlasCompared(compared) : compared;
-    });
-    found.push(...differences(hostSide, uiSide, uiCustomer.id));
+// Fourteen hours east of UTC the local day is mostly not the UTC one: both count from the
+// local day.
+test("the host's demonstration customers are the interface's far east of UTC", async () => {
+  const zone = "Pacific/Kiritimati";
+  const startedAt = new Date();
+  const eastern = await startServedHost({ TZ: zone });
+  try {
+    await expectSameCustomers(eastern, startedAt, zone);
+  } finally {
+    await eastern.stop();
+    eastern.removeData();
   }
-  expect(found).toEqual([]);
 });
 
 test("the host's demonstration products are the interface's", async () => {

@@ -1,12 +1,23 @@
 #include "customers/customer_demo_seed.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+// Every date is counted from the seed day (storage/demo_calendar.h): follow-ups fall today
+// and in the coming days, the last contacts and analyses in the days before it, quotations
+// were issued in the last two weeks and are still within their 15 days, the showcase orders
+// were completed last month. The seed's own times (created, updated) lie before the seed
+// day, so no record claims a time after the book was first opened.
+
 namespace tb {
 namespace {
+
+using Date = DemoCalendar::Date;
+
+// The local time of day of the seed's own times.
+constexpr int kSeedHour = 16;
 
 std::string twoDigits(int n) {
   char buf[16];
@@ -31,12 +42,25 @@ CustomerAIAnalysis analysis(std::string id, std::string analyzedAt, std::string 
           dealProbability};
 }
 
-CustomerOrder completedOrder(std::string id, std::string code, std::string orderedAt,
-                             double amount) {
-  return {std::move(id), std::move(code), std::move(orderedAt), amount, "USD", "已完成"};
+CustomerOrder completedOrder(std::string id, std::string code, Date orderedAt, double amount) {
+  return {std::move(id), std::move(code), isoDateText(orderedAt), amount, "USD", "已完成"};
 }
 
-CustomerRecord atlasHome() {
+// "QT-270104": a quotation or order code carrying its day.
+std::string datedCode(const char* prefix, Date date) {
+  return std::string(prefix) + "-" + codeDateText(date);
+}
+
+// The label of a follow-up `days` after the seed day, as the home page writes a chosen day.
+std::string nextFollowUpLabel(const DemoCalendar& calendar, int days) {
+  if (days == 0) return "今天";
+  if (days == 1) return "明天";
+  return monthDayLabel(calendar.day(days));
+}
+
+CustomerRecord atlasHome(const DemoCalendar& calendar) {
+  const Date quoted = calendar.day(-8);  // valid 15 days: it expires next week
+  const std::string quoteCode = datedCode("QT", quoted);
   CustomerRecord c = newCustomerRecord("atlas-home");
   c.company = "Atlas Home GmbH";
   c.country = "德国";
@@ -61,7 +85,7 @@ CustomerRecord atlasHome() {
   c.cumulativeRevenue = 38600;
   c.repurchaseProbability = 64;
   c.lastContactLabel = "今天";
-  c.nextFollowUpLabel = "明天";
+  c.nextFollowUpLabel = nextFollowUpLabel(calendar, 1);
   c.customerValue = "A 级";
   c.riskLevel = "中";
   c.coreProduct = "折叠收纳箱";
@@ -72,26 +96,29 @@ CustomerRecord atlasHome() {
   c.communications = {
       communication("atlas-chat-3", "今天 14:20", "国际站", "确认首单数量",
                     "客户确认 1,000 件，但要求 35 天内完成并询问分批发货。"),
-      communication("atlas-chat-2", "07月26日", "报价", "报价单 QT-260726",
+      communication("atlas-chat-2", paddedMonthDayText(quoted), "报价", "报价单 " + quoteCode,
                     "USD 8.60 / PCS，FOB Ningbo，有效期 15 天。"),
   };
   CustomerQuote quote;
   quote.id = "atlas-quote-1";
-  quote.code = "QT-260726";
-  quote.issuedAt = "2026-07-26";
+  quote.code = quoteCode;
+  quote.issuedAt = isoDateText(quoted);
   quote.amount = 8600;
   quote.currency = "USD";
   quote.status = "谈判中";
   c.quotes = {quote};
-  c.orders = {completedOrder("atlas-order-2", "SO-260518", "2026-05-18", 21600),
-              completedOrder("atlas-order-1", "SO-251208", "2025-12-08", 17000)};
+  const Date secondOrder = calendar.day(-71);
+  const Date firstOrder = calendar.day(-232);
+  c.orders = {completedOrder("atlas-order-2", datedCode("SO", secondOrder), secondOrder, 21600),
+              completedOrder("atlas-order-1", datedCode("SO", firstOrder), firstOrder, 17000)};
   c.aiHistory = {
       analysis("atlas-ai-3", "今天 14:28", "第 3 次 · 价格谈判",
                "数量和规格已确认，主要阻碍是交期与付款安全。", 72),
-      analysis("atlas-ai-2", "07月26日", "第 2 次 · 已报价", "客户开始比较交期与付款条件。", 60),
+      analysis("atlas-ai-2", paddedMonthDayText(quoted), "第 2 次 · 已报价",
+               "客户开始比较交期与付款条件。", 60),
   };
-  c.createdAt = "2025-11-20T08:00:00Z";
-  c.updatedAt = "2026-07-28T06:28:00Z";
+  c.createdAt = calendar.at(calendar.day(-250), kSeedHour, 0);
+  c.updatedAt = calendar.at(calendar.day(-1), 14, 28);  // the last analysis's time of day
   return c;
 }
 
@@ -110,21 +137,22 @@ struct BriefCustomer {
   double revenue;
   std::int64_t repurchase;
   const char* lastContact;
-  const char* nextFollowUp;
+  int nextFollowUpInDays;
   const char* coreProduct;
-  const char* timestamp;
+  int createdDaysAgo;  // both created and updated then
+  int createdHour;
 };
 
 constexpr BriefCustomer kBriefCustomers[] = {
     {"solis-import", "Solis Import LLC", "墨西哥", "Diego Ramírez", "已报价", 48, 15200, "已逾期",
-     "15-30 天", 0, 0, 28, "3天前", "今天", "户外折叠椅", "2026-07-18T08:00:00Z"},
+     "15-30 天", 0, 0, 28, "3天前", 0, "户外折叠椅", 10, kSeedHour},
     {"northwind-trading", "Northwind Trading", "美国", "Emily Carter", "样品阶段", 63, 6450,
-     "今日处理", "7-21 天", 1, 12800, 57, "昨天", "8月02日", "塑料收纳盒", "2026-01-12T08:00:00Z"},
+     "今日处理", "7-21 天", 1, 12800, 57, "昨天", 5, "塑料收纳盒", 197, kSeedHour},
     {"orion-retail", "Orion Retail FZE", "阿联酋", "Omar Haddad", "需求确认", 35, 4900, "正常跟进",
-     "30-45 天", 0, 0, 22, "今天", "7月30日", "脏衣收纳篮", "2026-07-28T02:00:00Z"},
+     "30-45 天", 0, 0, 22, "今天", 2, "脏衣收纳篮", 1, 10},
 };
 
-CustomerRecord briefCustomer(const BriefCustomer& row) {
+CustomerRecord briefCustomer(const BriefCustomer& row, const DemoCalendar& calendar) {
   CustomerRecord c = newCustomerRecord(row.id);
   c.company = row.company;
   c.country = row.country;
@@ -139,12 +167,12 @@ CustomerRecord briefCustomer(const BriefCustomer& row) {
   c.cumulativeRevenue = row.revenue;
   c.repurchaseProbability = row.repurchase;
   c.lastContactLabel = row.lastContact;
-  c.nextFollowUpLabel = row.nextFollowUp;
+  c.nextFollowUpLabel = nextFollowUpLabel(calendar, row.nextFollowUpInDays);
   c.coreProduct = row.coreProduct;
   c.customerValue = "B 级";
   c.riskLevel = "中";
-  c.createdAt = row.timestamp;
-  c.updatedAt = row.timestamp;
+  c.createdAt = calendar.at(calendar.day(-row.createdDaysAgo), row.createdHour, 0);
+  c.updatedAt = c.createdAt;
   return c;
 }
 
@@ -214,14 +242,6 @@ std::string websiteOf(std::string_view email) {
   return std::string(domain);
 }
 
-// "YYYY-MM" of `time` in UTC.
-std::string yearMonth(SystemTime time) {
-  std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(time)};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u", int(date.year()), unsigned(date.month()));
-  return buf;
-}
-
 void fillShowcaseContact(CustomerRecord& c, const ShowcaseRow& row) {
   c.company = row.company;
   c.country = row.country;
@@ -236,8 +256,9 @@ void fillShowcaseContact(CustomerRecord& c, const ShowcaseRow& row) {
   c.notes = "塔文盒子内置演示客户，可查看完整客户分析、报价和订单记录。";
 }
 
-void fillShowcaseSales(CustomerRecord& c, const ShowcaseRow& row, int k) {
-  static const char* const kNextLabels[] = {"今天", "明天", "8月02日"};
+void fillShowcaseSales(CustomerRecord& c, const ShowcaseRow& row, int k,
+                       const DemoCalendar& calendar) {
+  static constexpr int kNextInDays[] = {0, 1, 5};
   c.stage = row.stage;
   c.followUpPriority = row.priority;
   c.expectedCloseWindow = row.closeWindow;
@@ -254,48 +275,54 @@ void fillShowcaseSales(CustomerRecord& c, const ShowcaseRow& row, int k) {
   c.customerValue = "A 级";
   c.targetDelivery = "45 天内";
   c.lastContactLabel = std::to_string(k % 3 + 1) + "天前";
-  c.nextFollowUpLabel = kNextLabels[k % 3];
+  c.nextFollowUpLabel = nextFollowUpLabel(calendar, kNextInDays[k % 3]);
 }
 
+// Row k was quoted 12 - k days ago, but within the seed day's month so that the home page
+// counts it among this month's quotations; its order was completed last month on day k + 10.
 void fillShowcaseHistory(CustomerRecord& c, const ShowcaseRow& row, int k,
-                         const std::string& month) {
+                         const DemoCalendar& calendar) {
   const std::string id = row.id;
-  const std::string d = twoDigits(k + 10);
+  const unsigned d = unsigned(k) + 10;
+  const Date quoted = std::max(calendar.day(k - 12), calendar.dayOfMonth(0, 1));
+  const Date updated = calendar.day(-1);
   c.concerns = {{row.mainConcern, "重点确认"}, {"交期", "方案已提供"}};
   c.communications = {
       communication(id + "-chat-1", c.lastContactLabel, row.source, "新一轮采购沟通",
                     std::string("客户计划采购 ") + row.coreProduct + " " + row.quantity +
                         "，正在确认" + row.mainConcern + "和付款节点。")};
-  c.quotes = {{id + "-quote-1", "QT-DEMO-" + twoDigits(k), month + "-" + d,
+  c.quotes = {{id + "-quote-1", "QT-DEMO-" + twoDigits(k), isoDateText(quoted),
                std::string(row.coreProduct) + " · " + row.quantity, row.amount, "USD",
                row.tradeTerm, row.stage}};
-  c.orders = {
-      completedOrder(id + "-order-1", "SO-DEMO-" + twoDigits(k), "2026-04-" + d, row.revenue)};
-  c.aiHistory = {analysis(id + "-ai-1", "2026-07-28", "AI 客户机会分析",
+  c.orders = {completedOrder(id + "-order-1", "SO-DEMO-" + twoDigits(k),
+                             calendar.dayOfMonth(-1, d), row.revenue)};
+  c.aiHistory = {analysis(id + "-ai-1", isoDateText(updated), "AI 客户机会分析",
                           std::string("客户需求明确，当前核心顾虑是") + row.mainConcern +
                               "；建议围绕交期、样品和付款节点推进。",
                           row.deal)};
-  c.createdAt = "2026-06-" + d + "T08:00:00Z";
-  c.updatedAt = "2026-07-28T08:00:00Z";
+  // Two months back, so a customer is older than its order.
+  c.createdAt = calendar.at(calendar.dayOfMonth(-2, d), kSeedHour, 0);
+  c.updatedAt = calendar.at(updated, kSeedHour, 0);
 }
 
-CustomerRecord showcaseCustomer(const ShowcaseRow& row, int k, const std::string& month) {
+CustomerRecord showcaseCustomer(const ShowcaseRow& row, int k, const DemoCalendar& calendar) {
   CustomerRecord c = newCustomerRecord(row.id);
   fillShowcaseContact(c, row);
-  fillShowcaseSales(c, row, k);
-  fillShowcaseHistory(c, row, k, month);
+  fillShowcaseSales(c, row, k, calendar);
+  fillShowcaseHistory(c, row, k, calendar);
   return c;
 }
 
 }  // namespace
 
-std::vector<CustomerRecord> demoCustomers(SystemTime seededAt) {
-  std::vector<CustomerRecord> customers = {atlasHome()};
-  for (const BriefCustomer& row : kBriefCustomers) customers.push_back(briefCustomer(row));
-  const std::string month = yearMonth(seededAt);
+std::vector<CustomerRecord> demoCustomers(const SeedMoment& seeded) {
+  const DemoCalendar calendar(seeded);
+  std::vector<CustomerRecord> customers = {atlasHome(calendar)};
+  for (const BriefCustomer& row : kBriefCustomers)
+    customers.push_back(briefCustomer(row, calendar));
   int k = 0;
   for (const ShowcaseRow& row : kShowcaseRows)
-    customers.push_back(showcaseCustomer(row, ++k, month));
+    customers.push_back(showcaseCustomer(row, ++k, calendar));
   return customers;
 }
 

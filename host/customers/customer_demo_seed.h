@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "customers/customer_record.h"
-#include "support/timestamps.h"
+#include "storage/demo_calendar.h"
 
 namespace tb {
 
 // The version the seed marks a customer book with once it holds these customers.
 constexpr int kCustomerDemoSeedVersion = 2;
 
-// `seededAt` dates the showcase quotations (its UTC year and month).
-std::vector<CustomerRecord> demoCustomers(SystemTime seededAt);
+// Every date of the customers, their labels ("明天", "8月02日") and the codes that carry a day
+// ("QT-260726") are counted from the local day of `seeded`.
+std::vector<CustomerRecord> demoCustomers(const SeedMoment& seeded);
 
 }  // namespace tb

@@ -41,10 +41,11 @@ void assignIdWhenEmpty(CustomerRecord& record) {
 
 }  // namespace
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path) {
+Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path,
+                                                           const SeedMoment& seeded) {
   auto db = openDatabaseAt(path, {"create database directory: %w", "open customer database: %w"});
   if (!db.ok()) return db.error();
-  return initialized(std::move(db).value());
+  return initialized(std::move(db).value(), seeded);
 }
 
 Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
@@ -52,27 +53,28 @@ Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_vi
       openTenantDatabase(tenantCode, "customers.db",
                          {"create customer data directory: %w", "open customer database: %w"});
   if (!db.ok()) return db.error();
-  return initialized(std::move(db).value());
+  return initialized(std::move(db).value(), seedMomentNow());
 }
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase db) {
+Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase db,
+                                                                  const SeedMoment& seeded) {
   std::unique_ptr<CustomerStore> store(new CustomerStore(std::move(db)));
   // On failure the store, and with it the connection, is closed on return.
-  if (auto ready = store->initialize(); !ready.ok()) return ready.error();
+  if (auto ready = store->initialize(seeded); !ready.ok()) return ready.error();
   return store;
 }
 
-Status CustomerStore::initialize() {
+Status CustomerStore::initialize(const SeedMoment& seeded) {
   if (auto created = db_.exec(kCreateTables); !created.ok()) {
     return errorf("create customer table: %w", created.error());
   }
-  return seedDemoCustomers();
+  return seedDemoCustomers(seeded);
 }
 
-Status CustomerStore::seedDemoCustomers() {
-  auto rows = [] {
+Status CustomerStore::seedDemoCustomers(const SeedMoment& seeded) {
+  auto rows = [&seeded] {
     std::vector<DemoSeedRow> out;
-    for (const CustomerRecord& c : demoCustomers(nowUtc()))
+    for (const CustomerRecord& c : demoCustomers(seeded))
       out.push_back({c.id, encodeCustomer(c), c.createdAt, c.updatedAt});
     return out;
   };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "customers/customer_record.h"
+#include "storage/demo_calendar.h"
 #include "storage/sqlite_change_mark.h"
 #include "storage/sqlite_database.h"
 #include "support/result.h"
@@ -30,8 +31,10 @@ namespace tb {
 class CustomerStore {
  public:
   // Opens (creating folder and file when missing) the database at `path`, creates its
-  // tables and seeds the demonstration customers once. A failure closes the file again.
-  static Result<std::unique_ptr<CustomerStore>> open(const std::filesystem::path& path);
+  // tables and seeds the demonstration customers once, dated from `seeded` (a book seeded
+  // before keeps the records it was given then). A failure closes the file again.
+  static Result<std::unique_ptr<CustomerStore>> open(const std::filesystem::path& path,
+                                                     const SeedMoment& seeded = seedMomentNow());
   // The same for "customers.db" in the tenant's data directory.
   static Result<std::unique_ptr<CustomerStore>> openDefault(std::string_view tenantCode);
 
@@ -70,9 +73,10 @@ class CustomerStore {
                                                      const std::string& now)>;
 
   explicit CustomerStore(SqliteDatabase db) : db_(std::move(db)) {}
-  static Result<std::unique_ptr<CustomerStore>> initialized(SqliteDatabase db);
-  Status initialize();
-  Status seedDemoCustomers();
+  static Result<std::unique_ptr<CustomerStore>> initialized(SqliteDatabase db,
+                                                            const SeedMoment& seeded);
+  Status initialize(const SeedMoment& seeded);
+  Status seedDemoCustomers(const SeedMoment& seeded);
   Result<std::vector<CustomerRecord>> listLocked();
   Result<std::optional<CustomerRecord>> find(const std::string& id);
   Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages,

@@ -55,9 +55,7 @@ const DemoRow demoRows[] = {
      "可提供 FSC 竹材证明。"},
 };
 
-constexpr const char* demoSavedAt = "2026-07-20T08:00:00Z";
-
-ProductRecord demoProduct(const DemoRow& row) {
+ProductRecord demoProduct(const DemoRow& row, const std::string& savedAt) {
   ProductRecord r;
   r.id = row.id;
   r.sku = row.sku;
@@ -86,16 +84,18 @@ ProductRecord demoProduct(const DemoRow& row) {
   r.notes = row.notes;
   r.questions = std::vector<ProductQuestion>{};
   r.assets = std::vector<ProductAsset>{};
-  r.createdAt = demoSavedAt;
-  r.updatedAt = demoSavedAt;
+  r.createdAt = savedAt;
+  r.updatedAt = savedAt;
   return r;
 }
 
 }  // namespace
 
-std::vector<ProductRecord> demoProducts() {
+std::vector<ProductRecord> demoProducts(const SeedMoment& seeded) {
+  const DemoCalendar calendar(seeded);
+  const std::string savedAt = calendar.at(calendar.day(-8), 16, 0);
   std::vector<ProductRecord> out;
-  for (const auto& row : demoRows) out.push_back(demoProduct(row));
+  for (const auto& row : demoRows) out.push_back(demoProduct(row, savedAt));
   out.front().questions->push_back(
       {"demo-storage-q1", "可以定制 Logo 吗？", "支持丝印和贴标，请提供 AI 或 PDF 格式文件。"});
   return out;

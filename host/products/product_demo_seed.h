@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "products/product_records.h"
+#include "storage/demo_calendar.h"
 
 namespace tb {
 
 // Seed version stored under "demo_seed_version" once the products below were inserted.
 inline constexpr int productDemoSeedVersion = 2;
 
-std::vector<ProductRecord> demoProducts();
+// All six saved once, eight days before the local day of `seeded`.
+std::vector<ProductRecord> demoProducts(const SeedMoment& seeded);
 
 }  // namespace tb

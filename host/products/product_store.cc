@@ -55,17 +55,19 @@ Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view
   auto dataDir = tenantDataFolder(tenantCode);
   if (!dataDir.ok()) return dataDir.error();
   return build(*dataDir / "products.db", *dataDir / std::string(managedAssetRootName),
-               "create product data directory: %w");
+               "create product data directory: %w", seedMomentNow());
 }
 
 Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::path& databasePath,
-                                                                    const fs::path& managedRoot) {
-  return build(databasePath, managedRoot, "create product database directory: %w");
+                                                                    const fs::path& managedRoot,
+                                                                    const SeedMoment& seeded) {
+  return build(databasePath, managedRoot, "create product database directory: %w", seeded);
 }
 
 Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databasePath,
                                                           const fs::path& managedRoot,
-                                                          std::string_view createDirectoryFormat) {
+                                                          std::string_view createDirectoryFormat,
+                                                          const SeedMoment& seeded) {
   if (auto made = createDatabaseDirectory(databasePath.parent_path()); !made.ok()) {
     return errorf(createDirectoryFormat, made.error());
   }
@@ -75,7 +77,7 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   auto db = SqliteDatabase::open(databasePath);
   if (!db.ok()) return errorf("open product database: %w", db.error());
   std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
-  Status ready = store->initialize();
+  Status ready = store->initialize(seeded);
   if (ready.ok()) ready = store->migrateLegacyAssets();
   if (!ready.ok()) {
     store->close();
@@ -84,18 +86,18 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   return store;
 }
 
-Status ProductStore::initialize() {
+Status ProductStore::initialize(const SeedMoment& seeded) {
   if (auto on = db_.exec("PRAGMA foreign_keys = ON"); !on.ok())
     return errorf("open product database: %w", on.error());
   if (auto made = db_.exec(createTablesSql); !made.ok())
     return errorf("create product tables: %w", made.error());
-  return seedDemoProducts();
+  return seedDemoProducts(seeded);
 }
 
-Status ProductStore::seedDemoProducts() {
-  auto rows = [] {
+Status ProductStore::seedDemoProducts(const SeedMoment& seeded) {
+  auto rows = [&seeded] {
     std::vector<DemoSeedRow> out;
-    for (const ProductRecord& p : demoProducts())
+    for (const ProductRecord& p : demoProducts(seeded))
       out.push_back({p.id, encodeProduct(p), p.createdAt, p.updatedAt});
     return out;
   };

@@ -16,6 +16,7 @@
 
 #include "platform/desktop_open.h"
 #include "products/product_records.h"
+#include "storage/demo_calendar.h"
 #include "storage/managed_paths.h"
 #include "storage/sqlite_database.h"
 #include "storage/staged_deletion.h"
@@ -31,10 +32,12 @@ class ProductStore {
   static Result<std::unique_ptr<ProductStore>> openDefault(std::string_view tenantCode);
 
   // Creates both folders (0755), opens the database with foreign keys on, creates the tables,
-  // seeds the demonstration products once and migrates legacy asset files. A failure closes
-  // the database again.
+  // seeds the demonstration products once, dated from `seeded` (a library seeded before keeps
+  // the records it was given then), and migrates legacy asset files. A failure closes the
+  // database again.
   static Result<std::unique_ptr<ProductStore>> newProductStore(
-      const std::filesystem::path& databasePath, const std::filesystem::path& managedRoot);
+      const std::filesystem::path& databasePath, const std::filesystem::path& managedRoot,
+      const SeedMoment& seeded = seedMomentNow());
 
   // Every product, latest save first (then by id), each with its assets.
   Result<std::vector<ProductRecord>> list();
@@ -73,9 +76,10 @@ class ProductStore {
   // newProductStore with the message of a failed database folder.
   static Result<std::unique_ptr<ProductStore>> build(const std::filesystem::path& databasePath,
                                                      const std::filesystem::path& managedRoot,
-                                                     std::string_view createDirectoryFormat);
-  Status initialize();
-  Status seedDemoProducts();
+                                                     std::string_view createDirectoryFormat,
+                                                     const SeedMoment& seeded);
+  Status initialize(const SeedMoment& seeded);
+  Status seedDemoProducts(const SeedMoment& seeded);
   Status migrateLegacyAssets();
   Status migrateLegacyAsset(const ProductAsset& asset);
 

@@ -17,5 +17,7 @@ std::string formatRfc3339Nano(SystemTime time);
 std::string formatCompactUtcMillis(SystemTime time);
 // "2024-02-29": the date in this machine's time zone (Linux: timestamps_linux.cc).
 std::string localDateText(SystemTime time);
+// Local time minus UTC at `time` in this machine's time zone (Linux: timestamps_linux.cc).
+std::chrono::seconds localUtcOffset(SystemTime time);
 
 }  // namespace tb

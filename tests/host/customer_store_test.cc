@@ -17,6 +17,7 @@
 #include "customers/customer_demo_seed.h"
 #include "framework/operation_table.h"
 #include "hostile_ids.h"
+#include "seed_moments.h"
 #include "support/record_id.h"
 #include "test_folders.h"
 
@@ -68,7 +69,7 @@ class CustomerStoreTest : public ::testing::Test {
  protected:
   fs::path path() const { return folder_.path() / "data" / "customers.db"; }
   std::unique_ptr<CustomerStore> open() {
-    auto store = CustomerStore::open(path());
+    auto store = CustomerStore::open(path(), testing::chinaMorningSeed());
     EXPECT_TRUE(store.ok()) << store.error().message;
     return store.ok() ? std::move(store).value() : nullptr;
   }
@@ -97,10 +98,11 @@ TEST_F(CustomerStoreTest, AFreshBookHoldsTheDemonstrationCustomersOldestFirst) {
   EXPECT_EQ(
       queryText(path(), "SELECT value FROM customer_metadata WHERE key = 'demo_seed_version'"),
       "2");
+  // 10:00 in China on the day before the book was first opened.
   EXPECT_EQ(
       queryText(path(),
                 "SELECT created_at || '|' || updated_at FROM customers WHERE id = 'orion-retail'"),
-      "2026-07-28T02:00:00Z|2026-07-28T02:00:00Z");
+      "2027-01-03T02:00:00Z|2027-01-03T02:00:00Z");
   // Stored exactly as listed, and listed exactly as stored.
   EXPECT_EQ(queryText(path(), "SELECT payload FROM customers WHERE id = 'atlas-home'"),
             encodeJson(toJson(customers[0])));
@@ -260,27 +262,29 @@ TEST_F(CustomerStoreTest, TheFirstDemonstrationCustomerIsComplete) {
       R"("communications":[{"id":"atlas-chat-3","occurredAt":"今天 14:20","channel":"国际站",)"
       R"("title":"确认首单数量","summary":"客户确认 1,000 件，但要求 35 天内完成并询问分批发货。",)"
       R"("originalContent":"","aiSummary":"","note":""},)"
-      R"({"id":"atlas-chat-2","occurredAt":"07月26日",)"
-      R"("channel":"报价","title":"报价单 QT-260726","summary":"USD 8.60 / PCS，FOB Ningbo，有效期 15 天。",)"
+      R"({"id":"atlas-chat-2","occurredAt":"12月27日",)"
+      R"("channel":"报价","title":"报价单 QT-261227","summary":"USD 8.60 / PCS，FOB Ningbo，有效期 15 天。",)"
       R"("originalContent":"","aiSummary":"","note":""}],)"
-      R"("quotes":[{"id":"atlas-quote-1","code":"QT-260726",)"
-      R"("issuedAt":"2026-07-26","products":"","amount":8600,)"
+      R"("quotes":[{"id":"atlas-quote-1","code":"QT-261227",)"
+      R"("issuedAt":"2026-12-27","products":"","amount":8600,)"
       R"("currency":"USD","tradeTerm":"","status":"谈判中"}],)"
-      R"("orders":[{"id":"atlas-order-2","code":"SO-260518",)"
-      R"("orderedAt":"2026-05-18","amount":21600,)"
+      R"("orders":[{"id":"atlas-order-2","code":"SO-261025",)"
+      R"("orderedAt":"2026-10-25","amount":21600,)"
       R"("currency":"USD","status":"已完成"},{"id":"atlas-order-1",)"
-      R"("code":"SO-251208","orderedAt":"2025-12-08",)"
+      R"("code":"SO-260517","orderedAt":"2026-05-17",)"
       R"("amount":17000,"currency":"USD","status":"已完成"}],"aiHistory":[{"id":"atlas-ai-3",)"
       R"("analyzedAt":"今天 14:28","title":"第 3 次 · 价格谈判","summary":"数量和规格已确认，主要阻碍是交期与付款安全。",)"
-      R"("dealProbability":72},{"id":"atlas-ai-2","analyzedAt":"07月26日","title":"第 2 次 · 已报价",)"
-      R"("summary":"客户开始比较交期与付款条件。","dealProbability":60}],"createdAt":"2025-11-20T08:00:00Z",)"
-      R"("updatedAt":"2026-07-28T06:28:00Z"})");
+      R"("dealProbability":72},{"id":"atlas-ai-2","analyzedAt":"12月27日","title":"第 2 次 · 已报价",)"
+      R"("summary":"客户开始比较交期与付款条件。","dealProbability":60}],"createdAt":"2026-04-29T08:00:00Z",)"
+      R"("updatedAt":"2027-01-03T06:28:00Z"})");
 }
 
 TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
-  // 2027-01-31T23:59:59Z: the quotations fall in that UTC month.
-  const SystemTime seededAt{std::chrono::seconds(1801439999)};
-  const std::vector<CustomerRecord> customers = demoCustomers(seededAt);
+  // 2027-01-31T23:59:59Z is already 1 February an hour east of UTC: the quotations of the
+  // last days of January move to the 1st, the orders fall in January.
+  const SeedMoment seeded{testing::utcTime(2027, 1, 31, 23, 59) + std::chrono::seconds(59),
+                          std::chrono::hours(1)};
+  const std::vector<CustomerRecord> customers = demoCustomers(seeded);
   ASSERT_EQ(customers.size(), 14u);
   EXPECT_EQ(customers[1].id, "solis-import");
   EXPECT_EQ(
@@ -295,7 +299,7 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
       R"("followUpPriority":"立即推进","expectedCloseWindow":"3-7 天",)"
       R"("orderCount":5,"cumulativeRevenue":315000,)"
       R"("repurchaseProbability":86,"lastContactLabel":"3天前",)"
-      R"("nextFollowUpLabel":"8月02日","followUp":null,)"
+      R"("nextFollowUpLabel":"2月06日","followUp":null,)"
       R"("customerValue":"A 级","riskLevel":"低",)"
       R"("coreProduct":"太阳能庭院灯","estimatedQuantity":"20,000 PCS",)"
       R"("targetDelivery":"45 天内","tradeTerm":"CIF Sydney",)"
@@ -305,22 +309,22 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
       R"("summary":"客户计划采购 太阳能庭院灯 20,000 PCS，正在确认旺季船期和付款节点。","originalContent":"",)"
       R"("aiSummary":"","note":""}],)"
       R"("quotes":[{"id":"showcase-southern-quote-1","code":"QT-DEMO-08",)"
-      R"("issuedAt":"2027-01-18","products":"太阳能庭院灯 · 20,)"
+      R"("issuedAt":"2027-02-01","products":"太阳能庭院灯 · 20,)"
       R"(000 PCS","amount":240000,"currency":"USD",)"
       R"("tradeTerm":"CIF Sydney","status":"待付款"}],"orders":[{"id":"showcase-southern-order-1",)"
-      R"("code":"SO-DEMO-08","orderedAt":"2026-04-18",)"
+      R"("code":"SO-DEMO-08","orderedAt":"2027-01-18",)"
       R"("amount":315000,"currency":"USD","status":"已完成"}],)"
       R"("aiHistory":[{"id":"showcase-southern-ai-1",)"
-      R"("analyzedAt":"2026-07-28","title":"AI 客户机会分析",)"
+      R"("analyzedAt":"2027-01-31","title":"AI 客户机会分析",)"
       R"("summary":"客户需求明确，当前核心顾虑是旺季船期；建议围绕交期、样品和付款节点推进。","dealProbability":88}],)"
-      R"("createdAt":"2026-06-18T08:00:00Z","updatedAt":"2026-07-28T08:00:00Z"})");
+      R"("createdAt":"2026-12-18T15:00:00Z","updatedAt":"2027-01-31T15:00:00Z"})");
   // Labels cycle with k mod 3: row 3 → "1天前"/"今天", row 1 → "2天前"/"明天".
   EXPECT_EQ(customers[6].lastContactLabel, "1天前");
   EXPECT_EQ(customers[6].nextFollowUpLabel, "今天");
   EXPECT_EQ(customers[4].lastContactLabel, "2天前");
   EXPECT_EQ(customers[4].nextFollowUpLabel, "明天");
   EXPECT_EQ(customers[13].quotes->at(0).code, "QT-DEMO-10");
-  EXPECT_EQ(customers[13].createdAt, "2026-06-20T08:00:00Z");
+  EXPECT_EQ(customers[13].createdAt, "2026-12-20T15:00:00Z");
   for (const auto& c : customers) {
     EXPECT_EQ(c.website.find('@'), std::string::npos) << c.id;
     EXPECT_TRUE(c.email.empty() || c.email.ends_with(".example")) << c.id;
@@ -330,7 +334,7 @@ TEST(CustomerDemoSeedTest, ShowcaseCustomersFollowTheirRow) {
 // The list and the workbook show an amount with its currency; a demonstration customer's
 // amount is in the currency of its own quotations and orders.
 TEST(CustomerDemoSeedTest, EveryAmountNamesTheCurrencyOfItsQuotesAndOrders) {
-  for (const CustomerRecord& c : demoCustomers(nowUtc())) {
+  for (const CustomerRecord& c : demoCustomers(seedMomentNow())) {
     EXPECT_TRUE(c.estimatedPurchaseAmount.has_value()) << c.id;
     EXPECT_EQ(c.currency, "USD") << c.id;
     for (const CustomerQuote& quote : c.quotes.value()) EXPECT_EQ(quote.currency, c.currency) << c.id;
@@ -547,7 +551,7 @@ TEST_F(CustomerStoreTest, WorkflowAndAISavesKeepWhatTheyDoNotTake) {
   EXPECT_EQ(analysed->quotes->size(), 1u);
   EXPECT_EQ(analysed->orders->size(), 2u);
   EXPECT_EQ(analysed->pinnedAt, "2026-08-01T09:00:00.000Z");
-  EXPECT_EQ(analysed->createdAt, "2025-11-20T08:00:00Z");
+  EXPECT_EQ(analysed->createdAt, atlas.createdAt);
   EXPECT_EQ(toJson(stored(*store, "atlas-home")), toJson(analysed.value()));
 }
 

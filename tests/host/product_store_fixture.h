@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "products/product_store.h"
+#include "seed_moments.h"
 #include "storage/sqlite_statement.h"
 #include "test_folders.h"
 
@@ -42,7 +43,7 @@ class ProductStoreFixture : public ::testing::Test {
   }
   void reopen() {
     store_.reset();
-    auto opened = ProductStore::newProductStore(databasePath(), root());
+    auto opened = ProductStore::newProductStore(databasePath(), root(), chinaMorningSeed());
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     store_ = std::move(opened).value();
   }

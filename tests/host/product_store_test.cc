@@ -68,8 +68,8 @@ TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
       R"("cartonMark":"BX-100 / MADE IN CHINA","salesPitch":"Foldable design saves storage space and )"
       R"(supports quick assembly without tools.","notes":"常备灰色和蓝色，定制色 MOQ 1,000 件。",)"
       R"("questions":[{"id":"demo-storage-q1","question":"可以定制 Logo 吗？","answer":"支持丝印和贴标，)"
-      R"(请提供 AI 或 PDF 格式文件。"}],"assets":[],"createdAt":"2026-07-20T08:00:00Z",)"
-      R"("updatedAt":"2026-07-20T08:00:00Z"})");
+      R"(请提供 AI 或 PDF 格式文件。"}],"assets":[],"createdAt":"2026-12-27T08:00:00Z",)"
+      R"("updatedAt":"2026-12-27T08:00:00Z"})");
   EXPECT_EQ(
       byId["demo-vacuum-bag"],
       R"({"id":"demo-vacuum-bag","sku":"VB-610","name":"真空压缩袋","englishName":"Vacuum Storage Bag Set",)"
@@ -79,10 +79,46 @@ TEST_F(ProductStoreTest, DemoProductsHaveTheirExactRecords) {
       R"("netWeight":13.8,"grossWeight":15.2,"unitsPerCarton":30,"packagingMethod":"6 件套彩盒，30 套/外箱",)"
       R"("cartonMark":"VB-610 / 30 SETS","salesPitch":"Reusable vacuum storage set with double-zip seal )"
       R"(and travel hand pump.","notes":"默认包含 3 个尺寸和 1 个手泵。","questions":[],"assets":[],)"
-      R"("createdAt":"2026-07-20T08:00:00Z","updatedAt":"2026-07-20T08:00:00Z"})");
+      R"("createdAt":"2026-12-27T08:00:00Z","updatedAt":"2026-12-27T08:00:00Z"})");
   const auto& chair = byId["demo-camping-chair"];
   EXPECT_NE(chair.find(R"("cartonMark":"CH-220 / 4 PCS")"), std::string::npos) << chair;
   EXPECT_NE(chair.find(R"("notes":"","questions":[])"), std::string::npos) << chair;
+}
+
+// The products were saved eight days before the local day the library is first opened, at
+// 16:00 local time, whatever the hour of the opening and the offset of the zone.
+TEST(ProductDemoSeedTest, TheProductsAreDatedFromTheDayTheLibraryIsFirstOpened) {
+  using namespace std::chrono;
+  using testing::utcTime;
+  struct Case {
+    const char* name;
+    SeedMoment seeded;
+    const char* savedAt;
+  };
+  const Case cases[] = {
+      {"a morning in China", {utcTime(2027, 1, 4, 1, 30), hours(8)}, "2026-12-27T08:00:00Z"},
+      {"the last minute of February, west of UTC", {utcTime(2027, 3, 1, 4, 59), hours(-5)},
+       "2027-02-20T21:00:00Z"},
+      {"just after a leap day ends, far east", {utcTime(2028, 2, 29, 10, 0), hours(14)},
+       "2028-02-22T02:00:00Z"},
+      {"eight days after a leap day", {utcTime(2028, 3, 8, 12, 0), hours(0)},
+       "2028-02-29T16:00:00Z"},
+      {"a quarter-hour offset", {utcTime(2027, 1, 31, 18, 20), hours(5) + minutes(45)},
+       "2027-01-24T10:15:00Z"},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    auto opened =
+        ProductStore::newProductStore(folder.path() / "products.db", folder.path() / "产品素材库", c.seeded);
+    ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error().message;
+    auto products = (*opened)->list();
+    ASSERT_TRUE(products.ok()) << c.name;
+    ASSERT_EQ(products->size(), 6u) << c.name;
+    for (const ProductRecord& p : *products) {
+      EXPECT_EQ(p.createdAt, c.savedAt) << c.name << " " << p.id;
+      EXPECT_EQ(p.updatedAt, c.savedAt) << c.name << " " << p.id;
+    }
+  }
 }
 
 TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
@@ -139,7 +175,7 @@ TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
   ASSERT_TRUE(opened.ok()) << opened.error().message;
   auto products = (*opened)->list();
   ASSERT_TRUE(products.ok()) << products.error().message;
-  EXPECT_EQ(products->size(), demoProducts().size());
+  EXPECT_EQ(products->size(), demoProducts(seedMomentNow()).size());
 }
 
 TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {

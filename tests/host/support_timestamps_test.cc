@@ -72,6 +72,34 @@ TEST(LocalDateTextTest, FollowsTheTimeZone) {
   tzset();
 }
 
+// The offset of the moment asked about: a zone with summer time has two.
+TEST(LocalUtcOffsetTest, FollowsTheTimeZoneAndTheSeason) {
+  const char* saved = std::getenv("TZ");
+  const std::string previous = saved ? saved : "";
+  const SystemTime winter = at(2027, 1, 15, 12, 0, 0, 0);
+  const SystemTime summer = at(2027, 7, 15, 12, 0, 0, 0);
+  struct Case {
+    const char* zone;
+    SystemTime time;
+    seconds expected;
+  };
+  const Case cases[] = {
+      {"UTC0", winter, seconds(0)},
+      {"CST-8", winter, hours(8)},
+      {"EST5", winter, hours(-5)},
+      {"NPT-5:45", winter, hours(5) + minutes(45)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", winter, hours(1)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", summer, hours(2)},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(localUtcOffset(c.time), c.expected) << c.zone;
+  }
+  if (saved) setenv("TZ", previous.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
 TEST(NowUtcTest, FormatsAsCurrentUtcTime) {
   SystemTime before = time_point_cast<nanoseconds>(system_clock::now());
   SystemTime now = nowUtc();

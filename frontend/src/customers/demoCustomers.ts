@@ -1,9 +1,27 @@
 // The interface's own example customers, shown in a browser without the desktop program and
 // when the customer book cannot be loaded. Contact details are invented.
+//
+// Every date is counted from the local day the set is built (foundation/demo/demoCalendar),
+// as the host dates the books it seeds: follow-ups fall today and in the coming days, the
+// last contacts and analyses in the days before, quotations were issued in the last two weeks
+// and are still within their 15 days, the showcase orders were completed last month. The
+// records' own times (created, updated) lie before that day.
 import type { CustomerAIAnalysis, CustomerCommunication, CustomerConcern, CustomerOrder, CustomerQuote, CustomerRecord } from "./api/types";
 import { blankCustomer } from "./api/blankCustomer";
 import { twoDigits } from "./localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
+import {
+  codeDateText,
+  demoCalendar,
+  isoDateText,
+  monthDayLabel,
+  paddedMonthDayText,
+  type CalendarDay,
+  type DemoCalendar,
+} from "../foundation/demo/demoCalendar";
+
+// The local time of day of the records' own times.
+const SEED_HOUR = 16;
 
 const concern = (label: string, status: string): CustomerConcern => ({ label, status });
 
@@ -30,8 +48,18 @@ function quote(
   return { id, code, issuedAt, products, amount, currency: "USD", tradeTerm, status };
 }
 
-function order(id: string, code: string, orderedAt: string, amount: number): CustomerOrder {
-  return { id, code, orderedAt, amount, currency: "USD", status: "已完成" };
+function order(id: string, code: string, orderedAt: CalendarDay, amount: number): CustomerOrder {
+  return { id, code, orderedAt: isoDateText(orderedAt), amount, currency: "USD", status: "已完成" };
+}
+
+// "QT-270104": a quotation or order code carrying its day.
+const datedCode = (prefix: string, date: CalendarDay): string => `${prefix}-${codeDateText(date)}`;
+
+// The label of a follow-up `days` after the seed day, as the home page writes a chosen day.
+function nextFollowUpLabel(calendar: DemoCalendar, days: number): string {
+  if (days === 0) return "今天";
+  if (days === 1) return "明天";
+  return monthDayLabel(calendar.day(days));
 }
 
 function analysis(
@@ -44,7 +72,12 @@ function analysis(
   return { id, analyzedAt, title, summary, dealProbability };
 }
 
-function atlasHome(): CustomerRecord {
+function atlasHome(calendar: DemoCalendar): CustomerRecord {
+  const quoted = calendar.day(-8); // valid 15 days: it expires next week
+  const firstCall = calendar.day(-14);
+  const quoteCode = datedCode("QT", quoted);
+  const secondOrder = calendar.day(-71);
+  const firstOrder = calendar.day(-232);
   return {
     ...blankCustomer("atlas-home"),
     company: "Atlas Home GmbH",
@@ -70,7 +103,7 @@ function atlasHome(): CustomerRecord {
     cumulativeRevenue: 38600,
     repurchaseProbability: 64,
     lastContactLabel: "今天",
-    nextFollowUpLabel: "明天",
+    nextFollowUpLabel: nextFollowUpLabel(calendar, 1),
     customerValue: "A 级",
     riskLevel: "中",
     coreProduct: "折叠收纳箱",
@@ -90,14 +123,26 @@ function atlasHome(): CustomerRecord {
         "确认首单数量",
         "客户确认 1,000 件，但要求 35 天内完成并询问分批发货。",
       ),
-      chat("atlas-chat-2", "07月26日", "报价", "报价单 QT-260726", "USD 8.60 / PCS，FOB Ningbo，有效期 15 天。"),
-      chat("atlas-chat-1", "07月20日", "电话", "初次电话沟通", "客户介绍德国门店的收纳品类计划，索取目录和参考价。"),
+      chat(
+        "atlas-chat-2",
+        paddedMonthDayText(quoted),
+        "报价",
+        `报价单 ${quoteCode}`,
+        "USD 8.60 / PCS，FOB Ningbo，有效期 15 天。",
+      ),
+      chat(
+        "atlas-chat-1",
+        paddedMonthDayText(firstCall),
+        "电话",
+        "初次电话沟通",
+        "客户介绍德国门店的收纳品类计划，索取目录和参考价。",
+      ),
     ],
     quotes: [
       quote(
         "atlas-quote-1",
-        "QT-260726",
-        "2026-07-26",
+        quoteCode,
+        isoDateText(quoted),
         "折叠收纳箱 · 1,000 件",
         8600,
         "FOB Ningbo",
@@ -105,20 +150,29 @@ function atlasHome(): CustomerRecord {
       ),
     ],
     orders: [
-      order("atlas-order-2", "SO-260518", "2026-05-18", 21600),
-      order("atlas-order-1", "SO-251208", "2025-12-08", 17000),
+      order("atlas-order-2", datedCode("SO", secondOrder), secondOrder, 21600),
+      order("atlas-order-1", datedCode("SO", firstOrder), firstOrder, 17000),
     ],
     aiHistory: [
       analysis("atlas-ai-3", "今天 14:28", "第 3 次 · 价格谈判", "数量和规格已确认，主要阻碍是交期与付款安全。", 72),
-      analysis("atlas-ai-2", "07月26日", "第 2 次 · 已报价", "客户开始比较交期与付款条件。", 60),
-      analysis("atlas-ai-1", "07月20日", "第 1 次 · 初次询盘", "客户需求尚在收集阶段，重点关注价格区间和起订量。", 42),
+      analysis("atlas-ai-2", paddedMonthDayText(quoted), "第 2 次 · 已报价", "客户开始比较交期与付款条件。", 60),
+      analysis(
+        "atlas-ai-1",
+        paddedMonthDayText(firstCall),
+        "第 1 次 · 初次询盘",
+        "客户需求尚在收集阶段，重点关注价格区间和起订量。",
+        42,
+      ),
     ],
-    createdAt: "2025-11-20T08:00:00Z",
-    updatedAt: "2026-07-28T06:28:00Z",
+    createdAt: calendar.at(calendar.day(-250), SEED_HOUR, 0),
+    // The last analysis's time of day.
+    updatedAt: calendar.at(calendar.day(-1), 14, 28),
   };
 }
 
-function solisImport(): CustomerRecord {
+function solisImport(calendar: DemoCalendar): CustomerRecord {
+  const created = calendar.day(-10);
+  const stamp = calendar.at(created, SEED_HOUR, 0);
   return {
     ...blankCustomer("solis-import"),
     company: "Solis Import LLC",
@@ -134,7 +188,7 @@ function solisImport(): CustomerRecord {
     expectedCloseWindow: "15-30 天",
     repurchaseProbability: 28,
     lastContactLabel: "3天前",
-    nextFollowUpLabel: "今天",
+    nextFollowUpLabel: nextFollowUpLabel(calendar, 0),
     customerValue: "B 级",
     riskLevel: "中",
     coreProduct: "户外折叠椅",
@@ -148,8 +202,8 @@ function solisImport(): CustomerRecord {
     quotes: [
       quote(
         "solis-quote-1",
-        "QT-260718",
-        "2026-07-18",
+        datedCode("QT", created),
+        isoDateText(created),
         "户外折叠椅 · 800 件",
         15200,
         "CIF Manzanillo",
@@ -159,12 +213,15 @@ function solisImport(): CustomerRecord {
     aiHistory: [
       analysis("solis-ai-1", "3天前", "第 1 次 · 已报价", "客户对价格敏感，需要尽快给出调整方案。", 48),
     ],
-    createdAt: "2026-07-18T08:00:00Z",
-    updatedAt: "2026-07-18T08:00:00Z",
+    createdAt: stamp,
+    updatedAt: stamp,
   };
 }
 
-function northwindTrading(): CustomerRecord {
+function northwindTrading(calendar: DemoCalendar): CustomerRecord {
+  const quoted = calendar.day(-13);
+  const ordered = calendar.day(-166);
+  const stamp = calendar.at(calendar.day(-197), SEED_HOUR, 0);
   return {
     ...blankCustomer("northwind-trading"),
     company: "Northwind Trading",
@@ -182,7 +239,7 @@ function northwindTrading(): CustomerRecord {
     cumulativeRevenue: 12800,
     repurchaseProbability: 57,
     lastContactLabel: "昨天",
-    nextFollowUpLabel: "8月02日",
+    nextFollowUpLabel: nextFollowUpLabel(calendar, 5),
     customerValue: "B 级",
     riskLevel: "低",
     coreProduct: "塑料收纳盒",
@@ -196,24 +253,25 @@ function northwindTrading(): CustomerRecord {
     quotes: [
       quote(
         "northwind-quote-1",
-        "QT-260715",
-        "2026-07-15",
+        datedCode("QT", quoted),
+        isoDateText(quoted),
         "塑料收纳盒 · 600 件",
         6450,
         "FOB Shanghai",
         "样品阶段",
       ),
     ],
-    orders: [order("northwind-order-1", "SO-260212", "2026-02-12", 12800)],
+    orders: [order("northwind-order-1", datedCode("SO", ordered), ordered, 12800)],
     aiHistory: [
       analysis("northwind-ai-1", "昨天", "第 1 次 · 样品阶段", "老客户复购意向明确，样品确认后即可下单。", 63),
     ],
-    createdAt: "2026-01-12T08:00:00Z",
-    updatedAt: "2026-01-12T08:00:00Z",
+    createdAt: stamp,
+    updatedAt: stamp,
   };
 }
 
-function orionRetail(): CustomerRecord {
+function orionRetail(calendar: DemoCalendar): CustomerRecord {
+  const stamp = calendar.at(calendar.day(-1), 10, 0);
   return {
     ...blankCustomer("orion-retail"),
     company: "Orion Retail FZE",
@@ -229,7 +287,7 @@ function orionRetail(): CustomerRecord {
     expectedCloseWindow: "30-45 天",
     repurchaseProbability: 22,
     lastContactLabel: "今天",
-    nextFollowUpLabel: "7月30日",
+    nextFollowUpLabel: nextFollowUpLabel(calendar, 2),
     customerValue: "C 级",
     riskLevel: "中",
     coreProduct: "脏衣收纳篮",
@@ -243,8 +301,8 @@ function orionRetail(): CustomerRecord {
     aiHistory: [
       analysis("orion-ai-1", "今天", "第 1 次 · 需求确认", "需求仍在确认，定制细节决定后续报价。", 35),
     ],
-    createdAt: "2026-07-28T02:00:00Z",
-    updatedAt: "2026-07-28T02:00:00Z",
+    createdAt: stamp,
+    updatedAt: stamp,
   };
 }
 
@@ -355,12 +413,17 @@ const showcaseRows: readonly ShowcaseRow[] = [
   },
 ];
 
-const nextLabels = ["今天", "明天", "8月02日"];
+const NEXT_IN_DAYS = [0, 1, 5];
 
-// The showcase quote dates fall in the current month so the quote lists look recent.
-function showcaseCustomer(row: ShowcaseRow, k: number, now: Date): CustomerRecord {
-  const d = twoDigits(k + 10);
-  const month = `${now.getUTCFullYear()}-${twoDigits(now.getUTCMonth() + 1)}`;
+// Row k was quoted 12 - k days ago, but within the current month so that the home page counts
+// it among this month's quotations; its order was completed last month on day k + 10, and the
+// customer was created two months back, before its order.
+function showcaseCustomer(row: ShowcaseRow, k: number, calendar: DemoCalendar): CustomerRecord {
+  const d = k + 10;
+  const recent = calendar.day(k - 12);
+  const monthBegan = calendar.dayOfMonth(0, 1);
+  const quoted = recent < monthBegan ? monthBegan : recent;
+  const updated = calendar.day(-1);
   const lastContact = `${(k % 3) + 1}天前`;
   return {
     ...blankCustomer(row.id),
@@ -385,7 +448,7 @@ function showcaseCustomer(row: ShowcaseRow, k: number, now: Date): CustomerRecor
     cumulativeRevenue: row.revenue,
     repurchaseProbability: row.repurchase,
     lastContactLabel: lastContact,
-    nextFollowUpLabel: nextLabels[k % 3],
+    nextFollowUpLabel: nextFollowUpLabel(calendar, NEXT_IN_DAYS[k % 3]),
     customerValue: "A 级",
     riskLevel: row.risk,
     coreProduct: row.coreProduct,
@@ -406,35 +469,37 @@ function showcaseCustomer(row: ShowcaseRow, k: number, now: Date): CustomerRecor
       quote(
         `${row.id}-quote-1`,
         `QT-DEMO-${twoDigits(k)}`,
-        `${month}-${d}`,
+        isoDateText(quoted),
         `${row.coreProduct} · ${row.quantity}`,
         row.amount,
         row.tradeTerm,
         row.stage,
       ),
     ],
-    orders: [order(`${row.id}-order-1`, `SO-DEMO-${twoDigits(k)}`, `2026-04-${d}`, row.revenue)],
+    orders: [order(`${row.id}-order-1`, `SO-DEMO-${twoDigits(k)}`, calendar.dayOfMonth(-1, d), row.revenue)],
     aiHistory: [
       analysis(
         `${row.id}-ai-1`,
-        "2026-07-28",
+        isoDateText(updated),
         "AI 客户机会分析",
         `客户需求明确，当前核心顾虑是${row.mainConcern}；建议围绕交期、样品和付款节点推进。`,
         row.deal,
       ),
     ],
-    createdAt: `2026-06-${d}T08:00:00.000Z`,
-    updatedAt: "2026-07-28T08:00:00.000Z",
+    createdAt: calendar.at(calendar.dayOfMonth(-2, d), SEED_HOUR, 0),
+    updatedAt: calendar.at(updated, SEED_HOUR, 0),
   };
 }
 
-// A fresh list on every call: callers may change the records they get.
+// A fresh list on every call, dated from the day of `now`: callers may change the records
+// they get.
 export function demoCustomers(now: Date = new Date()): CustomerRecord[] {
+  const calendar = demoCalendar(now);
   return [
-    atlasHome(),
-    solisImport(),
-    northwindTrading(),
-    orionRetail(),
-    ...showcaseRows.map((row, index) => showcaseCustomer(row, index + 1, now)),
+    atlasHome(calendar),
+    solisImport(calendar),
+    northwindTrading(calendar),
+    orionRetail(calendar),
+    ...showcaseRows.map((row, index) => showcaseCustomer(row, index + 1, calendar)),
   ].map(normalizeCustomer);
 }

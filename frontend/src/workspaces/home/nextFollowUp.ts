@@ -13,8 +13,18 @@ export function proposeNextDate(nextFollowUpLabel: string, now: Date): string {
     return localIsoDate(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1));
   }
   const monthDay = MONTH_DAY.exec(label);
-  const date = monthDay && localDate(now.getFullYear(), Number(monthDay[1]), Number(monthDay[2]), NOON);
+  const date = monthDay && namedDay(Number(monthDay[1]), Number(monthDay[2]), now);
   return localIsoDate(date ?? now);
+}
+
+// A label carries no year: near the end of a year, "1月03日" was written for the coming
+// January, so the next year's day is taken when it is nearer to today than this year's.
+function namedDay(month: number, day: number, now: Date): Date | null {
+  const thisYear = localDate(now.getFullYear(), month, day, NOON);
+  const nextYear = localDate(now.getFullYear() + 1, month, day, NOON);
+  if (!thisYear || !nextYear) return thisYear;
+  const nearer = localDayDifference(now, nextYear) < -localDayDifference(now, thisYear);
+  return nearer ? nextYear : thisYear;
 }
 
 export const UNSCHEDULED = "待安排";

@@ -1,17 +1,21 @@
 import { describe, expect, it } from "vitest";
 
+import { pinTimeZone } from "../../foundation/testing/timeZone";
 import { demoProducts } from "./demoProducts";
 
+pinTimeZone("Asia/Shanghai", -480);
+
 describe("demo products", () => {
-  const products = demoProducts();
+  // 09:30 on 4 January 2027: each was saved at 16:00 a few days before.
+  const products = demoProducts(new Date(2027, 0, 4, 9, 30));
 
   it.each([
-    [0, "demo-storage-box", "2026-07-20T08:00:00.000Z"],
-    [1, "demo-camping-chair", "2026-07-22T08:00:00.000Z"],
-    [2, "demo-silicone-kitchen", "2026-07-23T08:00:00.000Z"],
-    [3, "demo-solar-light", "2026-07-24T08:00:00.000Z"],
-    [4, "demo-vacuum-bag", "2026-07-25T08:00:00.000Z"],
-    [5, "demo-bamboo-hamper", "2026-07-26T08:00:00.000Z"],
+    [0, "demo-storage-box", "2026-12-27T08:00:00.000Z"],
+    [1, "demo-camping-chair", "2026-12-29T08:00:00.000Z"],
+    [2, "demo-silicone-kitchen", "2026-12-30T08:00:00.000Z"],
+    [3, "demo-solar-light", "2026-12-31T08:00:00.000Z"],
+    [4, "demo-vacuum-bag", "2027-01-01T08:00:00.000Z"],
+    [5, "demo-bamboo-hamper", "2027-01-02T08:00:00.000Z"],
   ])("%i: %s saved at %s", (index, id, time) => {
     expect(products[index]).toMatchObject({ id, createdAt: time, updatedAt: time });
     expect(products[index]).toMatchObject({ currency: "USD", supplyLink: "", assets: [] });

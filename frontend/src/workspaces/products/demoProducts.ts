@@ -1,5 +1,6 @@
 // Example products for the interface opened in a plain browser, where there is no product
 // library to read.
+import { demoCalendar, type DemoCalendar } from "../../foundation/demo/demoCalendar";
 import type { ProductQuestion, ProductRecord } from "./api/types";
 
 interface DemoProductRow {
@@ -23,7 +24,8 @@ interface DemoProductRow {
   salesPitch: string;
   notes: string;
   questions: ProductQuestion[];
-  savedAt: string;
+  // Saved at 16:00 local time this many days before the day the set is built.
+  savedDaysAgo: number;
 }
 
 const rows: readonly DemoProductRow[] = [
@@ -55,7 +57,7 @@ const rows: readonly DemoProductRow[] = [
         answer: "可以，支持丝印和贴标，请提供 AI 或 PDF 格式文件。",
       },
     ],
-    savedAt: "2026-07-20T08:00:00.000Z",
+    savedDaysAgo: 8,
   },
   {
     id: "demo-camping-chair",
@@ -78,7 +80,7 @@ const rows: readonly DemoProductRow[] = [
     salesPitch: "Reinforced steel frame with a compact carry bag for outdoor retail programs.",
     notes: "",
     questions: [],
-    savedAt: "2026-07-22T08:00:00.000Z",
+    savedDaysAgo: 6,
   },
   {
     id: "demo-silicone-kitchen",
@@ -101,7 +103,7 @@ const rows: readonly DemoProductRow[] = [
     salesPitch: "Food-grade silicone utensil set with retail-ready color box packaging.",
     notes: "可提供 LFGB / FDA 测试报告。",
     questions: [],
-    savedAt: "2026-07-23T08:00:00.000Z",
+    savedDaysAgo: 5,
   },
   {
     id: "demo-solar-light",
@@ -124,7 +126,7 @@ const rows: readonly DemoProductRow[] = [
     salesPitch: "Weather-resistant solar garden light with automatic dusk-to-dawn operation.",
     notes: "IP65，暖白和冷白可选。",
     questions: [],
-    savedAt: "2026-07-24T08:00:00.000Z",
+    savedDaysAgo: 4,
   },
   {
     id: "demo-vacuum-bag",
@@ -147,7 +149,7 @@ const rows: readonly DemoProductRow[] = [
     salesPitch: "Reusable vacuum storage set with double-zip seal and travel hand pump.",
     notes: "默认包含 3 个尺寸和 1 个手泵。",
     questions: [],
-    savedAt: "2026-07-25T08:00:00.000Z",
+    savedDaysAgo: 3,
   },
   {
     id: "demo-bamboo-hamper",
@@ -171,11 +173,12 @@ const rows: readonly DemoProductRow[] = [
       "Collapsible bamboo hamper with removable washable liner for modern home collections.",
     notes: "可提供 FSC 竹材证明。",
     questions: [],
-    savedAt: "2026-07-26T08:00:00.000Z",
+    savedDaysAgo: 2,
   },
 ];
 
-function demoProduct(row: DemoProductRow): ProductRecord {
+function demoProduct(row: DemoProductRow, calendar: DemoCalendar): ProductRecord {
+  const savedAt = calendar.at(calendar.day(-row.savedDaysAgo), 16, 0);
   const [productLength, productWidth, productHeight, productWeight] = row.product;
   const [packageLength, packageWidth, packageHeight] = row.carton;
   return {
@@ -207,12 +210,14 @@ function demoProduct(row: DemoProductRow): ProductRecord {
     notes: row.notes,
     questions: row.questions.map((question) => ({ ...question })),
     assets: [],
-    createdAt: row.savedAt,
-    updatedAt: row.savedAt,
+    createdAt: savedAt,
+    updatedAt: savedAt,
   };
 }
 
-// A fresh list on every call: callers may change the records they get.
-export function demoProducts(): ProductRecord[] {
-  return rows.map(demoProduct);
+// A fresh list on every call, dated from the day of `now`: callers may change the records
+// they get.
+export function demoProducts(now: Date = new Date()): ProductRecord[] {
+  const calendar = demoCalendar(now);
+  return rows.map((row) => demoProduct(row, calendar));
 }
