@@ -111,8 +111,11 @@ int main() {
   fs::path photo = folder / "photo-6000x6000.jpg";
   writePhoto(photo, 6000, 6000);
   std::printf("source JPEG: 6000 x 6000, %.1f MB\n", fs::file_size(photo) / 1e6);
+  auto photoFolder = tb::FolderBeneath::open(folder, {});
+  if (!photoFolder.ok()) fail("open folder", photoFolder.error());
   report("thumbnail of a 36-megapixel JPEG", 5, [&] {
-    if (auto done = tb::writeThumbnail(photo, folder / "thumbnail.jpg"); !done.ok())
+    if (auto done = tb::writeThumbnail(*photoFolder, photo.filename().string(), "thumbnail.jpg");
+        !done.ok())
       fail("thumbnail", done.error());
   });
 
