@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "products/asset_file_io.h"
 #include "products/image_thumbnail.h"
 #include "products/jpeg_encode.h"
 #include "products/product_store.h"
 #include "storage/sqlite_statement.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,7 @@ void writePhoto(const fs::path& path, int width, int height) {
     }
   }
   auto jpeg = tb::encodeJpeg({{width, height}, std::move(pixels)}, 90);
-  if (!jpeg.ok() || !tb::writeFileBytes(path, jpeg.value()).ok()) std::exit(1);
+  if (!jpeg.ok() || !tb::writeFile(path, jpeg.value(), fs::perms(0644)).ok()) std::exit(1);
 }
 
 void fail(const char* what, const tb::Error& error) {
