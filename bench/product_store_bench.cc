@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "products/asset_file_io.h"
 #include "products/image_thumbnail.h"
 #include "products/jpeg_encode.h"
 #include "products/product_store.h"
 #include "storage/sqlite_statement.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,7 @@ void writePhoto(const fs::path& path, int width, int height) {
     }
   }
   auto jpeg = tb::encodeJpeg({{width, height}, std::move(pixels)}, 90);
-  if (!jpeg.ok() || !tb::writeFileBytes(path, jpeg.value()).ok()) std::exit(1);
+  if (!jpeg.ok() || !tb::writeFile(path, jpeg.value(), fs::perms(0644)).ok()) std::exit(1);
 }
 
 void fail(const char* what, const tb::Error& error) {
@@ -111,8 +111,11 @@ int main() {
   fs::path photo = folder / "photo-6000x6000.jpg";
   writePhoto(photo, 6000, 6000);
   std::printf("source JPEG: 6000 x 6000, %.1f MB\n", fs::file_size(photo) / 1e6);
+  auto photoFolder = tb::FolderBeneath::open(folder, {});
+  if (!photoFolder.ok()) fail("open folder", photoFolder.error());
   report("thumbnail of a 36-megapixel JPEG", 5, [&] {
-    if (auto done = tb::writeThumbnail(photo, folder / "thumbnail.jpg"); !done.ok())
+    if (auto done = tb::writeThumbnail(*photoFolder, photo.filename().string(), "thumbnail.jpg");
+        !done.ok())
       fail("thumbnail", done.error());
   });
 

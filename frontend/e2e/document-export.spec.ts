@@ -5,6 +5,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import type { Page } from "@playwright/test";
 
+import { exportAs } from "./documentSteps";
 import { ARTIFACTS_DIR, expect, test } from "./fixtures";
 
 const BUYER = "Harbor Lane Supplies LLC";
@@ -27,18 +28,6 @@ async function fillQuotation(page: Page) {
   await page.getByLabel("单价 / Price 1").fill("3.35");
   await page.getByRole("tab", { name: "贸易与交付" }).click();
   await page.getByLabel("指定地点 / Named Place").fill("Ningbo Port");
-}
-
-// Starts an export and returns the download, answering the warning dialog if it comes.
-async function exportAs(page: Page, button: "导出 PDF" | "导出 Excel") {
-  const download = page.waitForEvent("download");
-  await page.getByRole("button", { name: button }).click();
-  const warning = page.getByRole("dialog", { name: "导出前提醒" });
-  if (await warning.isVisible().catch(() => false)) await warning.getByRole("button", { name: "仍然导出" }).click();
-  const file = await download;
-  const target = path.join(ARTIFACTS_DIR, "documents", `e2e-${file.suggestedFilename()}`);
-  await file.saveAs(target);
-  return { name: file.suggestedFilename(), target };
 }
 
 test.describe("document export in serve mode", () => {

@@ -1,8 +1,9 @@
 // Document windows opened by their address, and the host's document records read through the
 // served binding, for the document tests.
+import path from "node:path";
 import type { Page } from "@playwright/test";
 
-import { expect, type ServedHost } from "./fixtures";
+import { ARTIFACTS_DIR, expect, type ServedHost } from "./fixtures";
 
 export interface StoredDocument {
   id: string;
@@ -66,4 +67,17 @@ export async function fillQuotation(page: Page, buyer: string) {
   await page.getByLabel("运费 / Freight").fill("12");
   await section(page, "贸易与交付");
   await page.getByLabel("指定地点 / Named Place").fill("Ningbo");
+}
+
+// Starts an export and returns the download, answering the warning dialog if it comes; the
+// file is kept under test-artifacts/documents as "e2e-" and its name.
+export async function exportAs(page: Page, button: "导出 PDF" | "导出 Excel") {
+  const download = page.waitForEvent("download");
+  await page.getByRole("button", { name: button }).click();
+  const warning = page.getByRole("dialog", { name: "导出前提醒" });
+  if (await warning.isVisible().catch(() => false)) await warning.getByRole("button", { name: "仍然导出" }).click();
+  const file = await download;
+  const target = path.join(ARTIFACTS_DIR, "documents", `e2e-${file.suggestedFilename()}`);
+  await file.saveAs(target);
+  return { name: file.suggestedFilename(), target };
 }

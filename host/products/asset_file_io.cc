@@ -33,11 +33,9 @@ Status appendAll(std::FILE* from, const fs::path& fromPath, std::FILE* to, const
   }
 }
 
-Status removeOnFailure(Status status, const fs::path& target) {
-  if (!status.ok()) {
-    std::error_code ignored;
-    fs::remove(target, ignored);
-  }
+// A file this operation created or truncated and then failed to fill is removed again.
+Status removeOnFailure(Status status, const FolderBeneath& folder, std::string_view name) {
+  if (!status.ok()) (void)folder.removeTree(name);
   return status;
 }
 
@@ -68,23 +66,32 @@ Result<std::string> readFileHead(const fs::path& path, std::size_t limit) {
   return out;
 }
 
-Status writeFileBytes(const fs::path& path, std::string_view bytes) {
-  bool opened = false;
-  Status written = writeFile(path, bytes, managedFilePermissions(), &opened);
+Status writeFileBytes(const FolderBeneath& folder, std::string_view name, std::string_view bytes) {
   // A file that could not be opened is not ours to remove.
-  return opened ? removeOnFailure(written, path) : written;
+  auto target = folder.openForWriting(name, managedFilePermissions());
+  if (!target.ok()) return target.error();
+  const fs::path shown = folder.path() / std::string(name);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), target->get()) != bytes.size() ||
+      std::fflush(target->get()) != 0) {
+    Status failed = pathError("write", shown, errno);
+    target->reset();
+    return removeOnFailure(failed, folder, name);
+  }
+  return removeOnFailure(closeFile(*target, shown), folder, name);
 }
 
-Status copyFileContents(const fs::path& from, const fs::path& to) {
+Status copyFileContents(const fs::path& from, const FolderBeneath& folder, std::string_view name) {
   auto source = openFile(from, "rb");
   if (!source.ok()) return source.error();
-  auto target = openFile(to, "wb");
+  auto target = folder.openForWriting(name, managedFilePermissions());
   if (!target.ok()) return target.error();
-  if (auto copied = appendAll(source->get(), from, target->get(), to); !copied.ok()) {
+  const fs::path shown = folder.path() / std::string(name);
+  if (auto copied = appendAll(source->get(), from, target->get(), shown); !copied.ok()) {
     target->reset();
-    return removeOnFailure(copied, to);
+    return removeOnFailure(copied, folder, name);
   }
-  return removeOnFailure(closeFile(*target, to), to);
+  return removeOnFailure(closeFile(*target, shown), folder, name);
 }
 
 std::string lowerExtension(const fs::path& path) {

@@ -18,9 +18,9 @@ namespace tb {
 // for other formats or a header cut short.
 Result<PixelSize> statedImageSize(std::FILE* file);
 
-// The image in `file`, read from its start, fitted to thumbnailSize(). Damaged or cut-short
-// pixel data fails rather than giving a partly invented picture; transparent pixels become
-// white.
+// The image in `file`, read from its start, turned upright as a JPEG's EXIF orientation
+// says and fitted to thumbnailSize() of the upright size. Damaged or cut-short pixel data
+// fails rather than giving a partly invented picture; transparent pixels become white.
 Result<RgbImage> decodeThumbnail(std::FILE* file);
 
 }  // namespace tb

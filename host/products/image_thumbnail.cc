@@ -14,14 +14,15 @@ Result<PixelSize> readImageSize(const fs::path& source) {
   return statedImageSize(file->get());
 }
 
-Status writeThumbnail(const fs::path& source, const fs::path& thumbnail) {
-  auto file = openFile(source, "rb");
+Status writeThumbnail(const FolderBeneath& folder, std::string_view source,
+                      std::string_view thumbnail) {
+  auto file = folder.openForReading(source);
   if (!file.ok()) return file.error();
   auto image = decodeThumbnail(file->get());
   if (!image.ok()) return image.error();
   auto jpeg = encodeJpeg(image.value(), thumbnailJpegQuality);
   if (!jpeg.ok()) return jpeg.error();
-  return writeFileBytes(thumbnail, jpeg.value());
+  return writeFileBytes(folder, thumbnail, jpeg.value());
 }
 
 }  // namespace tb

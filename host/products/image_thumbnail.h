@@ -1,11 +1,14 @@
 #pragma once
-// Gallery thumbnails of image assets: JPEG, PNG and GIF (first frame) fitted inside
-// 320 × 240 pixels, never enlarged, written as a baseline JPEG of quality 78.
+// Gallery thumbnails of image assets: JPEG, PNG and GIF (first frame) turned upright as a
+// photo's EXIF orientation says, fitted inside 320 × 240 pixels, never enlarged, written as a
+// baseline JPEG of quality 78 (which carries no orientation of its own).
 // Thread safety: safe from any thread (no shared state).
 
 #include <filesystem>
+#include <string_view>
 
 #include "products/thumbnail_raster.h"
+#include "support/beneath_root.h"
 #include "support/result.h"
 
 namespace tb {
@@ -17,8 +20,11 @@ inline constexpr int thumbnailJpegQuality = 78;
 // and with a text starting "image: " for formats other than JPEG, PNG and GIF.
 Result<PixelSize> readImageSize(const std::filesystem::path& source);
 
-// Decodes `source`, scales it and writes the JPEG to `thumbnail` (created or replaced). On a
+// Decodes the file `source` of `folder`, scales it and writes the JPEG as `thumbnail` in the
+// same folder (created or replaced), both through the open folder and never through a link,
+// so that a folder renamed or swapped for a link meanwhile cannot send it elsewhere. On a
 // failure, damaged or cut-short pixel data included, no thumbnail file is left behind.
-Status writeThumbnail(const std::filesystem::path& source, const std::filesystem::path& thumbnail);
+Status writeThumbnail(const FolderBeneath& folder, std::string_view source,
+                      std::string_view thumbnail);
 
 }  // namespace tb

@@ -1,10 +1,12 @@
 // JPEG through libjpeg-turbo, one scanline at a time: only the rows the thumbnail samples
-// are kept, so a 36-megapixel photo never sits whole in memory.
+// are kept, so a 36-megapixel photo never sits whole in memory. The rows are sampled as
+// stored and the small result is turned upright as the EXIF orientation says.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "products/exif_orientation.h"
 #include "products/image_decoders.h"
 #include "products/jpeg_error_trap.h"
 
@@ -16,6 +18,9 @@ namespace {
 constexpr int kMaxScans = 500;
 // The coefficients of a 36-megapixel progressive CMYK image, the largest one we accept.
 constexpr long kMaxDecoderMemory = 320L << 20;
+// The largest payload a segment can carry.
+constexpr unsigned kMaxSegmentPayload = 0xFFFF - 2;
+constexpr int kExifMarker = JPEG_APP0 + 1;
 
 struct JpegDecoding {
   jpeg::ErrorTrap trap{};
@@ -41,6 +46,7 @@ bool readHeader(JpegDecoding& d, std::FILE* file) {
   d.progress.progress_monitor = limitScans;
   d.info.progress = &d.progress;
   jpeg_stdio_src(&d.info, file);
+  jpeg_save_markers(&d.info, kExifMarker, kMaxSegmentPayload);
   jpeg_read_header(&d.info, TRUE);
   return true;
 }
@@ -49,6 +55,17 @@ bool startDecoding(JpegDecoding& d) {
   if (setjmp(d.trap.jump)) return false;
   jpeg_start_decompress(&d.info);
   return true;
+}
+
+// The orientation in the first EXIF block among the saved segments (XMP uses the same
+// marker); 1 without one.
+ImageOrientation orientationOf(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next) {
+    if (m->marker == kExifMarker && isExifPayload(m->data, m->data_length)) {
+      return exifOrientation(m->data, m->data_length);
+    }
+  }
+  return 1;
 }
 
 // Adobe's CMYK as every writer stores it, inverted: 255 means no ink.
@@ -107,9 +124,12 @@ Result<RgbImage> decodeJpegThumbnail(std::FILE* file) {
                          static_cast<int>(d.info.output_height)};
   d.row.resize(std::size_t(output.width) * d.info.output_components);
   d.rgb.resize(std::size_t(output.width) * 3);
-  ThumbnailSampler sampler(output, thumbnailSize(*source));
+  // The box holds the upright picture; the rows are sampled in the stored one.
+  const ImageOrientation orientation = orientationOf(d.info);
+  const PixelSize upright = thumbnailSize(orientedSize(*source, orientation));
+  ThumbnailSampler sampler(output, orientedSize(upright, orientation));
   if (!readRows(d, sampler)) return failure(d);
-  return std::move(sampler).take();
+  return applyOrientation(std::move(sampler).take(), orientation);
 }
 
 }  // namespace tb

@@ -96,10 +96,11 @@ class ProductStore {
   Status productExists(const std::string& productId);
   Status stageAssetFiles(const ProductAsset& asset, StagedDeletion& staging,
                          const StagingMessages& messages);
-  Status importInto(const std::filesystem::path& directory, const std::string& productId,
+  // Copies, thumbnails and indexes each source; `written` gets the name of every file made in
+  // `folder`, for the removal when the import fails.
+  Status importInto(const FolderBeneath& folder, const std::string& productId,
                     const std::string& kind, const std::vector<ImportSource>& sources,
-                    std::vector<ProductAsset>& imported,
-                    std::vector<std::filesystem::path>& written);
+                    std::vector<ProductAsset>& imported, std::vector<std::string>& written);
 
   std::mutex mu_;
   SqliteDatabase db_;

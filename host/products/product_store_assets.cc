@@ -62,6 +62,13 @@ void removeFiles(const std::vector<fs::path>& files) {
   for (const auto& file : files) fs::remove(file, ignored);
 }
 
+void removeFiles(const FolderBeneath& folder, const std::vector<std::string>& names) {
+  for (const auto& name : names) (void)folder.removeTree(name);
+}
+
+// The name of the thumbnail beside the managed file `name`.
+std::string thumbnailNameFor(const std::string& name) { return thumbnailPathFor(name).string(); }
+
 // Whether `path` exists; an inspection failure other than "missing" is an error.
 Result<bool> fileExists(const fs::path& path) {
   std::error_code ec;
@@ -105,8 +112,8 @@ Result<std::vector<ProductAsset>> ProductStore::importFiles(const std::string& p
   if (!isProductAssetKind(kind)) return errorf("unsupported product asset kind %q", kind);
   std::lock_guard<std::mutex> lock(mu_);
   if (auto exists = productExists(productId); !exists.ok()) return exists.error();
-  auto directory = roots_.prepareAssetDirectory(productId, kind);
-  if (!directory.ok()) return directory.error();
+  auto folder = roots_.prepareAssetDirectory(productId, kind);
+  if (!folder.ok()) return folder.error();
   std::vector<ImportSource> sources;
   for (const auto& path : paths) {
     auto source = checkImportSource(path);
@@ -114,12 +121,12 @@ Result<std::vector<ProductAsset>> ProductStore::importFiles(const std::string& p
     sources.push_back(std::move(source).value());
   }
   std::vector<ProductAsset> imported;
-  std::vector<fs::path> written;
+  std::vector<std::string> written;
   Status status;
   {
     auto transaction = SqliteTransaction::begin(db_);
     if (!transaction.ok()) return errorf("begin product asset import: %w", transaction.error());
-    status = importInto(directory.value(), productId, kind, sources, imported, written);
+    status = importInto(folder.value(), productId, kind, sources, imported, written);
     if (status.ok()) {
       if (auto committed = transaction->commit(); !committed.ok()) {
         status = errorf("commit product asset import: %w", committed.error());
@@ -127,29 +134,29 @@ Result<std::vector<ProductAsset>> ProductStore::importFiles(const std::string& p
     }
   }  // rolled back here unless committed, before the copies go
   if (!status.ok()) {
-    removeFiles(written);
+    removeFiles(folder.value(), written);
     return status.error();
   }
   return imported;
 }
 
-Status ProductStore::importInto(const fs::path& directory, const std::string& productId,
+Status ProductStore::importInto(const FolderBeneath& folder, const std::string& productId,
                                 const std::string& kind, const std::vector<ImportSource>& sources,
                                 std::vector<ProductAsset>& imported,
-                                std::vector<fs::path>& written) {
+                                std::vector<std::string>& written) {
   for (const auto& source : sources) {
     ProductAsset asset{newUuid(),       productId,   kind, source.name,
                        source.mimeType, source.size, {},   {}};
-    fs::path target = directory / (asset.id + lowerExtension(source.path));
-    asset.managedPath = target.string();
-    if (auto copied = copyFileContents(source.path, target); !copied.ok()) {
+    const std::string name = asset.id + lowerExtension(source.path);
+    asset.managedPath = (folder.path() / name).string();
+    if (auto copied = copyFileContents(source.path, folder, name); !copied.ok()) {
       return errorf("copy product asset: %w", copied.error());
     }
-    written.push_back(target);
+    written.push_back(name);
     if (isImage(asset.mimeType)) {
       // A file the decoder cannot read simply has no thumbnail.
-      written.push_back(thumbnailPathFor(target));
-      (void)writeThumbnail(target, written.back());
+      written.push_back(thumbnailNameFor(name));
+      (void)writeThumbnail(folder, name, written.back());
     }
     asset.createdAt = formatRfc3339Nano(nowUtc());
     if (auto indexed = insertAsset(db_.handle(), asset); !indexed.ok()) {
@@ -198,20 +205,28 @@ Result<std::string> ProductStore::readAssetThumbnail(const std::string& assetId)
   auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
   if (!isImage(asset->mimeType)) return Error{"asset is not an image"};
-  fs::path thumbnail = thumbnailPathFor(asset->managedPath);
+  const fs::path managed = asset->managedPath;
   // The thumbnail is written and read too: it must not lead outside either.
-  if (!roots_.contains(asset->managedPath) || !roots_.contains(thumbnail))
+  if (!roots_.contains(managed) || !roots_.contains(thumbnailPathFor(managed)))
     return outsideManagedDirectory;
-  auto exists = fileExists(thumbnail);
+  auto located = roots_.locate(managed.parent_path());
+  if (!located) return outsideManagedDirectory;
+  // From here on the folder as opened now, whatever takes its name meanwhile.
+  bool missing = false;
+  auto folder = FolderBeneath::open(located->root, located->relative, &missing);
+  if (!folder.ok()) {
+    // Without its folder the file is missing too, so no thumbnail can be made.
+    return missing ? errorf("create asset thumbnail: %w", folder.error()) : folder.error();
+  }
+  const std::string name = managed.filename().string(), thumbnail = thumbnailNameFor(name);
+  auto exists = folder->contains(thumbnail);
   if (!exists.ok()) return exists.error();
   if (!exists.value()) {
-    if (auto made = writeThumbnail(asset->managedPath, thumbnail); !made.ok()) {
+    if (auto made = writeThumbnail(folder.value(), name, thumbnail); !made.ok()) {
       return errorf("create asset thumbnail: %w", made.error());
     }
   }
-  auto located = roots_.locate(thumbnail);
-  if (!located) return outsideManagedDirectory;
-  auto bytes = readFileBeneath(located->root, located->relative);
+  auto bytes = folder->readFile(thumbnail);
   if (!bytes.ok()) return errorf("read asset thumbnail: %w", bytes.error());
   return "data:image/jpeg;base64," + encodeBase64(bytes.value());
 }
@@ -280,20 +295,20 @@ Status ProductStore::migrateLegacyAsset(const ProductAsset& asset) {
   auto exists = fileExists(asset.managedPath);
   if (!exists.ok()) return errorf("read legacy asset: %w", exists.error());
   if (!exists.value()) return {};
-  auto directory = roots_.prepareAssetDirectory(asset.productId, asset.kind);
-  if (!directory.ok()) return errorf("prepare migrated asset directory: %w", directory.error());
-  fs::path target = directory.value() / (asset.id + lowerExtension(asset.managedPath));
-  if (auto copied = copyFileContents(asset.managedPath, target); !copied.ok()) {
+  auto folder = roots_.prepareAssetDirectory(asset.productId, asset.kind);
+  if (!folder.ok()) return errorf("prepare migrated asset directory: %w", folder.error());
+  const std::string name = asset.id + lowerExtension(asset.managedPath);
+  if (auto copied = copyFileContents(asset.managedPath, folder.value(), name); !copied.ok()) {
     return errorf("migrate legacy asset: %w", copied.error());
   }
   if (auto indexed =
           run(prepareWithTexts(db_.handle(), "UPDATE product_assets SET managed_path = ? WHERE id = ?",
-                      {target.string(), asset.id}));
+                      {(folder->path() / name).string(), asset.id}));
       !indexed.ok()) {
-    removeFiles({target});
+    removeFiles(folder.value(), {name});
     return errorf("index migrated asset: %w", indexed.error());
   }
-  (void)writeThumbnail(target, thumbnailPathFor(target));
+  (void)writeThumbnail(folder.value(), name, thumbnailNameFor(name));
   removeFiles({asset.managedPath});
   return {};
 }

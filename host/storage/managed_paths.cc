@@ -75,18 +75,20 @@ std::optional<LocatedPath> ManagedRoots::locate(const fs::path& path) const {
   return std::nullopt;
 }
 
-Result<fs::path> ManagedRoots::prepareAssetDirectory(std::string_view productId,
-                                                     std::string_view kind) const {
+Result<FolderBeneath> ManagedRoots::prepareAssetDirectory(std::string_view productId,
+                                                          std::string_view kind) const {
   if (!isValidPathSegment(productId) || !isValidPathSegment(kind)) {
     return Error{"invalid managed asset path"};
   }
-  fs::path directory = managed_ / std::string(productId) / std::string(kind);
-  if (auto made = createDirectories(directory, managedFolderPermissions()); !made.ok()) {
+  const fs::path relative = fs::path(std::string(productId)) / std::string(kind);
+  if (auto made = createDirectories(managed_ / relative, managedFolderPermissions()); !made.ok()) {
     return errorf("create product asset category: %w", made.error());
   }
-  if (!isPathWithinRoot(managed_, directory))
+  if (!isPathWithinRoot(managed_, managed_ / relative))
     return Error{"asset directory is outside managed root"};
-  return directory;
+  auto folder = FolderBeneath::open(managed_, relative);
+  if (!folder.ok()) return errorf("create product asset category: %w", folder.error());
+  return folder;
 }
 
 Result<fs::path> ManagedRoots::productFolder(std::string_view productId) const {

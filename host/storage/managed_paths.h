@@ -4,12 +4,14 @@
 // lead outside the managed folders (dot-dot, absolute paths, symbolic links, look-alike
 // sibling folders).
 // Thread safety: pure functions, except that canonicalPath and the within-root tests read the
-// file system, prepareAssetDirectory creates folders and removeProductFolder removes one.
+// file system, prepareAssetDirectory creates and opens folders and removeProductFolder
+// removes one.
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "support/beneath_root.h"
 #include "support/result.h"
 
 namespace tb {
@@ -53,11 +55,12 @@ class ManagedRoots {
   // beneath that root; nullopt for anything outside.
   std::optional<LocatedPath> locate(const std::filesystem::path& path) const;
 
-  // managed root / product id / kind, created (0755) when missing. Errors:
-  // "invalid managed asset path", "create product asset category: %w",
-  // "asset directory is outside managed root".
-  Result<std::filesystem::path> prepareAssetDirectory(std::string_view productId,
-                                                      std::string_view kind) const;
+  // managed root / product id / kind, created (0755) when missing and then opened beneath the
+  // managed root without following any link, so that every file written into it lands in
+  // this very folder whatever takes its name meanwhile. Errors: "invalid managed asset path",
+  // "create product asset category: %w", "asset directory is outside managed root".
+  Result<FolderBeneath> prepareAssetDirectory(std::string_view productId,
+                                              std::string_view kind) const;
 
   // managed root / product id, not created. Error: "invalid product id".
   Result<std::filesystem::path> productFolder(std::string_view productId) const;

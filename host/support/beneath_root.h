@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/files.h"
 #include "support/result.h"
 
 namespace tb {
@@ -18,10 +19,11 @@ namespace tb {
 // always opens one element at a time (what older kernels get).
 enum class BeneathResolution { best, walk };
 
-// A folder opened beneath a root. Its entries are inspected, renamed and removed by name
-// through the open folder, never through a path that could have changed since.
+// A folder opened beneath a root. Its entries are inspected, opened, renamed and removed by
+// name through the open folder, never through a path that could have changed since.
 class FolderBeneath {
  public:
+
   // `relative` empty: the root itself. Error: "open <path>: <cause>"; `missing` tells a
   // folder that does not exist apart from other failures.
   static Result<FolderBeneath> open(const std::filesystem::path& root,
@@ -37,6 +39,13 @@ class FolderBeneath {
   const std::filesystem::path& path() const { return path_; }
   // Whether the entry exists (a link counts itself). Error: "lstat <path>: <cause>".
   Result<bool> contains(std::string_view name) const;
+  // The regular file `name`, never through a link. Error: "open <path>: <cause>".
+  Result<StdioFile> openForReading(std::string_view name) const;
+  // `name` created with `permissions` (less the umask) or truncated (keeping its bits), never
+  // through a link. Error: "open <path>: <cause>".
+  Result<StdioFile> openForWriting(std::string_view name, std::filesystem::perms permissions) const;
+  // The whole regular file `name`. Errors: "open <path>: <cause>", "read <path>: <cause>".
+  Result<std::string> readFile(std::string_view name) const;
   // Renames within the folder. Error: "rename <path> <new path>: <cause>".
   Status rename(std::string_view from, std::string_view to) const;
   // Removes the entry with everything below it; links are removed, never followed, and a

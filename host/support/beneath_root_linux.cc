@@ -128,6 +128,23 @@ Result<std::vector<std::string>> namesIn(int dirFd, const fs::path& shownPath) {
   return names;
 }
 
+// The regular file `name` in the folder `dirFd`, never through a link.
+Result<Descriptor> openRegularFile(int dirFd, const std::string& name, const fs::path& shown) {
+  Descriptor file(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.valid()) return pathError("open", shown, errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return pathError("open", shown, errno);
+  if (!S_ISREG(info.st_mode)) return pathError("open", shown, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  return file;
+}
+
+Result<StdioFile> streamOf(Descriptor file, const char* mode, const fs::path& shown) {
+  std::FILE* stream = ::fdopen(file.get(), mode);
+  if (stream == nullptr) return pathError("open", shown, errno);
+  file.release();
+  return StdioFile(stream, &std::fclose);
+}
+
 Status removeEntry(int dirFd, const std::string& name, const fs::path& shownPath);
 
 // Empties the folder open as `dirFd`, every entry through the descriptor of its own folder.
@@ -201,6 +218,34 @@ Result<bool> FolderBeneath::contains(std::string_view name) const {
   return pathError("lstat", path_ / entry, errno);
 }
 
+Result<StdioFile> FolderBeneath::openForReading(std::string_view name) const {
+  const std::string entry(name);
+  const fs::path shown = path_ / entry;
+  if (!isPlainName(name)) return pathError("open", shown, EINVAL);
+  auto file = openRegularFile(fd_, entry, shown);
+  if (!file.ok()) return file.error();
+  return streamOf(std::move(file).value(), "rb", shown);
+}
+
+Result<StdioFile> FolderBeneath::openForWriting(std::string_view name, fs::perms permissions) const {
+  const std::string entry(name);
+  const fs::path shown = path_ / entry;
+  if (!isPlainName(name)) return pathError("open", shown, EINVAL);
+  Descriptor file(::openat(fd_, entry.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                           static_cast<mode_t>(permissions)));
+  if (!file.valid()) return pathError("open", shown, errno);
+  return streamOf(std::move(file), "wb", shown);
+}
+
+Result<std::string> FolderBeneath::readFile(std::string_view name) const {
+  const std::string entry(name);
+  const fs::path shown = path_ / entry;
+  if (!isPlainName(name)) return pathError("open", shown, EINVAL);
+  auto file = openRegularFile(fd_, entry, shown);
+  if (!file.ok()) return file.error();
+  return readDescriptor(file->release(), shown);
+}
+
 Status FolderBeneath::rename(std::string_view from, std::string_view to) const {
   const std::string source(from), target(to);
   int result = isPlainName(from) && isPlainName(to)
@@ -236,14 +281,10 @@ Result<std::string> readFileBeneath(const fs::path& root, const fs::path& relati
   const fs::path shown = root / relative;
   if (!isPlainRelative(relative)) return pathError("open", shown, EINVAL);
   Descriptor parent(openFolder(root, relative.parent_path(), resolution));
-  Descriptor file(parent.valid() ? ::openat(parent.get(), relative.filename().c_str(),
-                                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
-                                 : -1);
-  if (!file.valid()) return pathError("open", shown, errno);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return pathError("open", shown, errno);
-  if (!S_ISREG(info.st_mode)) return pathError("open", shown, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  return readDescriptor(file.release(), shown);
+  if (!parent.valid()) return pathError("open", shown, errno);
+  auto file = openRegularFile(parent.get(), relative.filename().string(), shown);
+  if (!file.ok()) return file.error();
+  return readDescriptor(file->release(), shown);
 }
 
 }  // namespace tb

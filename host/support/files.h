@@ -2,13 +2,18 @@
 // Small file-system helpers with the host's error texts ("mkdir <path>: <cause>").
 // Thread safety: plain file-system calls.
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "support/result.h"
 
 namespace tb {
+
+// A stdio file closed when it goes out of scope.
+using StdioFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // "<operation> <path>: <cause>", the cause being the text of the `errno`-style `errorNumber`.
 Error pathError(std::string_view operation, const std::filesystem::path& path, int errorNumber);

@@ -1,6 +1,7 @@
 // The product picker of a document window in the real desktop window under Xvfb: a photo is
 // imported into a product through the GTK file chooser (answered with xdotool), and choosing
-// that product in a quotation's line puts the photo's thumbnail into the line.
+// that product in a quotation's line puts the photo's thumbnail into the line. A phone photo
+// uploaded into the line's picture is scaled on WebKit's canvas the right way up.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
@@ -96,5 +97,38 @@ describe('product picker in a desktop document window', () => {
     mkdirSync(artifacts, { recursive: true });
     const png = await session.call('GET', '/screenshot');
     writeFileSync(path.join(artifacts, 'lookups-desktop-product-thumbnail.png'), Buffer.from(png, 'base64'));
+  });
+
+  // Stored 16 × 32 with EXIF orientation 6; upright 32 × 16, red top left, green top right,
+  // blue bottom left, white bottom right. The canvas copy carries no EXIF of its own.
+  it('draws an uploaded phone photo upright', { timeout: 120_000 }, async () => {
+    const input = await session.element('return document.querySelector(\'input[aria-label="上传产品图片 1"]\');');
+    const thumbnail = await session.execute('return document.querySelector(\'img[alt="产品图片 1"]\').src;');
+    await session.typeInto(input, path.join(images, 'orientation-6.jpg'));
+    // The upload replaces the product's thumbnail; the preview follows a frame later.
+    await session.waitFor(`const editor = document.querySelector('img[alt="产品图片 1"]');
+      const preview = document.querySelector('[aria-label="单据实时预览"] td img');
+      return editor.src !== ${JSON.stringify(thumbnail)} && preview?.src === editor.src;`, { timeout: 20000 });
+    const seen = await session.evaluate(`
+      const sample = async (img) => {
+        await img.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = img.naturalWidth;
+        canvas.height = img.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(img, 0, 0);
+        const at = (fx, fy) => Array.from(context.getImageData(
+          Math.floor(canvas.width * fx), Math.floor(canvas.height * fy), 1, 1).data).slice(0, 3);
+        return { size: [canvas.width, canvas.height], quarters: [at(0.25, 0.25), at(0.75, 0.25), at(0.25, 0.75), at(0.75, 0.75)] };
+      };
+      return [await sample(document.querySelector('img[alt="产品图片 1"]')),
+              await sample(document.querySelector('[aria-label="单据实时预览"] td img'))];`);
+    assert.equal(seen.error, undefined, seen.error);
+    const upright = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255]];
+    for (const [where, picture] of [['editor', seen.value[0]], ['preview', seen.value[1]]]) {
+      assert.deepEqual(picture.size, [32, 16], where);
+      picture.quarters.forEach((rgb, i) => rgb.forEach((channel, c) =>
+        assert.ok(Math.abs(channel - upright[i][c]) < 60, `${where} quarter ${i}: ${rgb}`)));
+    }
   });
 });

@@ -15,6 +15,8 @@ using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
 
+FolderBeneath openFolder(const TempFolder& temp) { return FolderBeneath::open(temp.path(), {}).value(); }
+
 unsigned mode(const fs::path& path) {
   struct stat info {};
   stat(path.c_str(), &info);
@@ -27,9 +29,10 @@ TEST(WriteFileBytes, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirBits) {
   fs::path existing = temp.path() / "existing.jpg";
   writeText(existing, "an older and longer thumbnail");
   chmod(existing.c_str(), 0600);
+  FolderBeneath folder = openFolder(temp);
   mode_t previous = umask(022);
-  Status freshWritten = writeFileBytes(fresh, std::string("a\0b", 3));
-  Status existingWritten = writeFileBytes(existing, "new");
+  Status freshWritten = writeFileBytes(folder, "fresh.jpg", std::string("a\0b", 3));
+  Status existingWritten = writeFileBytes(folder, "existing.jpg", "new");
   umask(previous);
   ASSERT_TRUE(freshWritten.ok()) << freshWritten.error().message;
   ASSERT_TRUE(existingWritten.ok()) << existingWritten.error().message;
@@ -49,7 +52,7 @@ TEST(WriteFileBytes, AFailedWriteLeavesNoPartialFile) {
   small.rlim_cur = 4;
   auto previousSignal = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Status written = writeFileBytes(path, std::string(64, 'x'));
+  Status written = writeFileBytes(openFolder(temp), "thumb.jpg", std::string(64, 'x'));
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, previousSignal);
   ASSERT_FALSE(written.ok());
@@ -61,7 +64,7 @@ TEST(WriteFileBytes, ATargetThatCannotBeOpenedIsLeftAlone) {
   TempFolder temp;
   fs::path path = temp.path() / "thumb.jpg";
   fs::create_directory(path);
-  Status written = writeFileBytes(path, "x");
+  Status written = writeFileBytes(openFolder(temp), "thumb.jpg", "x");
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().message, "open " + path.string() + ": is a directory");
   EXPECT_TRUE(fs::is_directory(path));

@@ -18,36 +18,14 @@ using tb::testing::TempFolder;
 
 const std::string tooLarge = "image is too large for thumbnail generation";
 
-std::string fixture(const std::string& name) {
-  return testing::readText(fs::path(TARNWICK_SOURCE_DIR) / "tests/host/images" / name);
-}
+using testing::expectNear;
+using testing::fileOf;
+using testing::pixelAt;
+using testing::Rgb;
 
-// `bytes` as an open file at its start.
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> fileOf(const std::string& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
-  if (file == nullptr) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
+std::string fixture(const std::string& name) { return testing::imageFixture(name); }
 
 Result<RgbImage> decode(const std::string& bytes) { return decodeThumbnail(fileOf(bytes).get()); }
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixelAt(const RgbImage& image, int x, int y) {
-  auto p = reinterpret_cast<const unsigned char*>(image.pixels.data()) +
-           (std::size_t(y) * image.size.width + x) * 3;
-  return {p[0], p[1], p[2]};
-}
-
-void expectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
-  EXPECT_NEAR(got.r, want.r, tolerance) << where;
-  EXPECT_NEAR(got.g, want.g, tolerance) << where;
-  EXPECT_NEAR(got.b, want.b, tolerance) << where;
-}
 
 // The fixtures are 32 × 16, one colour on the left half and one on the right, written by
 // another program in each colour type, depth and layout the decoders handle differently.

@@ -11,6 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 using tb::testing::TempFolder;
 
+// The thumbnail of `source` in the temporary folder, as `thumbnail` beside it.
+Status thumbnailIn(const TempFolder& temp, const std::string& source, const std::string& thumbnail) {
+  auto folder = FolderBeneath::open(temp.path(), {});
+  if (!folder.ok()) return folder.error();
+  return writeThumbnail(folder.value(), source, thumbnail);
+}
+
 TEST(ImageThumbnailTest, SizesFitInsideAndNeverEnlarge) {
   struct Case {
     PixelSize source, thumbnail;
@@ -64,7 +71,7 @@ TEST(ImageThumbnailTest, PixelLimitIsCheckedOnTheHeader) {
   for (const auto& c : cases) {
     testing::writeText(temp.path() / c.name, c.bytes);
     auto size = readImageSize(temp.path() / c.name);
-    auto written = writeThumbnail(temp.path() / c.name, temp.path() / (c.name + ".thumbnail.jpg"));
+    auto written = thumbnailIn(temp, c.name, c.name + ".thumbnail.jpg");
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(written.ok()) << "header-only files have no pixels";
     if (c.tooLarge) {
@@ -123,7 +130,7 @@ TEST(ImageThumbnailTest, WritesBaselineJpegOfQuality78) {
       testing::writeJpeg(source, c.width, c.height);
     }
     fs::path thumbnail = temp.path() / (c.name + ".thumbnail.jpg");
-    auto written = writeThumbnail(source, thumbnail);
+    auto written = thumbnailIn(temp, c.name, c.name + ".thumbnail.jpg");
     ASSERT_TRUE(written.ok()) << written.error().message;
     auto size = readImageSize(thumbnail);
     ASSERT_TRUE(size.ok());
@@ -140,7 +147,7 @@ TEST(ImageThumbnailTest, WritesBaselineJpegOfQuality78) {
 TEST(ImageThumbnailTest, GifFirstFrameAndUnsupportedFormats) {
   TempFolder temp;
   testing::writeText(temp.path() / "a.gif", testing::tinyGif());
-  ASSERT_TRUE(writeThumbnail(temp.path() / "a.gif", temp.path() / "a.gif.thumbnail.jpg").ok());
+  ASSERT_TRUE(thumbnailIn(temp, "a.gif", "a.gif.thumbnail.jpg").ok());
   auto size = readImageSize(temp.path() / "a.gif.thumbnail.jpg");
   ASSERT_TRUE(size.ok());
   EXPECT_EQ(size->width, 2);
@@ -150,20 +157,42 @@ TEST(ImageThumbnailTest, GifFirstFrameAndUnsupportedFormats) {
   testing::writeText(temp.path() / "a.bmp",
                      std::string("BM\x3A\x00\x00\x00", 6) + std::string(60, '\0'));
   for (const char* name : {"a.webp", "a.bmp"}) {
-    auto written = writeThumbnail(temp.path() / name, temp.path() / "x.jpg");
+    auto written = thumbnailIn(temp, name, "x.jpg");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().message.rfind("image: ", 0), 0u) << written.error().message;
     EXPECT_FALSE(fs::exists(temp.path() / "x.jpg"));
   }
-  EXPECT_EQ(writeThumbnail(temp.path() / "none.jpg", temp.path() / "x.jpg").error().message,
+  EXPECT_EQ(thumbnailIn(temp, "none.jpg", "x.jpg").error().message,
             "open " + (temp.path() / "none.jpg").string() + ": no such file or directory");
+}
+
+// The folder is opened, then renamed and a link to another folder put in its place (which
+// holds a file of the same name): the picture is read from, and its thumbnail written into,
+// the folder as opened.
+TEST(ImageThumbnailTest, ReadsAndWritesThroughTheOpenedFolder) {
+  TempFolder temp;
+  const fs::path assets = temp.path() / "real-photo", outside = temp.path() / "outside";
+  fs::create_directories(assets);
+  fs::create_directories(outside);
+  testing::writePng(assets / "a.png", 30, 20);
+  testing::writePng(outside / "a.png", 300, 200);
+  auto folder = FolderBeneath::open(temp.path(), "real-photo");
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  fs::rename(assets, temp.path() / "moved");
+  fs::create_symlink(outside, assets);
+
+  ASSERT_TRUE(writeThumbnail(folder.value(), "a.png", "a.png.thumbnail.jpg").ok());
+  auto size = readImageSize(temp.path() / "moved" / "a.png.thumbnail.jpg");
+  ASSERT_TRUE(size.ok()) << size.error().message;
+  EXPECT_EQ(size->width, 30);
+  EXPECT_FALSE(fs::exists(outside / "a.png.thumbnail.jpg"));
 }
 
 TEST(ImageThumbnailTest, ExactlyTheLimitStillGetsAThumbnail) {
   TempFolder temp;
   fs::path source = temp.path() / "big.jpg";
   testing::writeJpeg(source, 6000, 6000, 50);
-  ASSERT_TRUE(writeThumbnail(source, temp.path() / "big.jpg.thumbnail.jpg").ok());
+  ASSERT_TRUE(thumbnailIn(temp, "big.jpg", "big.jpg.thumbnail.jpg").ok());
   auto size = readImageSize(temp.path() / "big.jpg.thumbnail.jpg");
   ASSERT_TRUE(size.ok());
   EXPECT_EQ(size->width, 240);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "product_store_fixture.h"
+#include "products/asset_file_io.h"
+#include "products/image_decode.h"
 #include "products/image_thumbnail.h"
 #include "products/product_store.h"
 #include "support/base64.h"
@@ -181,6 +183,40 @@ TEST_F(ProductAssetFilesTest, ReadsDataAndThumbnails) {
   EXPECT_EQ(store().readAssetThumbnail(text.id).error().message, "asset is not an image");
   EXPECT_EQ(store().readAssetData(text.id).value(), "data:text/plain;base64,aGVsbG8=");
   EXPECT_EQ(store().readAssetData("nope").error().message, "product asset not found");
+}
+
+// A photo taken with the phone turned: its thumbnail, made at import or on a later request,
+// stands upright; the managed copy and what ReadAssetData returns are the stored bytes.
+TEST_F(ProductAssetFilesTest, PhotosKeepTheirBytesAndGetUprightThumbnails) {
+  std::vector<std::string> paths, originals;
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const std::string name = "orientation-" + std::to_string(orientation) + ".jpg";
+    originals.push_back(testing::imageFixture(name));
+    paths.push_back(writeSource(name, originals.back()).string());
+  }
+  auto imported = store().importFiles("p-1", "real-photo", paths);
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < imported->size(); ++i) {
+      const auto& photo = imported->at(i);
+      SCOPED_TRACE(photo.name + (pass == 0 ? ", made at import" : ", made on request"));
+      EXPECT_EQ(testing::readText(photo.managedPath), originals[i]);
+      EXPECT_EQ(store().readAssetData(photo.id).value(),
+                "data:image/jpeg;base64," + encodeBase64(originals[i]));
+      auto thumbnail = store().readAssetThumbnail(photo.id);
+      ASSERT_TRUE(thumbnail.ok()) << thumbnail.error().message;
+      auto file = openFile(thumbnailPathFor(photo.managedPath), "rb");
+      ASSERT_TRUE(file.ok());
+      auto image = decodeThumbnail(file->get());
+      ASSERT_TRUE(image.ok()) << image.error().message;
+      ASSERT_EQ(image->size.width, 32);
+      ASSERT_EQ(image->size.height, 16);
+      // Red top left, white bottom right, as the picture was taken.
+      testing::expectNear(testing::pixelAt(*image, 6, 3), {255, 0, 0}, 48, "top left");
+      testing::expectNear(testing::pixelAt(*image, 26, 13), {255, 255, 255}, 48, "bottom right");
+      if (pass == 0) fs::remove(thumbnailPathFor(photo.managedPath));
+    }
+  }
 }
 
 TEST_F(ProductAssetFilesTest, DeleteAssetChecksOwnerAndRemovesFiles) {

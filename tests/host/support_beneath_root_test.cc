@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "hostile_ids.h"
 #include "test_folders.h"
 
@@ -99,11 +101,49 @@ TEST_P(BeneathRootTest, AnOpenFolderStaysTheFolderItOpened) {
   writeText(outside() / "notes.txt", "outside notes");
   const auto outsideBefore = folderSnapshot(outside());
 
+  // Reads and writes by name stay in the opened folder too.
+  EXPECT_EQ(folder->readFile("notes.txt").value(), "notes");
+  {
+    auto written = folder->openForWriting("new.jpg", fs::perms(0666));
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    std::fputs("new", written->get());
+  }
+  EXPECT_EQ(readText(root() / "p-1-moved" / "new.jpg"), "new");
+  auto read = folder->openForReading("new.jpg");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(std::fgetc(read->get()), 'n');
+  ASSERT_TRUE(folder->removeTree("new.jpg").ok());
+
   ASSERT_TRUE(folder->rename("notes.txt", "notes.old").ok());
   ASSERT_TRUE(folder->removeTree("notes.old").ok());
   ASSERT_TRUE(folder->removeTree("real-photo").ok());
   EXPECT_FALSE(folder->rename("../kept.txt", "x").ok());
   EXPECT_TRUE(fs::is_empty(root() / "p-1-moved"));
+  EXPECT_EQ(folderSnapshot(outside()), outsideBefore);
+}
+
+// A link in the folder, to a file or a folder outside, is neither read nor written through;
+// writing truncates a file of the folder itself in place.
+TEST_P(BeneathRootTest, FilesAreOpenedByNameWithoutFollowingLinks) {
+  fs::create_symlink(outside() / "victim.txt", root() / "p-1" / "link.txt");
+  fs::create_symlink(outside() / "planted.txt", root() / "p-1" / "dangling.txt");
+  auto folder = FolderBeneath::open(root(), "p-1", nullptr, GetParam());
+  ASSERT_TRUE(folder.ok()) << folder.error().message;
+  const auto outsideBefore = folderSnapshot(outside());
+  const std::string shown = (root() / "p-1").string();
+  for (const char* name : {"link.txt", "dangling.txt"}) {
+    EXPECT_EQ(folder->openForWriting(name, fs::perms(0666)).error().message,
+              "open " + shown + "/" + name + ": too many levels of symbolic links");
+    EXPECT_FALSE(folder->openForReading(name).ok()) << name;
+    EXPECT_FALSE(folder->readFile(name).ok()) << name;
+  }
+  EXPECT_EQ(folder->openForReading("real-photo").error().message,
+            "open " + shown + "/real-photo: is a directory");
+  EXPECT_EQ(folder->openForWriting("../kept.txt", fs::perms(0666)).error().message,
+            "open " + shown + "/../kept.txt: invalid argument");
+  EXPECT_TRUE(folder->openForWriting("notes.txt", fs::perms(0666)).ok());
+  EXPECT_EQ(readText(root() / "p-1" / "notes.txt"), "");
+  EXPECT_EQ(readText(root() / "kept.txt"), "kept");
   EXPECT_EQ(folderSnapshot(outside()), outsideBefore);
 }
 

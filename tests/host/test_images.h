@@ -1,10 +1,16 @@
 #pragma once
-// Image files for tests: real encoded JPEG and PNG files, a small GIF, and header-only files
-// that claim a size without carrying the pixels.
+// Image files for tests: real encoded JPEG and PNG files, a small GIF, header-only files
+// that claim a size without carrying the pixels, the fixtures of tests/host/images, and
+// pixel checks of decoded rasters.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,36 @@
 #include "test_folders.h"
 
 namespace tb::testing {
+
+// `bytes` as an open file at its start.
+inline std::unique_ptr<std::FILE, int (*)(std::FILE*)> fileOf(const std::string& bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+  if (file == nullptr) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  std::rewind(file.get());
+  return file;
+}
+
+// The bytes of a fixture in tests/host/images.
+inline std::string imageFixture(const std::string& name) {
+  return readText(std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests/host/images" / name);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline Rgb pixelAt(const RgbImage& image, int x, int y) {
+  auto p = reinterpret_cast<const unsigned char*>(image.pixels.data()) +
+           (std::size_t(y) * image.size.width + x) * 3;
+  return {p[0], p[1], p[2]};
+}
+
+inline void expectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << where;
+  EXPECT_NEAR(got.g, want.g, tolerance) << where;
+  EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
 
 // Pixel (x, y) of the test pattern: red follows x, green follows y, blue is fixed.
 inline std::vector<unsigned char> patternPixels(int width, int height) {

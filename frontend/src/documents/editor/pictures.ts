@@ -38,6 +38,8 @@ export function encodedType(kind: PictureKind, sourceType: string): "image/png" 
 
 async function decode(file: Blob): Promise<ImageBitmap> {
   try {
+    // Decoding applies a phone photo's EXIF orientation (the default "from-image", in Chromium
+    // and WebKitGTK alike), so the canvas copy, which carries no EXIF, stands upright.
     return await createImageBitmap(file);
   } catch {
     // The browser's own decoding message means nothing to the user; the caller's fallback does.
