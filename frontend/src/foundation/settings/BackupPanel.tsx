@@ -13,6 +13,7 @@ import {
   type BackupRestored,
   type BackupSnapshot,
 } from "../bridge/backup";
+import { latestLoad } from "../bridge/latestLoad";
 import { useBrand } from "../brand/BrandProvider";
 import { Modal } from "../dialog/Modal";
 import { adoptRestoredInterfaceKeys, pageKeyStorage } from "./adoptRestoredKeys";
@@ -58,15 +59,25 @@ function useProgress(busy: boolean): string {
   return text;
 }
 
+// Read on opening and again after each backup or restore; a read answered late never replaces
+// the list of a newer one.
 function useSnapshots(enabled: boolean) {
   const [snapshots, setSnapshots] = useState<BackupSnapshot[]>([]);
+  const [loads] = useState(() =>
+    latestLoad((accept) =>
+      listBackupSnapshots().then(
+        (list) => accept() && setSnapshots(list),
+        () => accept() && setSnapshots([]),
+      ),
+    ),
+  );
   const reload = useCallback(() => {
-    if (!enabled) return;
-    listBackupSnapshots()
-      .then(setSnapshots)
-      .catch(() => setSnapshots([]));
-  }, [enabled]);
-  useEffect(reload, [reload]);
+    if (enabled) loads.load();
+  }, [enabled, loads]);
+  useEffect(() => {
+    reload();
+    return loads.stop;
+  }, [reload, loads]);
   return { snapshots, reload };
 }
 
