@@ -155,10 +155,11 @@ for (const flip of quickFlips) {
     const slow = await slowCalls(page, host.origin, flip.operation, { delayMs: 1500, standIn });
     await openSettingsPage(page);
     const toggle = page.getByRole("switch", { name: flip.label });
+    // The second flip follows the first at once: each shows as it is made.
     await toggle.click();
-    await expect(toggle).toBeChecked();
+    expect(await toggle.isChecked()).toBe(true);
     await toggle.click();
-    await expect(toggle).not.toBeChecked();
+    expect(await toggle.isChecked()).toBe(false);
     await slow.answered(2);
     await expect(page.getByText(flip.offToast)).toBeVisible();
     await expect(toggle).not.toBeChecked();

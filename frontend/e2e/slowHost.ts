@@ -1,6 +1,6 @@
 // A host that answers slowly, for the tests of late replies: the first call of an operation
-// is held back before it reaches the real host, so its answer arrives late and, while the
-// host runs calls side by side, may be overtaken by later calls.
+// reaches the real host at once, but its answer is held back, so that it arrives after what
+// the page did meanwhile.
 import type { Page } from "@playwright/test";
 
 // Serve mode binds no window operations: the page's binding is given `names` as well, and their
@@ -37,9 +37,10 @@ export async function slowCalls(
   await page.route(`${origin}/api/${operation}`, async (route) => {
     calls += 1;
     const index = calls - 1;
-    if (index === 0) await new Promise((resolve) => setTimeout(resolve, delayMs));
     reached.push(route.request().postDataJSON() as unknown[]);
-    if (standIn === undefined) await route.fulfill({ response: await route.fetch() });
+    const response = standIn === undefined ? await route.fetch() : undefined;
+    if (index === 0) await new Promise((resolve) => setTimeout(resolve, delayMs));
+    if (response) await route.fulfill({ response });
     else await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(standIn) });
     answeredCalls[index] = true;
     for (const wait of waiting.filter((entry) => firstAnswered(entry.count))) wait.resolve();

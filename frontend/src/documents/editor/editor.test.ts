@@ -93,7 +93,7 @@ describe("lookups in the editor state", () => {
       "saving",
       "",
     ],
-  ])("a capture %s: %s", (_case, between, state, message) => {
+  ])("a capture %s", (_case, between, state, message) => {
     const saving: EditorAction = { type: "capture", capture: savingCapture(idleCapture()), buyer: blankBuyer };
     const after = run([saving, ...between, captured]);
     expect(after.capture).toEqual({ state, message, capturedOnce: true });

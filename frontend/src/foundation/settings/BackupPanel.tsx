@@ -14,6 +14,7 @@ import {
   type BackupSnapshot,
 } from "../bridge/backup";
 import { latestLoad } from "../bridge/latestLoad";
+import { replyOrder } from "../bridge/replyOrder";
 import { useBrand } from "../brand/BrandProvider";
 import { Modal } from "../dialog/Modal";
 import { adoptRestoredInterfaceKeys, pageKeyStorage } from "./adoptRestoredKeys";
@@ -33,7 +34,8 @@ const RELOAD_DELAY_MS = 1500;
 type RestoreSource = { kind: "file" } | { kind: "snapshot"; snapshot: BackupSnapshot };
 type Outcome = { text: string; failed: boolean };
 
-// While `busy`, asks the host how far the backup or restore has come.
+// While `busy`, asks the host how far the backup or restore has come. The polls overlap on a
+// busy host: an answer older than the one shown is dropped, so the text never goes back.
 function useProgress(busy: boolean): string {
   const [text, setText] = useState("");
   useEffect(() => {
@@ -41,18 +43,19 @@ function useProgress(busy: boolean): string {
       setText("");
       return;
     }
-    let stopped = false;
+    const replies = replyOrder();
     const poll = () => {
+      const ticket = replies.send();
       getBackupProgress()
         .then((progress) => {
-          if (!stopped && progress.active) setText(progressText(progress));
+          if (replies.accept(ticket) && progress.active) setText(progressText(progress));
         })
         .catch(() => undefined);
     };
     poll();
     const timer = window.setInterval(poll, PROGRESS_POLL_MS);
     return () => {
-      stopped = true;
+      replies.outdate();
       window.clearInterval(timer);
     };
   }, [busy]);
