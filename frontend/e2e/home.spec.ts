@@ -155,7 +155,7 @@ test.describe("home dashboard", () => {
     // The second completion is answered at once; the first one's button waits for its own answer.
     await expect(followUps(page).getByRole("button", { name: second!, exact: true })).toHaveCount(0);
     expect(slow.heldBack()).toBe(true);
-    await expect(firstButton).toBeDisabled();
+    expect(await firstButton.isDisabled()).toBe(true);
     await slow.answered(1);
     expect(slow.reached).toHaveLength(2);
   });
