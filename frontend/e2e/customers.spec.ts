@@ -17,7 +17,8 @@ import {
 } from "./customerSteps";
 import { fakeChat } from "./fakeChat";
 import { ARTIFACTS_DIR, expect, startServedHost, test, VIEWPORT, type ServedHost } from "./fixtures";
-import { expectShellReady } from "./screens";
+import { expectShellReady, rail } from "./screens";
+import { slowCalls } from "./slowHost";
 
 async function start(page: Page, served: ServedHost): Promise<void> {
   await page.goto(served.url);
@@ -372,6 +373,25 @@ test.describe("customer book in serve mode", () => {
     await expect(page.getByRole("region", { name: "客户商业指标" })).not.toContainText("9,900");
   });
 
+  test("a customer saved while the book is still being read stays in the list", async ({ page, served }) => {
+    await page.goto(served.url);
+    await expectShellReady(page, "塔文盒子");
+    // The home page has read its customers; the book's own read is the slow one.
+    await expect(page.getByText("正在读取本机客户数据")).toHaveCount(0);
+    const slow = await slowCalls(page, served.origin, "ListCustomers", { delayMs: 2500 });
+    await rail(page).getByRole("button", { name: "客户记录", exact: true }).click();
+    await expect(customerTable(page).getByText("正在读取本地客户数据")).toBeVisible();
+    const company = uniqueCompany("Early Bird");
+    await createCustomer(page, { 公司名称: company });
+    // The race is on: the read sent on opening has not been answered yet.
+    expect(slow.heldBack()).toBe(true);
+    await slow.answered(1);
+    await expect(page.getByRole("heading", { level: 1, name: company })).toBeVisible();
+    await backToList(page);
+    await expect(customerRow(page, company)).toBeVisible();
+    await expect(customerRow(page, "Atlas Home GmbH")).toBeVisible();
+  });
+
   test("shows the demo customers when the customer book cannot be read", async ({ page, served }) => {
     await page.route(`${served.origin}/api/ListCustomers`, (route) =>
       route.fulfill({ status: 422, contentType: "application/json", body: '{"error":"open customer database: disk I/O error"}' }),
@@ -428,6 +448,35 @@ test.describe("AI intake in serve mode", () => {
       await page.getByRole("tab", { name: "AI分析历史" }).click();
       await expect(page.getByRole("tabpanel")).toContainText("初次询盘");
       expect(chat.bodies).toHaveLength(1);
+    } finally {
+      await host.stop();
+      host.removeData();
+      chat.server.close();
+    }
+  });
+
+  test("an analysis answered after the text was changed is not offered for saving", async ({ page }) => {
+    const chat = await fakeChat(JSON.stringify(recognised));
+    const host = await startServedHost({ DEEPSEEK_ENDPOINT: chat.url, DEEPSEEK_API_KEY: "test-key" });
+    try {
+      const slow = await slowCalls(page, host.origin, "RecognizeCustomer", { delayMs: 1500 });
+      await start(page, host);
+      await page.getByRole("button", { name: "AI 智能录入" }).click();
+      const intake = dialog(page, "AI 智能录入客户");
+      const text = intake.getByLabel("粘贴客户原始内容");
+      await text.fill("Camila from Solana Outdoor, 800 folding chairs");
+      await intake.getByRole("button", { name: "开始分析" }).click();
+      await text.fill("Camila from Solana Outdoor, 800 folding chairs and 200 side tables");
+      await slow.answered(1);
+      const analyse = intake.getByRole("button", { name: "开始分析" });
+      await expect(analyse).toBeEnabled();
+      await expect(intake.getByText("分析完成")).toHaveCount(0);
+      await analyse.click();
+      await expect(intake.getByText("分析完成")).toBeVisible();
+      expect(slow.reached.map((args) => args[1])).toEqual([
+        "Camila from Solana Outdoor, 800 folding chairs",
+        "Camila from Solana Outdoor, 800 folding chairs and 200 side tables",
+      ]);
     } finally {
       await host.stop();
       host.removeData();

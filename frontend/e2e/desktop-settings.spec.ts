@@ -7,6 +7,7 @@ import type { Page } from "@playwright/test";
 
 import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
 import { expectShellReady, openSettings } from "./screens";
+import { bindWindowOperations, slowCalls } from "./slowHost";
 
 const NAME_ZH = "塔文盒子";
 
@@ -117,4 +118,67 @@ test("an update of a package install points to the package manager", async ({ pa
   await page.screenshot({ path: path.join(ARTIFACTS_DIR, "update-package-install.png") });
   await dialog.getByRole("button", { name: "知道了" }).click();
   await expect(dialog).toHaveCount(0);
+});
+
+// Flipped twice before the host answered the first flip: the page shows the last flip at once,
+// the host gets the flips one after the other and ends where the user left the switch.
+const quickFlips = [
+  {
+    label: "窗口始终置顶",
+    operation: "SetAlwaysOnTop",
+    windowOperation: true,
+    offToast: "已取消窗口置顶",
+    onToast: "窗口已保持置顶",
+    kept: async (page: Page) => {
+      await expect(page.getByRole("button", { name: "置顶", exact: true })).toBeVisible();
+    },
+  },
+  {
+    label: "开机自动启动",
+    operation: "SetLaunchAtStartup",
+    windowOperation: false,
+    offToast: "已关闭开机自动启动",
+    onToast: "已开启开机自动启动",
+    kept: async (page: Page) => {
+      expect(existsSync(autostartEntry())).toBe(false);
+      await page.reload();
+      await openSettingsAnswered(page);
+      await expect(launchSwitch(page)).not.toBeChecked();
+    },
+  },
+];
+
+for (const flip of quickFlips) {
+  test(`${flip.label} flipped twice on a slow host: the last flip stands`, async ({ page }) => {
+    if (flip.windowOperation) await bindWindowOperations(page, host.origin, [flip.operation]);
+    const standIn = flip.windowOperation ? null : undefined;
+    const slow = await slowCalls(page, host.origin, flip.operation, { delayMs: 1500, standIn });
+    await openSettingsPage(page);
+    const toggle = page.getByRole("switch", { name: flip.label });
+    // The second flip follows the first at once: each shows as it is made.
+    await toggle.click();
+    expect(await toggle.isChecked()).toBe(true);
+    await toggle.click();
+    expect(await toggle.isChecked()).toBe(false);
+    await slow.answered(2);
+    await expect(page.getByText(flip.offToast)).toBeVisible();
+    await expect(toggle).not.toBeChecked();
+    expect(slow.reached).toEqual([[true], [false]]);
+    await expect(page.getByText(flip.onToast)).toHaveCount(0);
+    await flip.kept(page);
+  });
+}
+
+test("a log-in start flipped while the page still asks the host is kept and written", async ({ page }) => {
+  const slow = await slowCalls(page, host.origin, "GetDesktopIntegration", { delayMs: 1500 });
+  await page.goto(host.url);
+  await expectShellReady(page, NAME_ZH);
+  await openSettings(page);
+  await launchSwitch(page).click();
+  await expect(launchSwitch(page)).toBeChecked();
+  await slow.answered(1);
+  await expect(page.getByText("Linux 桌面端", { exact: true })).toBeVisible();
+  await expect(page.getByText("已开启开机自动启动")).toBeVisible();
+  await expect(launchSwitch(page)).toBeChecked();
+  expect(existsSync(autostartEntry())).toBe(true);
 });

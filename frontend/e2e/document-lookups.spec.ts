@@ -10,7 +10,8 @@ import type { ProductRecord } from "../src/workspaces/products/api/types";
 import { openDocumentWindow, section, statusMessage, type StoredDocument } from "./documentSteps";
 import { callHost } from "./documentToolSteps";
 import { fakeChat } from "./fakeChat";
-import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
+import { ARTIFACTS_DIR, expect, startServedHost, test, type ServedHost } from "./fixtures";
+import { slowCalls } from "./slowHost";
 
 const gulf: CustomerRecord = {
   ...blankCustomer("c-lookup-gulf"),
@@ -63,11 +64,11 @@ async function restartable(env: NodeJS.ProcessEnv = {}) {
   };
 }
 
-function customerNamed(host: RunningHost, company: string): Promise<CustomerRecord[]> {
+function customerNamed(host: ServedHost, company: string): Promise<CustomerRecord[]> {
   return callHost<CustomerRecord[]>(host, "ListCustomers", []).then((list) => list.filter((c) => c.company === company));
 }
 
-async function storedDocument(host: RunningHost, number: string): Promise<StoredDocument> {
+async function storedDocument(host: ServedHost, number: string): Promise<StoredDocument> {
   const records = await callHost<StoredDocument[]>(host, "ListDocuments", []);
   const found = records.find((record) => record.documentNumber === number);
   expect(found, `document ${number}`).toBeDefined();
@@ -182,6 +183,35 @@ test.describe("editor lookups (serve mode)", () => {
     await expect(page.getByLabel("SKU / SKU 1")).toHaveValue("");
   });
 
+  test("the keys an input method composes with choose no customer", async ({ page, served }) => {
+    for (const [id, company] of [["c-lookup-ime", "Kestrel Ime"], ["c-lookup-ime-2", "Kestrel Ime Outlet"]]) {
+      await callHost(served, "SaveCustomerContact", [{ ...gulf, id, company }]);
+    }
+    await openDocumentWindow(page, served, { documentTool: "quotation" });
+    await section(page, "交易双方");
+    const buyerSearch = page.getByRole("combobox", { name: "买方搜索客户" });
+    const buyerCompany = page.getByLabel("买方公司名称 / Buyer Company Name");
+    await buyerSearch.focus();
+    // Half-typed with an input method: the list follows the text, the keys belong to the method.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Input.imeSetComposition", { text: "kestrel ime", selectionStart: 11, selectionEnd: 11 });
+    const options = page.locator("#customer-options-buyer").getByRole("option");
+    await expect(options).toHaveText([/^Kestrel Ime(?! Outlet)/, /^Kestrel Ime Outlet/]);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await cdp.send("Input.insertText", { text: "kestrel ime" });
+    await expect(buyerSearch).toHaveValue("kestrel ime");
+    // WebKit sends the committing key after the composition ended, marked only by its key code.
+    await buyerSearch.evaluate((input) =>
+      input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", keyCode: 229, bubbles: true, cancelable: true })),
+    );
+    await expect(buyerCompany).toHaveValue("");
+    await expect(buyerSearch).toHaveAttribute("aria-activedescendant", /option-0$/);
+    // Typed to the end, Enter chooses.
+    await buyerSearch.press("Enter");
+    await expect(buyerCompany).toHaveValue("Kestrel Ime");
+  });
+
   test("capturing a new buyer twice creates one customer, then updates it and replaces its quote", async ({ page }) => {
     const backend = await restartable();
     try {
@@ -227,6 +257,49 @@ test.describe("editor lookups (serve mode)", () => {
     } finally {
       await backend.dispose();
     }
+  });
+});
+
+test.describe("buyer capture while the buyer is still being typed (serve mode)", () => {
+  // A proforma invoice with a new buyer whose first capture the host answers late; the contact
+  // is typed in while it is on its way.
+  async function captureThenType(page: Page, served: ServedHost) {
+    const slow = await slowCalls(page, served.origin, "SaveCustomerContact", { delayMs: 1500 });
+    const company = `Slow Harbour ${Date.now()}`;
+    await openDocumentWindow(page, served, { documentTool: "proforma-invoice" });
+    await section(page, "交易双方");
+    await page.getByLabel("买方公司名称 / Buyer Company Name").fill(company);
+    const capture = page.getByRole("button", { name: "存入客户库 / Save Customer" });
+    await capture.click();
+    await expect(capture).toHaveText("保存中…");
+    await page.getByLabel("买方联系人 / Buyer Contact").fill("Mia Chen");
+    await expect(capture).toBeEnabled();
+    return { slow, company, capture, message: page.locator(".doc-capture").getByRole("status") };
+  }
+
+  test("a capture answered after the buyer was edited claims nothing for the edited buyer", async ({ page, served }) => {
+    const { slow, company, capture, message } = await captureThenType(page, served);
+    await slow.answered(1);
+    // A customer was stored: the button offers to update it, without a message for the edit.
+    await expect(capture).toHaveText("更新客户资料 / Update");
+    await expect(message).toHaveText("");
+    const [stored] = await customerNamed(served, company);
+    expect(stored.contactName).toBe("");
+    await capture.click();
+    await expect(message).toHaveText("已更新客户资料");
+    const after = await customerNamed(served, company);
+    expect(after).toHaveLength(1);
+    expect(after[0]).toMatchObject({ id: stored.id, contactName: "Mia Chen" });
+  });
+
+  test("a capture asked for while the one before is on its way updates the customer that one stores", async ({ page, served }) => {
+    const { slow, company, capture, message } = await captureThenType(page, served);
+    await capture.click();
+    await slow.answered(2);
+    await expect(message).toHaveText("已更新客户资料");
+    const stored = await customerNamed(served, company);
+    expect(stored).toHaveLength(1);
+    expect(stored[0].contactName).toBe("Mia Chen");
   });
 });
 
@@ -296,6 +369,31 @@ test.describe("AI fill (serve mode)", () => {
       ]);
     } finally {
       await backend.dispose();
+      chat.server.close();
+    }
+  });
+
+  test("a result for text that was changed while recognising is not offered", async ({ page }) => {
+    const chat = await fakeChat(JSON.stringify(recognised));
+    const host = await startServedHost({ DEEPSEEK_ENDPOINT: chat.url, DEEPSEEK_API_KEY: "test-key" });
+    try {
+      const slow = await slowCalls(page, host.origin, "RecognizeDocument", { delayMs: 1500 });
+      await openDocumentWindow(page, host, { documentTool: "quotation" });
+      const dialog = await openAiFill(page);
+      const text = dialog.getByLabel("粘贴原始内容");
+      await text.fill(PASTED);
+      await dialog.getByRole("button", { name: "开始识别" }).click();
+      await text.fill(`${PASTED} Payment: 30% deposit.`);
+      await slow.answered(1);
+      const start = dialog.getByRole("button", { name: "开始识别" });
+      await expect(start).toBeEnabled();
+      await expect(dialog.getByText(/识别到/)).toHaveCount(0);
+      await start.click();
+      await expect(dialog).toContainText("识别到 4 项字段");
+      expect(slow.reached.map((args) => args[1])).toEqual([PASTED, `${PASTED} Payment: 30% deposit.`]);
+    } finally {
+      await host.stop();
+      host.removeData();
       chat.server.close();
     }
   });

@@ -9,6 +9,7 @@ import type { Page } from "@playwright/test";
 import { dialog } from "./customerSteps";
 import { expect, startServedHost, test, type ServedHost } from "./fixtures";
 import { expectShellReady, rail, storedValue } from "./screens";
+import { slowCalls } from "./slowHost";
 import { shot, SHOT_THEMES, useTheme } from "./workspaceShots";
 
 // Units per yuan, chosen so that yuan per unit reads evenly: 8, 10, 12.5 and 2.
@@ -51,6 +52,16 @@ const rates = (page: Page) => page.getByRole("region", { name: "今日汇率" })
 const marker = (page: Page) => rates(page).locator(".rate-marker[role=status]");
 const rateOf = (page: Page, code: string) => rates(page).locator(".rate-row").filter({ hasText: `${code} / CNY` }).locator("dd");
 const followUps = (page: Page) => page.getByRole("region", { name: "客户跟进" });
+
+// The page's tomorrow as a date field takes it.
+function tomorrowOnPage(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const day = new Date();
+    day.setDate(day.getDate() + 1);
+    const two = (n: number) => String(n).padStart(2, "0");
+    return `${day.getFullYear()}-${two(day.getMonth() + 1)}-${two(day.getDate())}`;
+  });
+}
 
 test.describe("home dashboard", () => {
   test("shows live rates, then the cache, then the last rates when nothing answers", async ({ page }) => {
@@ -115,12 +126,7 @@ test.describe("home dashboard", () => {
     const first = followUps(page).getByRole("button", { name: /^完成跟进 / }).first();
     await expect(first).toBeVisible();
     const company = (await first.getAttribute("aria-label"))!.replace("完成跟进 ", "");
-    const tomorrow = await page.evaluate(() => {
-      const day = new Date();
-      day.setDate(day.getDate() + 1);
-      const two = (n: number) => String(n).padStart(2, "0");
-      return `${day.getFullYear()}-${two(day.getMonth() + 1)}-${two(day.getDate())}`;
-    });
+    const tomorrow = await tomorrowOnPage(page);
     await followUps(page).getByLabel(`设置 ${company} 下次跟进日期`).fill(tomorrow);
     await first.click();
     await expect(followUps(page).getByRole("button", { name: `完成跟进 ${company}` })).toHaveCount(0);
@@ -130,6 +136,28 @@ test.describe("home dashboard", () => {
       return list.find((c) => c.company === name);
     }, company);
     expect(saved).toMatchObject({ followUpPriority: "正常跟进", lastContactLabel: "今天", nextFollowUpLabel: "明天" });
+  });
+
+  test("a follow-up still being saved stays disabled while another one is completed", async ({ page, served }) => {
+    const slow = await slowCalls(page, served.origin, "SaveCustomerAIRecord", { delayMs: 1500 });
+    await openHome(page, served);
+    const buttons = followUps(page).getByRole("button", { name: /^完成跟进 / });
+    await expect(buttons.nth(1)).toBeVisible();
+    const [first, second] = await Promise.all([0, 1].map((i) => buttons.nth(i).getAttribute("aria-label")));
+    const tomorrow = await tomorrowOnPage(page);
+    for (const name of [first!, second!]) {
+      await followUps(page).getByLabel(`设置 ${name.replace("完成跟进 ", "")} 下次跟进日期`).fill(tomorrow);
+    }
+    const firstButton = followUps(page).getByRole("button", { name: first!, exact: true });
+    await firstButton.click();
+    await expect(firstButton).toBeDisabled();
+    await followUps(page).getByRole("button", { name: second!, exact: true }).click();
+    // The second completion is answered at once; the first one's button waits for its own answer.
+    await expect(followUps(page).getByRole("button", { name: second!, exact: true })).toHaveCount(0);
+    expect(slow.heldBack()).toBe(true);
+    expect(await firstButton.isDisabled()).toBe(true);
+    await slow.answered(1);
+    expect(slow.reached).toHaveLength(2);
   });
 
   test("quick create opens a document window, the customer form and the quotes ledger", async ({ page, served, context }) => {

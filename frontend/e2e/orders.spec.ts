@@ -5,10 +5,12 @@ import type { Locator, Page } from "@playwright/test";
 
 import { blankCustomer } from "../src/customers/api/blankCustomer";
 import type { CustomerRecord } from "../src/customers/api/types";
+import { newOrder } from "../src/workspaces/orders/orderList";
 import { callHost, openDocumentTools } from "./documentToolSteps";
 import { CUSTOMERS_KEY } from "../src/foundation/storage/keys";
 import { ARTIFACTS_DIR, expect, startServedHost, test, type RunningHost } from "./fixtures";
 import { rail } from "./screens";
+import { slowCalls } from "./slowHost";
 
 const customers: Partial<CustomerRecord>[] = [
   { id: "c-gulf", company: "Gulf Traders", contactName: "Omar", whatsapp: "+86 138-0013 8000" },
@@ -244,4 +246,27 @@ test("browser mode: a failed bind keeps the dialog and its choice", async ({ pag
   await expect(binding.getByRole("button", { name: "确认绑定" })).toBeEnabled();
   await page.screenshot({ path: path.join(ARTIFACTS_DIR, "orders-bind-failed.png") });
   await expect(orderRow(page, "PO-1").getByRole("cell").nth(1)).toHaveText("未绑定");
+});
+
+test("serve mode: an order saved while the list is still on its way stays in the list", async ({ page }) => {
+  const host = await startServedHost();
+  try {
+    await callHost(host, "SaveOrder", [{ ...newOrder(), orderNumber: "PO-EARLIER" }]);
+    const slow = await slowCalls(page, host.origin, "ListOrders", { delayMs: 2500 });
+    await openDocumentTools(page, host);
+    await openOrdersTab(page);
+    await page.getByRole("button", { name: "新建订单" }).click();
+    const form = page.getByRole("dialog", { name: "新建订单" });
+    await form.getByLabel("订单编号").fill("PO-MEANWHILE");
+    await form.getByRole("button", { name: "保存订单" }).click();
+    await expect(notice(page)).toHaveText("订单已保存");
+    // The race is on: the list asked for on opening has not been answered yet.
+    expect(slow.heldBack()).toBe(true);
+    await slow.answered(1);
+    await expect(orderRow(page, "PO-EARLIER")).toBeVisible();
+    await expect(orderRow(page, "PO-MEANWHILE")).toBeVisible();
+  } finally {
+    await host.stop();
+    host.removeData();
+  }
 });

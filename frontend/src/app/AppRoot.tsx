@@ -35,8 +35,7 @@ import { renderPage } from "./pages";
 import type { CustomerView } from "./quickActions";
 import {
   changeFontScale,
-  changeSetting,
-  loadDesktopIntegration,
+  hostSettings,
   installUpdate,
   requestWindowMode,
   runQuickAction,
@@ -135,16 +134,8 @@ export function AppRoot() {
   );
   const checkNow = useCallback((onRequest: boolean) => runUpdateCheck(target, onRequest), [target]);
 
-  useEffect(() => {
-    let live = true;
-    void loadDesktopIntegration(
-      { ...target, dispatch: (action) => live && target.dispatch(action) },
-      (next) => live && setPlatform(next),
-    );
-    return () => {
-      live = false;
-    };
-  }, [target]);
+  const settings = useMemo(() => hostSettings(target), [target]);
+  useEffect(() => void settings.load(setPlatform), [settings]);
 
   const isMainWindow = documentWindow === null;
   useEffect(() => {
@@ -234,7 +225,7 @@ export function AppRoot() {
         version={update.version}
         updateState={update.state}
         onBack={goHome}
-        onChange={(setting, enabled) => void changeSetting(target, setting, enabled, platform)}
+        onChange={settings.change}
         onFontScaleChange={(value) => changeFontScale(target, value)}
         onCheckForUpdates={() => void checkNow(true)}
         onToast={showToast}
@@ -268,7 +259,7 @@ export function AppRoot() {
           partnersAllowed={partners}
           onCollapse={() => void changeWindowMode("idle")}
           onClose={() => void changeWindowMode("idle")}
-          onTogglePin={() => void changeSetting(target, "alwaysOnTop", !app.alwaysOnTop)}
+          onTogglePin={() => settings.change("alwaysOnTop", !app.alwaysOnTop)}
           onNavigate={navigate}
           drag={windowDrag}
         >

@@ -8,8 +8,7 @@ import type { SettingId } from "../foundation/settings/settingsModel";
 import type { AppAction } from "./appState";
 import {
   changeFontScale,
-  changeSetting,
-  loadDesktopIntegration,
+  hostSettings,
   installUpdate,
   requestWindowMode,
   runQuickAction,
@@ -98,25 +97,51 @@ describe("requestWindowMode", () => {
   });
 });
 
-describe("changeSetting", () => {
+// What the page shows for a setting: the last value the root put into the app state.
+function shownSetting(target: Recorder, setting: SettingId): boolean | undefined {
+  const updates = target.actions.filter((a) => a.type === "UPDATE_SETTING" && a.setting === setting);
+  const last = updates.at(-1);
+  return last?.type === "UPDATE_SETTING" ? last.enabled : undefined;
+}
+
+const integration = (platform: DesktopPlatform, launchAtStartup = false) => () => ({ platform, launchAtStartup });
+
+// Settings on a host that has already said which platform it is.
+async function settingsOn(target: Recorder) {
+  const settings = hostSettings(target);
+  await settings.load(() => undefined);
+  target.actions.length = 0;
+  return settings;
+}
+
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe("hostSettings.change", () => {
   test.each<[boolean, string]>([
     [true, "窗口已保持置顶"],
     [false, "已取消窗口置顶"],
-  ])("pin %s asks the host first", async (enabled, toast) => {
-    const fake = host({ SetAlwaysOnTop: () => null });
+  ])("pin %s shows at once and reports the host's answer", async (enabled, toast) => {
+    const fake = host({ SetAlwaysOnTop: () => null, GetDesktopIntegration: integration("linux") });
     usePage(fake.object);
     const target = recorder();
-    await changeSetting(target, "alwaysOnTop", enabled);
-    expect(fake.calls).toEqual([["SetAlwaysOnTop", [enabled]]]);
+    const settings = await settingsOn(target);
+    settings.change("alwaysOnTop", enabled);
     expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting: "alwaysOnTop", enabled }]);
+    await settled();
+    expect(fake.calls.at(-1)).toEqual(["SetAlwaysOnTop", [enabled]]);
     expect(target.toasts).toEqual([toast]);
   });
 
-  test("a refused pin changes nothing", async () => {
-    usePage(host({ SetAlwaysOnTop: fail("denied") }).object);
+  test("a refused pin goes back to what it was and says so", async () => {
+    usePage(host({ SetAlwaysOnTop: fail("denied"), GetDesktopIntegration: integration("linux") }).object);
     const target = recorder();
-    await changeSetting(target, "alwaysOnTop", true);
-    expect(target.actions).toEqual([]);
+    const settings = await settingsOn(target);
+    settings.change("alwaysOnTop", true);
+    await settled();
+    expect(target.actions).toEqual([
+      { type: "UPDATE_SETTING", setting: "alwaysOnTop", enabled: true },
+      { type: "UPDATE_SETTING", setting: "alwaysOnTop", enabled: false },
+    ]);
     expect(target.toasts).toEqual(["置顶设置暂时无法更新"]);
   });
 
@@ -127,11 +152,17 @@ describe("changeSetting", () => {
     ["reduceMotion", "linux"],
     ["edgeSnap", "linux"],
   ])("%s stays in the interface on %s", async (setting, platform) => {
-    const fake = host({ SetAlwaysOnTop: () => null, SetLaunchAtStartup: () => null });
+    const fake = host({
+      SetAlwaysOnTop: () => null,
+      SetLaunchAtStartup: () => null,
+      GetDesktopIntegration: integration(platform),
+    });
     usePage(fake.object);
     const target = recorder();
-    await changeSetting(target, setting, false, platform);
-    expect(fake.calls).toEqual([]);
+    const settings = await settingsOn(target);
+    settings.change(setting, false);
+    await settled();
+    expect(fake.calls.map(([name]) => name)).toEqual(["GetDesktopIntegration"]);
     expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting, enabled: false }]);
     expect(target.toasts).toEqual([]);
   });
@@ -139,31 +170,107 @@ describe("changeSetting", () => {
   test.each<[boolean, string]>([
     [true, "已开启开机自动启动"],
     [false, "已关闭开机自动启动"],
-  ])("log-in start %s on Linux asks the host first", async (enabled, toast) => {
-    const fake = host({ SetLaunchAtStartup: () => null });
+  ])("log-in start %s on Linux is written by the host", async (enabled, toast) => {
+    const fake = host({ SetLaunchAtStartup: () => null, GetDesktopIntegration: integration("linux") });
     usePage(fake.object);
     const target = recorder();
-    await changeSetting(target, "launchAtStartup", enabled, "linux");
-    expect(fake.calls).toEqual([["SetLaunchAtStartup", [enabled]]]);
+    const settings = await settingsOn(target);
+    settings.change("launchAtStartup", enabled);
+    await settled();
+    expect(fake.calls.at(-1)).toEqual(["SetLaunchAtStartup", [enabled]]);
     expect(target.actions).toEqual([{ type: "UPDATE_SETTING", setting: "launchAtStartup", enabled }]);
     expect(target.toasts).toEqual([toast]);
   });
 
-  test("a refused log-in start changes nothing", async () => {
-    usePage(host({ SetLaunchAtStartup: fail("write autostart entry: denied") }).object);
+  test("a refused log-in start goes back to off and says so", async () => {
+    usePage(
+      host({
+        SetLaunchAtStartup: fail("write autostart entry: denied"),
+        GetDesktopIntegration: integration("linux"),
+      }).object,
+    );
     const target = recorder();
-    await changeSetting(target, "launchAtStartup", true, "linux");
-    expect(target.actions).toEqual([]);
+    const settings = await settingsOn(target);
+    settings.change("launchAtStartup", true);
+    await settled();
+    expect(shownSetting(target, "launchAtStartup")).toBe(false);
     expect(target.toasts).toEqual(["开机自动启动设置暂时无法更新"]);
   });
 });
 
-describe("loadDesktopIntegration", () => {
-  test("takes the platform and the entry's presence from the host", async () => {
-    usePage(host({ GetDesktopIntegration: () => ({ platform: "linux", launchAtStartup: true }) }).object);
+// A host that answers each call only when the test releases it, oldest first.
+function slowHost(answers: Record<string, () => unknown>) {
+  const calls: [string, unknown[]][] = [];
+  const waiting: Array<() => void> = [];
+  const object: TarnwickHost = {};
+  for (const [name, answer] of Object.entries(answers)) {
+    object[name] = (...args) =>
+      new Promise((resolve) => {
+        calls.push([name, args]);
+        waiting.push(() => resolve(answer()));
+      });
+  }
+  const answerNext = async () => {
+    waiting.shift()!();
+    await settled();
+  };
+  return { object, calls, answerNext };
+}
+
+describe("switches against a host that answers slowly", () => {
+  test.each<[SettingId, string, string]>([
+    ["alwaysOnTop", "SetAlwaysOnTop", "已取消窗口置顶"],
+    ["launchAtStartup", "SetLaunchAtStartup", "已关闭开机自动启动"],
+  ])("%s flipped twice: the last flip stands, on the page and on the host", async (setting, operation, toast) => {
+    const fake = slowHost({ [operation]: () => null, GetDesktopIntegration: integration("linux") });
+    usePage(fake.object);
+    const target = recorder();
+    const settings = hostSettings(target);
+    const loading = settings.load(() => undefined);
+    await fake.answerNext();
+    await loading;
+    settings.change(setting, true);
+    settings.change(setting, !shownSetting(target, setting));
+    expect(shownSetting(target, setting)).toBe(false);
+    await fake.answerNext();
+    expect(shownSetting(target, setting)).toBe(false);
+    await fake.answerNext();
+    // One write at a time: the host got the first flip, then the last one.
+    expect(fake.calls.filter(([name]) => name === operation)).toEqual([
+      [operation, [true]],
+      [operation, [false]],
+    ]);
+    expect(shownSetting(target, setting)).toBe(false);
+    expect(target.toasts).toEqual([toast]);
+  });
+
+  test("the log-in start read on opening does not undo a flip made meanwhile", async () => {
+    const fake = slowHost({ SetLaunchAtStartup: () => null, GetDesktopIntegration: integration("linux", false) });
+    usePage(fake.object);
     const target = recorder();
     const platforms: DesktopPlatform[] = [];
-    await loadDesktopIntegration(target, (platform) => platforms.push(platform));
+    const settings = hostSettings(target);
+    const loading = settings.load((platform) => platforms.push(platform));
+    // Before the host said it is Linux, the page treats the switch as its own.
+    settings.change("launchAtStartup", true);
+    await fake.answerNext();
+    await loading;
+    expect(platforms).toEqual(["linux"]);
+    expect(shownSetting(target, "launchAtStartup")).toBe(true);
+    // The flip made before the platform was known reaches the host now.
+    await fake.answerNext();
+    expect(fake.calls.at(-1)).toEqual(["SetLaunchAtStartup", [true]]);
+    expect(shownSetting(target, "launchAtStartup")).toBe(true);
+    expect(target.toasts).toEqual(["已开启开机自动启动"]);
+  });
+});
+
+describe("hostSettings.load", () => {
+  test("takes the platform and the entry's presence from the host", async () => {
+    usePage(host({ GetDesktopIntegration: integration("linux", true) }).object);
+    const target = recorder();
+    const platforms: DesktopPlatform[] = [];
+    await hostSettings(target).load((platform) => platforms.push(platform));
     expect(platforms).toEqual(["linux"]);
     expect(target.actions).toEqual([
       { type: "UPDATE_SETTING", setting: "launchAtStartup", enabled: true },
@@ -177,7 +284,7 @@ describe("loadDesktopIntegration", () => {
     usePage(hostObject);
     const target = recorder();
     const seen: DesktopPlatform[] = [];
-    await loadDesktopIntegration(target, (platform) => seen.push(platform));
+    await hostSettings(target).load((platform) => seen.push(platform));
     expect(seen).toEqual(platforms);
     expect(target.actions).toEqual(
       platforms.length ? [{ type: "UPDATE_SETTING", setting: "launchAtStartup", enabled: false }] : [],

@@ -3,10 +3,11 @@
 // sequences can be run against a host object without a DOM.
 import { applyUpdate, checkForUpdates, currentWindowModeArguments, downloadUpdate, getDesktopIntegration, setAlwaysOnTop, setLaunchAtStartup, setWindowMode } from "../foundation/bridge";
 import { openDocumentTool } from "../documents";
-import type { DesktopPlatform } from "../foundation/bridge/types";
+import { hostValue } from "../foundation/bridge/hostValue";
+import type { DesktopIntegration, DesktopPlatform } from "../foundation/bridge/types";
 import { writeStoredText } from "../foundation/storage/storage";
 import type { SettingId } from "../foundation/settings/settingsModel";
-import type { AppAction, WindowMode } from "./appState";
+import { initialAppState, type AppAction, type WindowMode } from "./appState";
 import { FONT_SCALE_KEY, isFontScale, type FontScale } from "../foundation/settings/fontScale";
 import { OPEN_DOCUMENT_TOOL_FAILED, routeQuickAction, type CustomerView } from "./quickActions";
 import { checkAnswerToast, checkFailureToast, errorText, type UpdateEvent } from "../foundation/update/updateFlow";
@@ -43,66 +44,74 @@ export async function requestWindowMode(
 }
 
 interface HostSetting {
-  apply: (enabled: boolean) => Promise<void>;
+  write: (enabled: boolean) => Promise<void>;
   failed: string;
   on: string;
   off: string;
 }
 
-const PIN_SETTING: HostSetting = { apply: setAlwaysOnTop, failed: PIN_FAILED, on: PINNED, off: UNPINNED };
+const PIN_SETTING: HostSetting = { write: setAlwaysOnTop, failed: PIN_FAILED, on: PINNED, off: UNPINNED };
 const LAUNCH_SETTING: HostSetting = {
-  apply: setLaunchAtStartup,
+  write: setLaunchAtStartup,
   failed: LAUNCH_AT_STARTUP_FAILED,
   on: LAUNCH_AT_STARTUP_ON,
   off: LAUNCH_AT_STARTUP_OFF,
 };
 
+export interface HostSettings {
+  change: (setting: SettingId, enabled: boolean) => void;
+  // The platform the settings page names, and the log-in start as the desktop has it. Without
+  // an answer the page keeps its defaults.
+  load: (setPlatform: (platform: DesktopPlatform) => void) => Promise<void>;
+}
+
+function switchOnHost(target: RootTarget, setting: SettingId, host: HostSetting, initial: boolean) {
+  return hostValue(initial, host.write, {
+    show: (enabled) => target.dispatch({ type: "UPDATE_SETTING", setting, enabled }),
+    done: (enabled) => target.showToast(enabled ? host.on : host.off),
+    failed: () => target.showToast(host.failed),
+  });
+}
+
 // Always-on-top reaches the host everywhere, the log-in start where the host keeps it (Linux);
-// the other settings live in the interface.
-function hostSetting(setting: SettingId, platform: DesktopPlatform): HostSetting | null {
-  if (setting === "alwaysOnTop") return PIN_SETTING;
-  if (setting === "launchAtStartup" && platform === "linux") return LAUNCH_SETTING;
-  return null;
-}
+// the other settings live in the interface. A switch shows each flip at once; the host's
+// answers never undo a later flip (see hostValue).
+export function hostSettings(target: RootTarget): HostSettings {
+  const start = initialAppState();
+  const pin = switchOnHost(target, "alwaysOnTop", PIN_SETTING, start.alwaysOnTop);
+  const launch = switchOnHost(target, "launchAtStartup", LAUNCH_SETTING, start.launchAtStartup);
+  // Unknown until the host answers.
+  let platform: DesktopPlatform | undefined;
+  // The log-in start as flipped before the host said which platform this is.
+  let launchBeforeKnown: boolean | undefined;
 
-export async function changeSetting(
-  target: RootTarget,
-  setting: SettingId,
-  enabled: boolean,
-  platform: DesktopPlatform = "windows",
-): Promise<void> {
-  const host = hostSetting(setting, platform);
-  if (!host) {
-    target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
-    return;
-  }
-  try {
-    await host.apply(enabled);
-  } catch {
-    target.showToast(host.failed);
-    return;
-  }
-  target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
-  target.showToast(enabled ? host.on : host.off);
-}
-
-// The platform the settings page names, and the log-in start as the desktop has it. Without
-// an answer the page keeps its defaults.
-export async function loadDesktopIntegration(
-  target: RootTarget,
-  setPlatform: (platform: DesktopPlatform) => void,
-): Promise<void> {
-  try {
-    const integration = await getDesktopIntegration();
-    setPlatform(integration.platform);
-    target.dispatch({
-      type: "UPDATE_SETTING",
-      setting: "launchAtStartup",
-      enabled: integration.launchAtStartup,
-    });
-  } catch {
-    // The switch stays off and the page keeps the Windows texts.
-  }
+  return {
+    change(setting, enabled) {
+      if (setting === "alwaysOnTop") {
+        pin.set(enabled);
+      } else if (setting === "launchAtStartup" && platform === "linux") {
+        launch.set(enabled);
+      } else {
+        if (setting === "launchAtStartup" && platform === undefined) launchBeforeKnown = enabled;
+        target.dispatch({ type: "UPDATE_SETTING", setting, enabled });
+      }
+    },
+    async load(setPlatform) {
+      const take = launch.read();
+      let integration: DesktopIntegration;
+      try {
+        integration = await getDesktopIntegration();
+      } catch {
+        // The switch stays as it is and the page keeps the Windows texts.
+        return;
+      }
+      platform = integration.platform;
+      setPlatform(platform);
+      if (launchBeforeKnown === undefined) take(integration.launchAtStartup);
+      // The user's flip came first: on a host that keeps the entry, it is written now.
+      else if (platform === "linux") launch.set(launchBeforeKnown);
+    },
+  };
 }
 
 // The size applies even when it cannot be kept for the next start.

@@ -83,6 +83,11 @@ export type WorkspaceAction =
   | { type: "EXPORTING"; busy: boolean }
   | { type: "LINKED_ORDERS"; customerId: string; orders: OrderRecord[] };
 
+// The actions that change the list with what the host confirmed after it was read.
+export function changesCustomerList(action: WorkspaceAction): boolean {
+  return action.type === "SAVED" || action.type === "DELETED";
+}
+
 export function initialWorkspaceState(view: WorkspaceView, create: boolean): WorkspaceState {
   return {
     customers: [],

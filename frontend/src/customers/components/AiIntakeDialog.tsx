@@ -3,6 +3,7 @@ import { useState } from "react";
 
 import type { CustomerRecognitionResult, CustomerRecord } from "../api/types";
 import { failureText } from "../../foundation/bridge/errorText";
+import { newestAnswer, replyOrder } from "../../foundation/bridge/replyOrder";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
@@ -87,12 +88,15 @@ export function AiIntakeDialog(props: AiIntakeDialogProps) {
   const [result, setResult] = useState<CustomerRecognitionResult | null>(null);
   const analysis = useSubmit();
   const saving = useSubmit();
+  const [replies] = useState(replyOrder);
   const trimmed = text.trim();
 
   const analyse = async () => {
     setResult(null);
     await analysis.run(async () => {
-      setResult(checkedResult(await props.recognize(props.mode, trimmed)));
+      // An analysis of text that was changed meanwhile is not offered for saving.
+      const reply = await newestAnswer(replies, () => props.recognize(props.mode, trimmed));
+      if (reply) setResult(checkedResult(reply.answer));
     }, errorMessage(AI_FAILED));
   };
 
@@ -150,7 +154,10 @@ export function AiIntakeDialog(props: AiIntakeDialogProps) {
             autoFocus
             placeholder="粘贴客户聊天记录、WhatsApp 对话、国际站聊天、邮件、询盘或订单文字，无需整理格式…"
             value={text}
-            onChange={setText}
+            onChange={(next) => {
+              setText(next);
+              replies.outdate();
+            }}
           />
           <p className="form-hint">
             AI 会提取联系方式、产品、数量、价格、交期和付款方式，并分析成交概率、客户顾虑与下一步建议。保存前可以先核对。

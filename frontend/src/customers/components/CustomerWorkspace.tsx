@@ -1,4 +1,7 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, type MouseEvent } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type MouseEvent } from "react";
+
+import { latestLoad } from "../../foundation/bridge/latestLoad";
+import { replyOrder } from "../../foundation/bridge/replyOrder";
 
 import type { CustomerFollowUp, CustomerRecord } from "../api/types";
 import { customerRows } from "../customerRows";
@@ -21,9 +24,11 @@ import {
   type WorkspaceTarget,
 } from "../workspaceCommands";
 import {
+  changesCustomerList,
   initialWorkspaceState,
   selectedCustomer,
   workspaceReducer,
+  type WorkspaceAction,
   type WorkspaceView,
 } from "../workspaceState";
 import { CustomerContextMenu, type MenuCommand } from "./CustomerContextMenu";
@@ -57,6 +62,21 @@ function pageScale(element: Element): number {
   return root.getBoundingClientRect().width / root.offsetWidth || 1;
 }
 
+// The commands' target. A confirmed save or delete also reaches the read of the book, which a
+// read still on its way would otherwise undo.
+function workspaceTarget(dispatch: (action: WorkspaceAction) => void, live: () => boolean) {
+  const target: WorkspaceTarget = {
+    dispatch(action) {
+      dispatch(action);
+      if (changesCustomerList(action)) customerLoads.changed();
+    },
+    now: () => new Date(),
+    live,
+  };
+  const customerLoads = latestLoad((accept) => loadCustomers({ ...target, live: () => live() && accept() }));
+  return { target, customerLoads };
+}
+
 export function CustomerWorkspace({ initialView, create, visit }: CustomerWorkspaceProps) {
   const [state, dispatch] = useReducer(workspaceReducer, undefined, () =>
     initialWorkspaceState(initialView, create),
@@ -64,19 +84,17 @@ export function CustomerWorkspace({ initialView, create, visit }: CustomerWorksp
   const mounted = useRef(true);
   const opener = useRef<HTMLElement | null>(null);
   const page = useRef<HTMLDivElement>(null);
-
-  const target = useMemo<WorkspaceTarget>(
-    () => ({ dispatch, now: () => new Date(), live: () => mounted.current }),
-    [],
-  );
+  const [{ target, customerLoads }] = useState(() => workspaceTarget(dispatch, () => mounted.current));
+  const [linkedReplies] = useState(replyOrder);
 
   useEffect(() => {
     mounted.current = true;
-    void loadCustomers(target);
+    customerLoads.load();
     return () => {
       mounted.current = false;
+      customerLoads.stop();
     };
-  }, [target]);
+  }, [customerLoads]);
 
   const shownVisit = useRef(visit);
   useEffect(() => {
@@ -86,8 +104,12 @@ export function CustomerWorkspace({ initialView, create, visit }: CustomerWorksp
   }, [visit]);
 
   useEffect(() => {
-    if (state.selectedId !== null) void loadLinkedOrders(target, state.selectedId);
-  }, [target, state.selectedId]);
+    if (state.selectedId === null) return;
+    // Only the answer for the newest opening counts, also when the same customer opens again.
+    const ticket = linkedReplies.replace();
+    const live = () => mounted.current && linkedReplies.accept(ticket);
+    void loadLinkedOrders({ ...target, live }, state.selectedId);
+  }, [target, linkedReplies, state.selectedId]);
 
   // A new view takes focus at its heading, unless a dialog opened with it.
   const viewKey = `${state.view}:${state.selectedId ?? ""}`;

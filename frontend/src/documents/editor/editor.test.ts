@@ -5,7 +5,7 @@ import { SELLER_PROFILE_KEY } from "../../foundation/storage/keys";
 import { blankProduct } from "../../workspaces/products";
 import type { DocumentRecord } from "../api/types";
 import { customerWith } from "../../customers/testing/customer";
-import { capturedStatus } from "../lookups/captureStatus";
+import { capturedStatus, failedCapture, idleCapture, savingCapture } from "../lookups/captureStatus";
 import { newDocumentPayload } from "../model/payload";
 import { numberFromText } from "./components/numberText";
 import { editorReducer, initialEditorState, startSection, type EditorAction } from "./editorState";
@@ -25,7 +25,12 @@ describe("lookups in the editor state", () => {
     phone: "",
     whatsapp: "+49 151 000",
   });
-  const captured = { type: "capture", capture: capturedStatus({ kind: "created", includedQuote: true }) } as const;
+  const blankBuyer = newDocumentPayload("quotation").buyer;
+  const captured: EditorAction = {
+    type: "capture",
+    capture: capturedStatus({ kind: "created", includedQuote: true }),
+    buyer: blankBuyer,
+  };
 
   it("a chosen customer fills the party, the WhatsApp number standing in for a missing phone", () => {
     const state = run([{ type: "pickParty", party: "consignee", customer: atlas }], "packing-list");
@@ -68,6 +73,41 @@ describe("lookups in the editor state", () => {
     const after = run([captured, action]);
     expect(after.capture).toMatchObject({ state, capturedOnce: true });
     if (state === "idle") expect(after.capture.message).toBe("");
+  });
+
+  // A customer was stored in every case, so the button knows it captured once.
+  it.each<[string, EditorAction[], "idle" | "saving" | "created", string]>([
+    ["answered for the buyer as shown", [], "created", "已存入客户及报价记录"],
+    ["answered after the buyer was typed in", [{ type: "party", party: "buyer", key: "company", value: "Atlas" }], "idle", ""],
+    ["answered after another buyer was chosen", [{ type: "pickParty", party: "buyer", customer: atlas }], "idle", ""],
+    ["answered while the buyer is typed back as it was", [
+      { type: "party", party: "buyer", key: "company", value: "A" },
+      { type: "party", party: "buyer", key: "company", value: "" },
+    ], "created", "已存入客户及报价记录"],
+    [
+      "answered while a capture of the edited buyer runs",
+      [
+        { type: "party", party: "buyer", key: "company", value: "Atlas" },
+        { type: "capture", capture: savingCapture(idleCapture()), buyer: { ...blankBuyer, company: "Atlas" } },
+      ],
+      "saving",
+      "",
+    ],
+  ])("a capture %s", (_case, between, state, message) => {
+    const saving: EditorAction = { type: "capture", capture: savingCapture(idleCapture()), buyer: blankBuyer };
+    const after = run([saving, ...between, captured]);
+    expect(after.capture).toEqual({ state, message, capturedOnce: true });
+  });
+
+  it("a failed capture answered after the buyer was edited leaves the button idle", () => {
+    const typed: EditorAction = { type: "party", party: "buyer", key: "company", value: "Atlas" };
+    const failed: EditorAction = {
+      type: "capture",
+      capture: failedCapture(idleCapture(), new Error("database is locked")),
+      buyer: blankBuyer,
+    };
+    expect(run([typed, failed]).capture).toEqual({ state: "idle", message: "", capturedOnce: false });
+    expect(run([failed]).capture).toEqual({ state: "error", message: "database is locked", capturedOnce: false });
   });
 
   it("an AI fill marks the document unsaved", () => {

@@ -10,6 +10,7 @@ import { partyFromCustomer } from "../lookups/partyFromCustomer";
 import { firstFreeItemId } from "../model/itemIds";
 import {
   defaultItem,
+  PARTY_TEXT_KEYS,
   type DocumentPayload,
   type Item,
   type MarginKey,
@@ -63,7 +64,8 @@ export type EditorAction =
   // `picture` is the product's thumbnail, or "" to keep the line's picture.
   | { type: "pickProduct"; id: string; product: ProductRecord; picture: string }
   | { type: "recognized"; fields: Record<string, unknown> }
-  | { type: "capture"; capture: CaptureStatus }
+  // `buyer` is the buyer the capture was started for: a status for another buyer is not shown.
+  | { type: "capture"; capture: CaptureStatus; buyer: Party }
   | { type: "opened"; document?: DocumentPayload; existing?: DocumentRecord; provenance?: Provenance; saved: boolean; status: string }
   | { type: "section"; section: DocumentSection }
   | { type: "status"; message: string }
@@ -166,6 +168,17 @@ function applyEdit(state: EditorState, action: EditorAction): EditorState {
   }
 }
 
+function sameParty(a: Party, b: Party): boolean {
+  return a.customerId === b.customerId && PARTY_TEXT_KEYS.every((key) => a[key] === b[key]);
+}
+
+// A capture answered after the buyer was edited would report the edited buyer as stored; the
+// button stays idle instead, knowing only that a customer was stored once.
+function captureFor(state: EditorState, capture: CaptureStatus, buyer: Party): CaptureStatus {
+  if (sameParty(buyer, state.document.buyer)) return capture;
+  return { ...state.capture, capturedOnce: state.capture.capturedOnce || capture.capturedOnce };
+}
+
 export function editorReducer(state: EditorState, action: EditorAction): EditorState {
   switch (action.type) {
     case "opened":
@@ -196,7 +209,7 @@ export function editorReducer(state: EditorState, action: EditorAction): EditorS
     case "pendingExport":
       return { ...state, pendingExport: action.pending };
     case "capture":
-      return { ...state, capture: action.capture };
+      return { ...state, capture: captureFor(state, action.capture, action.buyer) };
     default:
       return applyEdit(state, action);
   }

@@ -16,6 +16,7 @@ import { cachedList } from "../lookups/cachedList";
 import { capturedStatus, failedCapture, savingCapture } from "../lookups/captureStatus";
 import { productPicture } from "../lookups/lineFromProduct";
 import { captureBuyerAsCustomer } from "../model/captureBuyer";
+import type { DocumentPayload } from "../model/payload";
 import type { EditorAction, EditorState } from "./editorState";
 import type { EditorLookups } from "./lookupsContext";
 
@@ -36,6 +37,8 @@ async function thumbnailOf(product: ProductRecord): Promise<string | undefined> 
 
 export function useLookups(dispatch: (action: EditorAction) => void, stateRef: RefObject<EditorState>): EditorLookups {
   const customers = useRef(cachedList(listCustomers)).current;
+  // The capture before this one, until the host answered it.
+  const previousCapture = useRef<Promise<void>>(Promise.resolve());
 
   return useMemo<EditorLookups>(() => {
     const chooseProduct = async (itemId: string, product: ProductRecord) => {
@@ -44,25 +47,34 @@ export function useLookups(dispatch: (action: EditorAction) => void, stateRef: R
       dispatch({ type: "pickProduct", id: itemId, product, picture: picture ?? "" });
     };
 
-    const captureBuyer = async () => {
-      const start = stateRef.current.capture;
-      if (start.state === "saving") return;
-      dispatch({ type: "capture", capture: savingCapture(start) });
+    // The document as the user left it when asking; its status is shown only while the buyer
+    // is still that one.
+    const capture = async (document: DocumentPayload) => {
+      const buyer = document.buyer;
       try {
-        const result = captureBuyerAsCustomer(stateRef.current.document, await customers.get(), new Date());
+        const result = captureBuyerAsCustomer(document, await customers.get(), new Date());
         const save = result.includedQuote ? saveCustomerQuoteRecord : saveCustomerContact;
         customers.put(normalizeCustomer(await save(result.customer)), sameCustomer);
-        dispatch({ type: "capture", capture: capturedStatus(result) });
+        dispatch({ type: "capture", capture: capturedStatus(result), buyer });
       } catch (error) {
-        dispatch({ type: "capture", capture: failedCapture(stateRef.current.capture, error) });
+        dispatch({ type: "capture", capture: failedCapture(stateRef.current.capture, error), buyer });
       }
+    };
+
+    // Editing the buyer makes the button usable while a capture is still on its way; the next
+    // one waits for it, so that it finds the customer the first one stored.
+    const captureBuyer = () => {
+      const { capture: start, document } = stateRef.current;
+      if (start.state === "saving") return;
+      dispatch({ type: "capture", capture: savingCapture(start), buyer: document.buyer });
+      previousCapture.current = previousCapture.current.then(() => capture(document));
     };
 
     return {
       customers: customers.get,
       readProducts: listProducts,
       chooseProduct: (itemId, product) => void chooseProduct(itemId, product),
-      captureBuyer: () => void captureBuyer(),
+      captureBuyer,
       recognize: (text) => recognizeDocument(stateRef.current.document.toolId, text),
     };
   }, [customers, dispatch, stateRef]);

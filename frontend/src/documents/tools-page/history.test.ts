@@ -144,6 +144,24 @@ describe("state", () => {
     expect(next.records).toEqual(historyRecords(count));
   });
 
+  it.each<[LoadKind, number]>([
+    ["focus", 2],
+    ["timer", 2],
+    ["refresh", 2],
+  ])("a page turned while a %s load was on its way stays: page %i", (kind, page) => {
+    const loading = historyReducer(onPage3, { type: "load-started", kind });
+    const turned = historyReducer(loading, { type: "page", page: 2 });
+    const next = historyReducer(turned, { type: "loaded", kind, records: thirteen });
+    expect(next.page).toBe(page);
+    // The next load starts afresh: coming back to the window shows the first page again.
+    const again = historyReducer(historyReducer(next, { type: "load-started", kind: "focus" }), {
+      type: "loaded",
+      kind: "focus",
+      records: thirteen,
+    });
+    expect(again.page).toBe(1);
+  });
+
   it.each<[string, HistoryAction, Partial<typeof onPage3>]>([
     ["a failed load keeps the list", { type: "load-failed", message: "list documents: disk I/O error" }, {
       message: "list documents: disk I/O error",
@@ -152,9 +170,9 @@ describe("state", () => {
     ["a failed action shows its text", { type: "action-failed", message: "单据打开失败" }, {
       message: "单据打开失败",
     }],
-    ["paging forward stops at the last page", { type: "page", page: 4 }, { page: 3 }],
-    ["paging back stops at the first page", { type: "page", page: 0 }, { page: 1 }],
-    ["paging moves", { type: "page", page: 2 }, { page: 2 }],
+    ["paging forward stops at the last page", { type: "page", page: 4 }, { page: 3, turned: true }],
+    ["paging back stops at the first page", { type: "page", page: 0 }, { page: 1, turned: true }],
+    ["paging moves", { type: "page", page: 2 }, { page: 2, turned: true }],
   ])("%s", (_name, action, change) => {
     expect(historyReducer({ ...onPage3, loading: true }, action)).toEqual({
       ...onPage3,

@@ -11,6 +11,8 @@ export type LoadKind = "initial" | "refresh" | "focus" | "timer";
 export interface HistoryState {
   records: DocumentRecord[];
   page: number;
+  // The user turned the page while the last load was on its way: its answer keeps that page.
+  turned: boolean;
   loading: boolean;
   message: string;
 }
@@ -27,7 +29,7 @@ export const LOAD_FAILED = "记录加载失败";
 export const OPEN_FAILED = "单据打开失败";
 export const DERIVE_FAILED = "新单据打开失败";
 
-export const initialHistory: HistoryState = { records: [], page: 1, loading: false, message: "" };
+export const initialHistory: HistoryState = { records: [], page: 1, turned: false, loading: false, message: "" };
 
 function watched(kind: LoadKind): boolean {
   return kind === "initial" || kind === "refresh";
@@ -36,16 +38,17 @@ function watched(kind: LoadKind): boolean {
 export function historyReducer(state: HistoryState, action: HistoryAction): HistoryState {
   switch (action.type) {
     case "load-started":
-      return { ...state, loading: watched(action.kind), message: "" };
+      return { ...state, turned: false, loading: watched(action.kind), message: "" };
     case "loaded": {
       const records = sortHistory(action.records);
-      const page = action.kind === "focus" ? 1 : clampPage(state.page, pageCount(records.length));
-      return { records, page, loading: false, message: state.message };
+      const first = action.kind === "focus" && !state.turned;
+      const page = first ? 1 : clampPage(state.page, pageCount(records.length));
+      return { records, page, turned: false, loading: false, message: state.message };
     }
     case "load-failed":
       return { ...state, loading: false, message: action.message };
     case "page":
-      return { ...state, page: clampPage(action.page, pageCount(state.records.length)) };
+      return { ...state, page: clampPage(action.page, pageCount(state.records.length)), turned: true };
     case "action-started":
       return { ...state, message: "" };
     case "action-failed":

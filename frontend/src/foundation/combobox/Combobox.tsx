@@ -20,6 +20,11 @@ export interface ComboboxProps<T> {
   emptyText?: string;
 }
 
+// WebKit sends the key that commits a composition after its end, marked only by key code 229.
+function composing(event: KeyboardEvent<HTMLInputElement>): boolean {
+  return event.nativeEvent.isComposing || event.keyCode === 229;
+}
+
 // A text box with a list of suggestions (WAI-ARIA combobox, list autocomplete): typing opens
 // the list with its first option active, arrows cycle, Enter chooses, Escape closes. Focus
 // stays in the input throughout, also when an option is clicked.
@@ -38,6 +43,9 @@ export function Combobox<T>(props: ComboboxProps<T>) {
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // Keys that an input method is still composing with (choosing a candidate, committing the
+    // text) belong to it: the text is not yet what the user typed.
+    if (composing(event)) return;
     const count = props.options.length;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();

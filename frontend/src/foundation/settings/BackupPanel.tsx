@@ -13,6 +13,8 @@ import {
   type BackupRestored,
   type BackupSnapshot,
 } from "../bridge/backup";
+import { latestLoad } from "../bridge/latestLoad";
+import { replyOrder } from "../bridge/replyOrder";
 import { useBrand } from "../brand/BrandProvider";
 import { Modal } from "../dialog/Modal";
 import { adoptRestoredInterfaceKeys, pageKeyStorage } from "./adoptRestoredKeys";
@@ -32,7 +34,8 @@ const RELOAD_DELAY_MS = 1500;
 type RestoreSource = { kind: "file" } | { kind: "snapshot"; snapshot: BackupSnapshot };
 type Outcome = { text: string; failed: boolean };
 
-// While `busy`, asks the host how far the backup or restore has come.
+// While `busy`, asks the host how far the backup or restore has come. The polls overlap on a
+// busy host: an answer older than the one shown is dropped, so the text never goes back.
 function useProgress(busy: boolean): string {
   const [text, setText] = useState("");
   useEffect(() => {
@@ -40,33 +43,44 @@ function useProgress(busy: boolean): string {
       setText("");
       return;
     }
-    let stopped = false;
+    const replies = replyOrder();
     const poll = () => {
+      const ticket = replies.send();
       getBackupProgress()
         .then((progress) => {
-          if (!stopped && progress.active) setText(progressText(progress));
+          if (replies.accept(ticket) && progress.active) setText(progressText(progress));
         })
         .catch(() => undefined);
     };
     poll();
     const timer = window.setInterval(poll, PROGRESS_POLL_MS);
     return () => {
-      stopped = true;
+      replies.outdate();
       window.clearInterval(timer);
     };
   }, [busy]);
   return text;
 }
 
+// Read on opening and again after each backup or restore; a read answered late never replaces
+// the list of a newer one.
 function useSnapshots(enabled: boolean) {
   const [snapshots, setSnapshots] = useState<BackupSnapshot[]>([]);
+  const [loads] = useState(() =>
+    latestLoad((accept) =>
+      listBackupSnapshots().then(
+        (list) => accept() && setSnapshots(list),
+        () => accept() && setSnapshots([]),
+      ),
+    ),
+  );
   const reload = useCallback(() => {
-    if (!enabled) return;
-    listBackupSnapshots()
-      .then(setSnapshots)
-      .catch(() => setSnapshots([]));
-  }, [enabled]);
-  useEffect(reload, [reload]);
+    if (enabled) loads.load();
+  }, [enabled, loads]);
+  useEffect(() => {
+    reload();
+    return loads.stop;
+  }, [reload, loads]);
   return { snapshots, reload };
 }
 

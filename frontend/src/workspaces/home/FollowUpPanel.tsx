@@ -29,7 +29,7 @@ function FollowUpRow({ customer, home }: { customer: CustomerRecord; home: HomeC
         className="follow-up-done"
         aria-label={`完成跟进 ${company}`}
         title="保存本次跟进"
-        disabled={home.savingId === customer.id}
+        disabled={home.saving.has(customer.id)}
         onClick={() => home.complete(customer)}
       >
         <Check size={16} aria-hidden />

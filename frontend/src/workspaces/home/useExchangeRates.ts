@@ -1,8 +1,9 @@
 // Today's rates while the home page is shown: loaded on opening, every ten minutes after,
 // and on request. An answer that arrives after the page was left, or after a newer request
 // was made, is dropped.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 
+import { replyOrder } from "../../foundation/bridge/replyOrder";
 import { getExchangeRates } from "./api/rateCalls";
 import type { ExchangeRateSnapshot } from "./api/types";
 import { answeredState, loadingState, RATE_REFRESH_MS, type RateState } from "./rates";
@@ -16,23 +17,22 @@ export interface ExchangeRates {
 export function useExchangeRates(): ExchangeRates {
   const [state, setState] = useState<RateState>("loading");
   const [snapshot, setSnapshot] = useState<ExchangeRateSnapshot | null>(null);
-  const latest = useRef(0);
+  const [replies] = useState(replyOrder);
 
   const refresh = useCallback(() => {
-    const ticket = ++latest.current;
-    const current = () => latest.current === ticket;
+    const ticket = replies.replace();
     setState(loadingState);
     getExchangeRates().then(
       (answer) => {
-        if (!current()) return;
+        if (!replies.accept(ticket)) return;
         setSnapshot(answer);
         setState(answeredState(answer));
       },
       () => {
-        if (current()) setState("error");
+        if (replies.accept(ticket)) setState("error");
       },
     );
-  }, []);
+  }, [replies]);
 
   useEffect(() => {
     refresh();
@@ -40,9 +40,9 @@ export function useExchangeRates(): ExchangeRates {
     return () => {
       clearInterval(timer);
       // Leaving the page outdates every request still on its way.
-      latest.current += 1;
+      replies.outdate();
     };
-  }, [refresh]);
+  }, [refresh, replies]);
 
   return { state, snapshot, refresh };
 }

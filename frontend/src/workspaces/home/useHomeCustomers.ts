@@ -15,15 +15,22 @@ export interface HomeCustomers {
   nextDates: Record<string, string>;
   setNextDate: (id: string, date: string) => void;
   complete: (customer: CustomerRecord) => void;
-  savingId: string | null;
+  // The customers whose completion the host has not answered yet.
+  saving: ReadonlySet<string>;
   error: string;
+}
+
+function withoutId(ids: ReadonlySet<string>, id: string): ReadonlySet<string> {
+  const next = new Set(ids);
+  next.delete(id);
+  return next;
 }
 
 export function useHomeCustomers(): HomeCustomers {
   const [customers, setCustomers] = useState<CustomerRecord[]>([]);
   const [loadState, setLoadState] = useState<LoadState>("loading");
   const [nextDates, setNextDates] = useState<Record<string, string>>({});
-  const [savingId, setSavingId] = useState<string | null>(null);
+  const [saving, setSaving] = useState<ReadonlySet<string>>(() => new Set());
   const [error, setError] = useState("");
   const shown = useRef(true);
 
@@ -53,7 +60,7 @@ export function useHomeCustomers(): HomeCustomers {
   const complete = useCallback(
     (customer: CustomerRecord) => {
       setError("");
-      setSavingId(customer.id);
+      setSaving((ids) => new Set(ids).add(customer.id));
       const record = completedFollowUp(customer, nextDates[customer.id] ?? "", new Date());
       saveCustomerAIRecord(record)
         .then(
@@ -64,10 +71,11 @@ export function useHomeCustomers(): HomeCustomers {
             if (shown.current) setError(COMPLETE_FAILED);
           },
         )
-        .finally(() => shown.current && setSavingId(null));
+        // Only this customer's mark: another completion may still be on its way.
+        .finally(() => shown.current && setSaving((ids) => withoutId(ids, customer.id)));
     },
     [nextDates],
   );
 
-  return { customers, loadState, nextDates, setNextDate, complete, savingId, error };
+  return { customers, loadState, nextDates, setNextDate, complete, saving, error };
 }

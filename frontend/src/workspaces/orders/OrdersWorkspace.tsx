@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { listOrders } from "../../customers";
 import { failureText } from "../../foundation/bridge/errorText";
+import { latestLoad } from "../../foundation/bridge/latestLoad";
 import type { OrderRecord } from "../../customers";
 import { BindDialog } from "./BindDialog";
 import { OrderDialog } from "./OrderDialog";
@@ -21,21 +22,24 @@ export function OrdersWorkspace() {
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const searchField = useRef<HTMLInputElement>(null);
 
+  const [loads] = useState(() =>
+    latestLoad((accept) =>
+      listOrders().then(
+        (list) => accept() && setOrders(list),
+        (error) => accept() && setNotice(failureText(error, "订单加载失败")),
+      ),
+    ),
+  );
   useEffect(() => {
-    let live = true;
-    listOrders().then(
-      (list) => live && setOrders(list),
-      (error) => live && setNotice(failureText(error, "订单加载失败")),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+    loads.load();
+    return loads.stop;
+  }, [loads]);
 
   const close = useCallback(() => setDialog(null), []);
   const returnFocus = useCallback(() => searchField.current, []);
   const finish = (order: OrderRecord, message: string) => {
     setOrders((list) => withOrder(list, order));
+    loads.changed();
     setDialog(null);
     setNotice(message);
   };

@@ -2,6 +2,7 @@ import { CircleAlert, Sparkles, Wand2 } from "lucide-react";
 import { useState } from "react";
 
 import { failureText } from "../../../foundation/bridge/errorText";
+import { newestAnswer, replyOrder } from "../../../foundation/bridge/replyOrder";
 import type { RecognitionResult } from "../../api/types";
 import { BusyButton } from "../../../foundation/dialog/BusyButton";
 import { Modal } from "../../../foundation/dialog/Modal";
@@ -42,14 +43,16 @@ export function AiFillDialog({ recognize, onApply, onClose }: Props) {
   const [text, setText] = useState("");
   const [result, setResult] = useState<RecognitionResult | null>(null);
   const running = useSubmit();
+  const [replies] = useState(replyOrder);
   const trimmed = text.trim();
 
   const start = () => {
     setResult(null);
-    void running.run(
-      async () => setResult(checkedResult(await recognize(trimmed))),
-      (error) => failureText(error, AI_FILL_FAILED),
-    );
+    void running.run(async () => {
+      // A result for text that was changed meanwhile is not offered.
+      const reply = await newestAnswer(replies, () => recognize(trimmed));
+      if (reply) setResult(checkedResult(reply.answer));
+    }, (error) => failureText(error, AI_FILL_FAILED));
   };
 
   const footer = (
@@ -102,6 +105,7 @@ export function AiFillDialog({ recognize, onApply, onClose }: Props) {
             onChange={(event) => {
               setText(event.target.value);
               setResult(null);
+              replies.outdate();
             }}
           />
         </label>
