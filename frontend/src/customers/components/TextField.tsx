@@ -1,5 +1,3 @@
-import { useId } from "react";
-
 import { useFieldMessage, type FieldMessageAttributes } from "../../foundation/dialog/DialogMessage";
 
 export interface TextFieldProps {
@@ -22,10 +20,8 @@ export interface TextFieldProps {
 // A labelled text input or text area of the workspace's forms. The message stands outside the
 // label so that it describes the control without becoming part of its name.
 export function TextField(props: TextFieldProps) {
-  const id = useId();
   const { fieldProps, message } = useFieldMessage(props.message ?? "");
   const common = {
-    id,
     value: props.value,
     placeholder: props.placeholder,
     maxLength: props.maxLength,
@@ -35,12 +31,14 @@ export function TextField(props: TextFieldProps) {
   };
   return (
     <div className={props.className ? `form-field ${props.className}` : "form-field"}>
-      <label htmlFor={id}>{props.label}</label>
-      {props.lines ? (
-        <textarea rows={props.lines} {...common} />
-      ) : (
-        <input type={props.type ?? "text"} {...common} />
-      )}
+      <label>
+        <span>{props.label}</span>
+        {props.lines ? (
+          <textarea rows={props.lines} {...common} />
+        ) : (
+          <input type={props.type ?? "text"} {...common} />
+        )}
+      </label>
       {message}
     </div>
   );
