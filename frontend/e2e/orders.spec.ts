@@ -67,7 +67,9 @@ async function journey(page: Page, backend: Backend, shotPrefix: string): Promis
         await expect(form.getByLabel("订单编号")).toBeFocused();
         await form.getByLabel("订单编号").fill("   ");
         await form.getByRole("button", { name: "保存订单" }).click();
-        await expect(notice(page)).toHaveText("请填写订单编号");
+        await expect(form.getByRole("alert")).toHaveText("请填写订单编号");
+        await expect(form.getByLabel("订单编号")).toHaveAccessibleDescription("请填写订单编号");
+        await expect(notice(page)).toHaveText("");
         await expect(form).toBeVisible();
 
         await form.getByLabel("订单编号").fill(" PO-7788 ");
@@ -241,7 +243,8 @@ test("browser mode: a failed bind keeps the dialog and its choice", async ({ pag
   // The customer disappears from the book before the binding is confirmed.
   await page.evaluate((key) => localStorage.setItem(key, JSON.stringify({ version: 3, customers: [] })), CUSTOMERS_KEY);
   await binding.getByRole("button", { name: "确认绑定" }).click();
-  await expect(notice(page)).toHaveText("未找到要绑定的客户");
+  await expect(binding.getByRole("alert")).toHaveText("未找到要绑定的客户");
+  await expect(notice(page)).toHaveText("订单已保存");
   await expect(binding).toContainText("将绑定到：Gulf Traders");
   await expect(binding.getByRole("button", { name: "确认绑定" })).toBeEnabled();
   await page.screenshot({ path: path.join(ARTIFACTS_DIR, "orders-bind-failed.png") });

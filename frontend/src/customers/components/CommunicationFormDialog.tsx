@@ -27,13 +27,15 @@ export function CommunicationFormDialog(props: CommunicationFormDialogProps) {
   const [openedAt] = useState(() => new Date());
   const [draft, setDraft] = useState<CommunicationDraft>(() => communicationDraft(openedAt));
   const [entryId] = useState(randomId);
+  const [problem, setProblem] = useState("");
   const { saving, error, setError, run } = useSubmit();
   const change = (patch: Partial<CommunicationDraft>) => setDraft((previous) => ({ ...previous, ...patch }));
 
   const save = async () => {
-    const problem = communicationProblem(draft);
-    if (problem) {
-      setError(problem);
+    const found = communicationProblem(draft);
+    setProblem(found);
+    if (found) {
+      setError("");
       return;
     }
     // One id per opened form: retrying after a failure cannot record the entry twice.
@@ -80,6 +82,7 @@ export function CommunicationFormDialog(props: CommunicationFormDialogProps) {
           autoFocus
           className="span-full"
           placeholder="粘贴或填写本次真实沟通内容"
+          message={problem}
           value={draft.content}
           onChange={(content) => change({ content })}
         />

@@ -28,12 +28,15 @@ export interface ContactFormDialogProps {
 
 export function ContactFormDialog(props: ContactFormDialogProps) {
   const [fields, setFields] = useState<CustomerContactFields>(() => contactFieldsOf(props.customer));
+  // The form's one check is on the company name, so its message stands under that field.
+  const [problem, setProblem] = useState("");
   const { saving, error, setError, run } = useSubmit();
 
   const save = async () => {
-    const problem = contactFormProblem(fields);
-    if (problem) {
-      setError(problem);
+    const found = contactFormProblem(fields);
+    setProblem(found);
+    if (found) {
+      setError("");
       return;
     }
     const record = contactFormRecord(props.customer, fields, new Date());
@@ -74,6 +77,7 @@ export function ContactFormDialog(props: ContactFormDialogProps) {
               lines={spec.lines}
               className={`span-${spec.width}`}
               autoFocus={index === 0}
+              message={spec.field === "company" ? problem : undefined}
               value={fields[spec.field]}
               onChange={(value) => setFields((previous) => ({ ...previous, [spec.field]: value }))}
             />

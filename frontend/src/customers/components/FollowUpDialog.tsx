@@ -2,6 +2,7 @@ import { useState, type ReactNode } from "react";
 
 import type { CustomerFollowUp } from "../api/types";
 import { BusyButton } from "../../foundation/dialog/BusyButton";
+import { useFieldMessage, type FieldMessageAttributes } from "../../foundation/dialog/DialogMessage";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
@@ -36,13 +37,14 @@ export interface FollowUpDialogProps {
   returnFocus?: () => HTMLElement | null;
 }
 
-function TimeField(props: { value: string; onChange: (value: string) => void }) {
+function TimeField(props: { value: string; invalid: FieldMessageAttributes; onChange: (value: string) => void }) {
   return (
     <label className="form-field">
       <span>具体时间</span>
       <input
         type="time"
         aria-label="跟进时间"
+        {...props.invalid}
         value={props.value}
         onChange={(event) => props.onChange(event.target.value)}
       />
@@ -50,12 +52,14 @@ function TimeField(props: { value: string; onChange: (value: string) => void }) 
   );
 }
 
+// `invalid`: the attributes that tie the time controls of the mode to the message about them.
 function ModeFields(props: {
   draft: FollowUpDraft;
   now: Date;
+  invalid: FieldMessageAttributes;
   change: (patch: Partial<FollowUpDraft>) => void;
 }): ReactNode {
-  const { draft, change } = props;
+  const { draft, change, invalid } = props;
   if (draft.mode === "text") {
     return (
       <div className="form-stack-tight">
@@ -63,6 +67,7 @@ function ModeFields(props: {
           label="直接输入跟进时间"
           autoFocus
           placeholder="例如：3天后上午10点"
+          invalid={invalid}
           value={draft.phrase}
           onChange={(phrase) => change({ phrase })}
         />
@@ -81,7 +86,7 @@ function ModeFields(props: {
             ))}
           </select>
         </label>
-        <TimeField value={draft.relativeTime} onChange={(relativeTime) => change({ relativeTime })} />
+        <TimeField value={draft.relativeTime} invalid={invalid} onChange={(relativeTime) => change({ relativeTime })} />
       </div>
     );
   }
@@ -92,11 +97,12 @@ function ModeFields(props: {
         <input
           type="date"
           min={localIsoDate(props.now)}
+          {...invalid}
           value={draft.exactDate}
           onChange={(event) => change({ exactDate: event.target.value })}
         />
       </label>
-      <TimeField value={draft.exactTime} onChange={(exactTime) => change({ exactTime })} />
+      <TimeField value={draft.exactTime} invalid={invalid} onChange={(exactTime) => change({ exactTime })} />
     </div>
   );
 }
@@ -104,6 +110,8 @@ function ModeFields(props: {
 // Picks the next follow-up time (typed phrase, days ahead or a date) and its note.
 export function FollowUpDialog(props: FollowUpDialogProps) {
   const [draft, setDraft] = useState(() => startFollowUpDraft(props.current));
+  const [timeProblem, setTimeProblem] = useState("");
+  const timeMessage = useFieldMessage(timeProblem);
   const { saving, error, setError, run } = useSubmit();
   const now = new Date();
   const time = draftFollowUpTime(draft, now);
@@ -111,7 +119,10 @@ export function FollowUpDialog(props: FollowUpDialogProps) {
 
   const change = (patch: Partial<FollowUpDraft>) => {
     setDraft((previous) => ({ ...previous, ...patch }));
-    if ("mode" in patch || "phrase" in patch) setError("");
+    if ("mode" in patch || "phrase" in patch) {
+      setTimeProblem("");
+      setError("");
+    }
   };
 
   const submit = async (followUp: CustomerFollowUp | null, failure: string) => {
@@ -120,8 +131,9 @@ export function FollowUpDialog(props: FollowUpDialogProps) {
 
   const save = () => {
     const chosen = draftFollowUpTime(draft, new Date());
+    setTimeProblem(chosen ? "" : NO_FOLLOW_UP_TIME);
     if (!chosen) {
-      setError(NO_FOLLOW_UP_TIME);
+      setError("");
       return;
     }
     void submit(savedFollowUp(chosen, draft.note), FOLLOW_UP_SAVE_FAILED);
@@ -166,7 +178,10 @@ export function FollowUpDialog(props: FollowUpDialogProps) {
             </button>
           ))}
         </div>
-        <ModeFields draft={draft} now={now} change={change} />
+        <div className="form-stack-tight">
+          <ModeFields draft={draft} now={now} invalid={timeMessage.fieldProps} change={change} />
+          {timeMessage.message}
+        </div>
         <p className={time ? "follow-up-preview" : "follow-up-preview is-empty"}>
           {followUpPreview(time)}
         </p>

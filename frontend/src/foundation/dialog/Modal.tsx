@@ -1,6 +1,7 @@
-import { CircleAlert, X } from "lucide-react";
+import { X } from "lucide-react";
 import { useEffect, useId, useRef, useState, type MouseEvent, type ReactNode } from "react";
 
+import { DialogMessage } from "./DialogMessage";
 import { cycledFocus, focusableIn } from "./focusCycle";
 import "./modal.css";
 
@@ -12,7 +13,7 @@ export interface ModalProps {
   kicker?: string;
   subtitle?: string;
   footer?: ReactNode;
-  // Shown as an alert above the footer.
+  // A message about the whole form or from the host: an alert above the footer.
   error?: string;
   closeOnBackdrop?: boolean;
   size?: "small" | "medium" | "large";
@@ -105,12 +106,7 @@ export function Modal(props: ModalProps) {
           </button>
         </header>
         <div className="modal-body">{props.children}</div>
-        {props.error && (
-          <p className="modal-error" role="alert">
-            <CircleAlert size={14} aria-hidden="true" />
-            {props.error}
-          </p>
-        )}
+        <DialogMessage text={props.error ?? ""} place="foot" />
         {props.footer && <footer className="modal-footer">{props.footer}</footer>}
       </div>
     </div>

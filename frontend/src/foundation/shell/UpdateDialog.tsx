@@ -10,6 +10,7 @@ import { useEffect, useId, useRef } from "react";
 
 import type { UpdateCheckResult } from "../bridge/types";
 import { useBrand } from "../brand/BrandProvider";
+import { DialogMessage } from "../dialog/DialogMessage";
 import {
   downloadSizeText,
   installLabel,
@@ -97,12 +98,7 @@ export function UpdateDialog(props: UpdateDialogProps) {
           </p>
         )}
         <Progress state={state} />
-        {state === "error" && (
-          <p className="update-error" role="alert">
-            <CircleAlert size={14} aria-hidden="true" />
-            {error}
-          </p>
-        )}
+        <DialogMessage text={state === "error" ? error : ""} place="foot" />
         <footer className="update-footer">
           <span className="update-trust">
             <ShieldCheck size={13} aria-hidden="true" /> 签名与完整性校验

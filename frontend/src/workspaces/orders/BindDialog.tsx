@@ -20,23 +20,22 @@ function contactLine(customer: CustomerRecord): string {
 
 // Binding an order to a customer, or moving it to another one.
 export function BindDialog(props: BindDialogProps) {
-  const { onNotice } = props;
   const wasBound = props.order.customerId !== "";
   const [customers, setCustomers] = useState<CustomerRecord[]>([]);
   const [query, setQuery] = useState("");
   const [chosen, setChosen] = useState<CustomerRecord | null>(null);
-  const { busy, run } = useOrderCall(onNotice);
+  const { busy, error, setError, run } = useOrderCall();
 
   useEffect(() => {
     let live = true;
     listCustomers().then(
       (list) => live && setCustomers(list),
-      () => live && onNotice("客户列表加载失败"),
+      () => live && setError("客户列表加载失败"),
     );
     return () => {
       live = false;
     };
-  }, [onNotice]);
+  }, [setError]);
 
   const options = useMemo(() => searchCustomers(query, customers), [query, customers]);
 
@@ -68,6 +67,7 @@ export function BindDialog(props: BindDialogProps) {
       onClose={props.onClose}
       returnFocus={props.returnFocus}
       size="small"
+      error={error}
       footer={footer}
     >
       <Combobox

@@ -3,6 +3,7 @@ import { useState } from "react";
 
 import { saveOrder } from "../../customers";
 import type { OrderRecord } from "../../customers";
+import { useFieldMessage } from "../../foundation/dialog/DialogMessage";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { ChoiceField } from "./ChoiceField";
@@ -21,12 +22,15 @@ export function OrderDialog(props: OrderDialogProps) {
   const [status, setStatus] = useState(props.order.status);
   const [amount, setAmount] = useState(String(props.order.amount));
   const [currency, setCurrency] = useState(props.order.currency);
-  const { busy, run } = useOrderCall(props.onNotice);
+  const [numberProblem, setNumberProblem] = useState("");
+  const numberMessage = useFieldMessage(numberProblem);
+  const { busy, error, setError, run } = useOrderCall();
 
   const save = async () => {
     const number = orderNumber.trim();
+    setNumberProblem(number === "" ? "请填写订单编号" : "");
     if (number === "") {
-      props.onNotice("请填写订单编号");
+      setError("");
       return;
     }
     const order = {
@@ -55,18 +59,23 @@ export function OrderDialog(props: OrderDialogProps) {
       onClose={props.onClose}
       returnFocus={props.returnFocus}
       size="small"
+      error={error}
       footer={footer}
     >
       <div className="order-form">
-        <label>
-          订单编号
-          <input
-            type="text"
-            value={orderNumber}
-            data-autofocus
-            onChange={(event) => setOrderNumber(event.target.value)}
-          />
-        </label>
+        <div className="order-field">
+          <label>
+            订单编号
+            <input
+              type="text"
+              value={orderNumber}
+              data-autofocus
+              {...numberMessage.fieldProps}
+              onChange={(event) => setOrderNumber(event.target.value)}
+            />
+          </label>
+          {numberMessage.message}
+        </div>
         <ChoiceField label="订单状态" value={status} choices={ORDER_STATUSES} onChange={setStatus} />
         <label>
           订单金额

@@ -43,7 +43,7 @@ export function OrdersWorkspace() {
     setDialog(null);
     setNotice(message);
   };
-  const shared = { onNotice: setNotice, onClose: close, returnFocus };
+  const shared = { onClose: close, returnFocus };
 
   return (
     <section className="orders-workspace" aria-label="订单管理">

@@ -11,7 +11,7 @@ export interface UnbindDialogProps extends OrderDialogBaseProps {
 
 // Releasing an order from its customer; the order itself stays.
 export function UnbindDialog(props: UnbindDialogProps) {
-  const { busy, run } = useOrderCall(props.onNotice);
+  const { busy, error, run } = useOrderCall();
   const unbind = async () => {
     await run(() => unbindOrderCustomer(props.order.id), props.onUnbound, "解除绑定失败");
   };
@@ -33,6 +33,7 @@ export function UnbindDialog(props: UnbindDialogProps) {
       onClose={props.onClose}
       returnFocus={props.returnFocus}
       size="small"
+      error={error}
       footer={footer}
     >
       <p className="confirm-message">
