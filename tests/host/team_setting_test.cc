@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace tb {
 namespace {
@@ -13,29 +14,32 @@ std::string settingText(const std::string& host, const std::string& extra = "") 
   return "{" + extra + R"("host":")" + host + R"(","dbname":"team","user":"wang","seat":"王丽"})";
 }
 
-TEST(TeamSetting, MinimalSettingTakesTheDefaults) {
-  auto setting = parseTeamSetting(settingText("db.example.com"));
-  ASSERT_TRUE(setting.ok()) << setting.error().message;
-  EXPECT_EQ(setting->host, "db.example.com");
-  EXPECT_EQ(setting->port, 5432);
-  EXPECT_EQ(setting->dbname, "team");
-  EXPECT_EQ(setting->user, "wang");
-  EXPECT_EQ(setting->sslmode, "verify-full");
-  EXPECT_EQ(setting->sslrootcert, "");
-  EXPECT_EQ(setting->seat, "王丽");
-}
-
-TEST(TeamSetting, EveryKeyIsRead) {
-  auto setting = parseTeamSetting(R"({"host":"/run/postgresql","port":6543,"dbname":"trade","user":"li",
-      "sslmode":"disable","sslrootcert":"/etc/team/root.crt","seat":"李雷"})");
-  ASSERT_TRUE(setting.ok()) << setting.error().message;
-  EXPECT_EQ(setting->host, "/run/postgresql");
-  EXPECT_EQ(setting->port, 6543);
-  EXPECT_EQ(setting->dbname, "trade");
-  EXPECT_EQ(setting->user, "li");
-  EXPECT_EQ(setting->sslmode, "disable");
-  EXPECT_EQ(setting->sslrootcert, "/etc/team/root.crt");
-  EXPECT_EQ(setting->seat, "李雷");
+TEST(TeamSetting, KeysAreReadAndMissingOnesTakeTheirDefaults) {
+  const struct {
+    const char* name;
+    std::string text;
+    TeamSetting expected;
+  } cases[] = {
+      {"minimal",
+       settingText("db.example.com"),
+       {"db.example.com", 5432, "team", "wang", "verify-full", "", "王丽"}},
+      {"every key",
+       R"({"host":"/run/postgresql","port":6543,"dbname":"trade","user":"li",
+           "sslmode":"disable","sslrootcert":"/etc/team/root.crt","seat":"李雷"})",
+       {"/run/postgresql", 6543, "trade", "li", "disable", "/etc/team/root.crt", "李雷"}},
+      {"null keeps the default",
+       settingText("localhost", R"("port":null,"sslmode":null,)"),
+       {"localhost", 5432, "team", "wang", "verify-full", "", "王丽"}},
+  };
+  for (const auto& c : cases) {
+    auto setting = parseTeamSetting(c.text);
+    ASSERT_TRUE(setting.ok()) << c.name << ": " << setting.error().message;
+    const TeamSetting& s = *setting;
+    const TeamSetting& e = c.expected;
+    EXPECT_EQ(std::tie(s.host, s.port, s.dbname, s.user, s.sslmode, s.sslrootcert, s.seat),
+              std::tie(e.host, e.port, e.dbname, e.user, e.sslmode, e.sslrootcert, e.seat))
+        << c.name;
+  }
 }
 
 TEST(TeamSetting, BadSettingsAreRefusedWithTheirReason) {

@@ -188,7 +188,9 @@ fs::path clusterBase() {
   return base;
 }
 
-int freeLoopbackPort() {
+}  // namespace
+
+int unusedLoopbackPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -201,6 +203,8 @@ int freeLoopbackPort() {
   close(fd);
   return ntohs(address.sin_port);
 }
+
+namespace {
 
 std::string quotedSetting(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -265,7 +269,7 @@ void PgTestCluster::create() {
             "hostssl all all             127.0.0.1/32 trust\n");
   std::ofstream(dataFolder_ / "postgresql.conf", std::ios::app) << "include 'tarnwick-test.conf'\n";
   for (int attempt = 0; attempt < 3 && !running(); ++attempt) {
-    port_ = freeLoopbackPort();
+    port_ = unusedLoopbackPort();
     writeText(dataFolder_ / "tarnwick-test.conf",
               "listen_addresses = '127.0.0.1'\n"
               "port = " +

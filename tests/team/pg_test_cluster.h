@@ -56,6 +56,9 @@ class PgTestCluster {
   std::string startError_;
 };
 
+// A loopback port that nothing listened on a moment ago.
+int unusedLoopbackPort();
+
 // The setting for a database of the cluster over its Unix socket.
 TeamSetting clusterSocketSetting(const std::string& database, const std::string& user = "postgres");
 

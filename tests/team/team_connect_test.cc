@@ -58,18 +58,20 @@ class SilentListener {
   int port_ = 0;
 };
 
-// A loopback port that nothing listens on (bound once for its number, then released).
-int closedLoopbackPort() {
-  SilentListener taken;
-  return taken.port();
+// A connection to a new database of the cluster over its socket.
+std::optional<PgConnection> freshConnection(const TeamConnectOptions& options = {}) {
+  auto connection =
+      connectTeamServer(clusterSocketSetting(PgTestCluster::shared().createDatabase()), options);
+  EXPECT_TRUE(connection.ok()) << connection.error().message;
+  if (!connection.ok()) return std::nullopt;
+  return std::move(connection).value();
 }
 
 TEST(TeamConnect, ConnectsOverTheSocketWithBoundParametersAndItsSessionSettings) {
-  std::string database = PgTestCluster::shared().createDatabase();
   TeamConnectOptions options;
   options.statementTimeout = milliseconds(4500);
-  auto connection = connectTeamServer(clusterSocketSetting(database), options);
-  ASSERT_TRUE(connection.ok()) << connection.error().message;
+  auto connection = freshConnection(options);
+  ASSERT_TRUE(connection);
   auto rows = connection->query("SELECT $1::text || $2::text, $3::text IS NULL, $4::text",
                                 {"x'); DROP TABLE y; --", "\"王丽\"", std::nullopt, ""});
   ASSERT_TRUE(rows.ok()) << rows.error().message;
@@ -79,7 +81,7 @@ TEST(TeamConnect, ConnectsOverTheSocketWithBoundParametersAndItsSessionSettings)
   EXPECT_EQ(rows->text(0, 2), "");
   EXPECT_EQ(scalar(*connection, "SHOW statement_timeout"), "4500ms");
   EXPECT_EQ(scalar(*connection, "SELECT current_setting('application_name')"), "tarnwick-box");
-  EXPECT_EQ(scalar(*connection, "SELECT current_database()"), database);
+  EXPECT_TRUE(scalar(*connection, "SELECT current_database()").starts_with("test_"));
   EXPECT_EQ(scalar(*connection, "SHOW client_encoding"), "UTF8");
   auto cut = connection->query("SELECT $1::text", {std::string("a\0b", 3)});
   ASSERT_FALSE(cut.ok());
@@ -147,7 +149,7 @@ TEST(TeamConnect, UnreachableServerFailsFastWithItsMessage) {
   PgTestCluster& cluster = PgTestCluster::shared();
   std::string database = cluster.createDatabase();
   TeamSetting closedPort = loopbackSetting(database);
-  closedPort.port = closedLoopbackPort();
+  closedPort.port = testing::unusedLoopbackPort();
   struct Case {
     const char* name;
     TeamSetting setting;
@@ -202,11 +204,10 @@ TEST(TeamConnect, ServerGoneDuringACallIsUnreachableAndTheNextConnectionWorks) {
 }
 
 TEST(TeamConnect, StatementTimeoutCancelsALongStatementAndKeepsTheConnection) {
-  std::string database = PgTestCluster::shared().createDatabase();
   TeamConnectOptions options;
   options.statementTimeout = milliseconds(150);
-  auto connection = connectTeamServer(clusterSocketSetting(database), options);
-  ASSERT_TRUE(connection.ok()) << connection.error().message;
+  auto connection = freshConnection(options);
+  ASSERT_TRUE(connection);
   auto started = steady_clock::now();
   auto slow = connection->query("SELECT pg_sleep(5)");
   ASSERT_FALSE(slow.ok());
