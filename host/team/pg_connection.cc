@@ -17,6 +17,7 @@ bool succeeded(const PgRows& rows) {
 
 std::string PgRows::text(int row, int column) const {
   const char* value = PQgetvalue(result_.get(), row, column);
+  if (value == nullptr) return {};
   return std::string(value, static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
 }
 

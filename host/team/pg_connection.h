@@ -25,7 +25,7 @@ class PgRows {
   int rows() const { return PQntuples(result_.get()); }
   int columns() const { return PQnfields(result_.get()); }
   bool isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
-  // The value in text form; empty for NULL.
+  // The value in text form; empty for NULL and outside the rows and columns.
   std::string text(int row, int column) const;
   const PGresult* result() const { return result_.get(); }
 
