@@ -18,6 +18,7 @@ constexpr std::string_view kRecordFlag = "--document-record=";
 constexpr std::string_view kSourceFlag = "--document-source=";
 constexpr std::string_view kRelationFlag = "--document-relation=";
 constexpr std::string_view kUpdateHealthFlag = "--update-health=";
+constexpr std::string_view kTeamFlag = "--team=";
 
 // The trimmed value of the first argument starting with `flag`; nullopt when none does.
 std::optional<std::string> firstFlagValue(const Arguments& args, std::string_view flag) {
@@ -72,6 +73,10 @@ Result<std::string> documentRelationFromArgs(const Arguments& args) {
     return errorf("unknown document relation %q", *relation);
   }
   return *relation;
+}
+
+std::optional<std::string> teamFlagFromArgs(const Arguments& args) {
+  return firstFlagValue(args, kTeamFlag);
 }
 
 std::string updateHealthFromArgs(const Arguments& args, std::string_view tempDir) {

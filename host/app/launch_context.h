@@ -3,6 +3,7 @@
 // LaunchContext the interface reads, and the arguments for starting further windows.
 // Thread safety: pure functions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ Result<std::string> documentToolFromArgs(const Arguments& args);
 std::string documentRecordFromArgs(const Arguments& args);
 std::string documentSourceFromArgs(const Arguments& args);
 Result<std::string> documentRelationFromArgs(const Arguments& args);
+
+// The value of the first "--team=" argument, trimmed (the team setting file that wins over the
+// tenant's own); nullopt when there is none.
+std::optional<std::string> teamFlagFromArgs(const Arguments& args);
 
 // The first "--update-health=" value that is an acceptable health path (inside `tempDir`),
 // cleaned; empty when there is none.

@@ -68,6 +68,22 @@ TEST(DocumentRelationFromArgs, AcceptsOnlyTheTwoRelations) {
   for (const auto& c : cases) expectReader(c, documentRelationFromArgs(c.args));
 }
 
+TEST(TeamFlagFromArgs, FirstTeamFileTrimmedAbsentWhenNotGiven) {
+  const struct {
+    const char* name;
+    Arguments args;
+    std::optional<std::string> file;
+  } cases[] = {
+      {"absent", {"--document-tool=quotation", "--teams=/x.json"}, std::nullopt},
+      {"given", {"--team=/etc/team/acme.json"}, "/etc/team/acme.json"},
+      {"trimmed", {"--team= /srv/team.json\n"}, "/srv/team.json"},
+      {"empty stays given", {"--team=", "--team=/x.json"}, ""},
+      {"first wins", {"--team=/a.json", "--team=/b.json"}, "/a.json"},
+      {"case matters", {"--Team=/a.json"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(teamFlagFromArgs(c.args), c.file) << c.name;
+}
+
 TEST(DocumentRecordAndSourceFromArgs, FirstOccurrenceTrimmedMayBeEmpty) {
   struct Case {
     const char* name;

@@ -21,6 +21,7 @@ ALLOWED = {
     "extraction": {"support", "config", "net", "framework"},
     "rates": {"support", "platform", "net"},
     "update": {"support", "platform", "config", "net"},
+    "team": {"support", "platform", "config"},
     "window": {"support", "platform", "config", "storage", "framework"},
     "backup": {"support", "platform", "config", "storage", "framework", "customers", "products",
                "documents"},
