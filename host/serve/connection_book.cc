@@ -30,15 +30,13 @@ std::optional<ConnectionBook::Rank> ConnectionBook::rankForRoom(const Connection
   if (c.closing || c.unread || (c.phase != Phase::waiting && c.phase != Phase::head)) {
     return std::nullopt;
   }
-  const bool idle = c.phase == Phase::waiting && c.bytes == c.bytesThen;
-  // Between two requests nothing is lost by closing it.
-  if (idle && !c.fresh) return Rank{0, c.waitingSince};
-  // A fresh one can show nothing before the library reads it.
+  // Nothing since it opened or since its last answer: nothing is lost by closing it.
+  if (c.phase == Phase::waiting && c.bytes == c.bytesThen) return Rank{0, c.waitingSince};
+  // On a busy machine the library may take a while to get to a head that came whole.
   if (c.fresh && !c.started) return std::nullopt;
-  const Time since = idle ? c.waitingSince : c.headStart.value_or(c.waitingSince);
-  const Time settling = c.fresh ? std::max(*c.started, since) : since;
-  if (now - settling < (idle ? kSilentSettling : kHeadSettling)) return std::nullopt;
-  return Rank{idle ? 0 : 1, since};
+  const Time since = c.headStart.value_or(c.waitingSince);
+  if (now - (c.fresh ? std::max(*c.started, since) : since) < kHeadSettling) return std::nullopt;
+  return Rank{1, since};
 }
 
 std::optional<ConnectionBook::Id> ConnectionBook::victim(std::optional<std::string_view> peer,

@@ -25,11 +25,10 @@ class ConnectionBook {
   using Time = Clock::time_point;
   using Id = std::uintptr_t;  // never 0
 
-  // How long a connection is left to show what it is before it may be closed for room: one
-  // that has sent nothing yet from when the library begins to read it, one that has begun a
-  // head from then or from the start of that head, whichever is later. A head takes longer:
-  // on a busy machine the library's thread may not get to a head that has arrived whole.
-  static constexpr std::chrono::milliseconds kSilentSettling{50};
+  // How long a head is left to show what it is before its connection may be closed for room:
+  // from when the library begins to read the connection or from the start of that head,
+  // whichever is later. On a busy machine the library may take a while to get to a head
+  // that came whole.
   static constexpr std::chrono::milliseconds kHeadSettling{300};
 
   explicit ConnectionBook(const ServeLimits& limits) : limits_(limits) {}

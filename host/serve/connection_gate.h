@@ -1,9 +1,10 @@
 #pragma once
 // Lets serve mode's connections in and ends those that overstay, by the rule of ServeLimits.
-// One thread accepts on the listening socket, holds a newcomer back while room is made for it
-// by closing the connection that does least harm, hands it to the library, and shuts down
-// every connection past its deadline, so that the connection's own thread sees the end and
-// closes it. The library and the exchanges report each connection's progress to it.
+// One thread accepts on the listening socket, holds a newcomer back until it has sent a byte
+// and while room is made for it by closing the connection that does least harm, hands it to
+// the library, and shuts down every connection past its deadline, so that the connection's
+// own thread sees the end and closes it. The library and the exchanges report each
+// connection's progress to it.
 // Thread safety: the reports come from the library's connection threads; start and stop are
 // called by the serving thread.
 

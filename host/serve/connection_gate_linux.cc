@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -37,7 +38,7 @@ namespace {
 using Clock = ConnectionBook::Clock;
 using Id = ConnectionBook::Id;
 
-// How often deadlines are checked, and held-back newcomers looked at again.
+// How often deadlines are checked, and newcomers held back for room looked at again.
 constexpr std::chrono::milliseconds kTick{50};
 constexpr std::chrono::milliseconds kHeldBackTick{20};
 // How long accepting pauses when the process is out of descriptors or memory.
@@ -80,7 +81,19 @@ struct Newcomer {
   socklen_t length = sizeof address;
   std::string peer;
   Clock::time_point accepted;
+  bool spoke = false;  // has sent a byte
 };
+
+// What a held-back newcomer has sent so far.
+enum class Said { nothing, something, end };
+
+Said whatItSaid(int socket) {
+  char byte = 0;
+  const ssize_t got = recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (got > 0) return Said::something;
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Said::nothing;
+  return Said::end;
+}
 
 Id idOf(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info =
@@ -96,6 +109,7 @@ struct ConnectionGate::State {
 
   void run();
   void acceptNewcomers(Clock::time_point now);
+  bool closeOldestSilent();
   std::vector<Newcomer> review(Clock::time_point now);
   void handOver(Newcomer& newcomer);
   void shut(Id id);
@@ -109,7 +123,9 @@ struct ConnectionGate::State {
   ConnectionBook book;  // guarded by mutex
   // The library's socket of a connection handed over, until the library reports it started.
   std::unordered_map<int, Id> handedOver;  // guarded by mutex
-  std::deque<Newcomer> heldBack;           // the gate's thread only
+  // Newcomers not let in yet: until they have sent a byte, and while there is no room for
+  // them. The gate's thread only.
+  std::deque<Newcomer> heldBack;
   std::atomic<bool> someoneHeldBack{false};
   std::atomic<bool> stopping{false};
   Clock::time_point acceptAgain;
@@ -120,18 +136,30 @@ struct ConnectionGate::State {
 };
 
 void ConnectionGate::State::run() {
+  std::vector<pollfd> ready;
   while (!stopping) {
-    const bool accepting =
-        heldBack.size() < limits.maxConnections && Clock::now() >= acceptAgain;
-    bool watching = !accepting;
+    const bool roomHeldApart =
+        heldBack.size() < limits.maxConnections ||
+        std::ranges::any_of(heldBack, [](const Newcomer& n) { return !n.spoke; });
+    const bool accepting = roomHeldApart && Clock::now() >= acceptAgain;
+    ready.assign({{wake, POLLIN, 0}, {accepting ? listening : -1, POLLIN, 0}});
+    bool waitingForRoom = false;
+    for (const Newcomer& newcomer : heldBack) {
+      if (newcomer.spoke) {
+        waitingForRoom = true;
+      } else {
+        ready.push_back({newcomer.socket, POLLIN, 0});
+      }
+    }
+    bool watching = !accepting || !heldBack.empty();
     if (!watching) {
       std::lock_guard lock(mutex);
       watching = book.size() > 0;
     }
-    const std::chrono::milliseconds tick = heldBack.empty() ? kTick : kHeldBackTick;
-    const int timeout = watching || !heldBack.empty() ? static_cast<int>(tick.count()) : -1;
-    pollfd ready[2] = {{wake, POLLIN, 0}, {accepting ? listening : -1, POLLIN, 0}};
-    if (poll(ready, 2, timeout) < 0 && errno != EINTR) continue;
+    const int timeout = waitingForRoom ? static_cast<int>(kHeldBackTick.count())
+                        : watching     ? static_cast<int>(kTick.count())
+                                       : -1;
+    if (poll(ready.data(), ready.size(), timeout) < 0 && errno != EINTR) continue;
     if (ready[0].revents & POLLIN) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t drained = read(wake, &count, sizeof count);
@@ -147,7 +175,8 @@ void ConnectionGate::State::run() {
 }
 
 void ConnectionGate::State::acceptNewcomers(Clock::time_point now) {
-  while (heldBack.size() < limits.maxConnections) {
+  const auto silent = [](const Newcomer& n) { return !n.spoke; };
+  while (heldBack.size() < limits.maxConnections || std::ranges::any_of(heldBack, silent)) {
     Newcomer newcomer;
     newcomer.socket = accept4(listening, reinterpret_cast<sockaddr*>(&newcomer.address),
                               &newcomer.length, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -160,8 +189,25 @@ void ConnectionGate::State::acceptNewcomers(Clock::time_point now) {
     }
     newcomer.peer = peerOf(newcomer.address);
     newcomer.accepted = now;
+    // Should the silent ones all have spoken meanwhile, the newcomer stays all the same.
+    if (heldBack.size() >= limits.maxConnections) closeOldestSilent();
     heldBack.push_back(std::move(newcomer));
   }
+}
+
+// Makes room among the held-back newcomers by closing the oldest that has sent nothing.
+bool ConnectionGate::State::closeOldestSilent() {
+  for (auto it = heldBack.begin(); it != heldBack.end(); ++it) {
+    if (it->spoke) continue;
+    if (whatItSaid(it->socket) == Said::something) {
+      it->spoke = true;
+      continue;
+    }
+    close(it->socket);
+    heldBack.erase(it);
+    return true;
+  }
+  return false;
 }
 
 // Samples every socket, ends the overdue and lets in the newcomers there is room for.
@@ -175,10 +221,17 @@ std::vector<Newcomer> ConnectionGate::State::review(Clock::time_point now) {
   }
   for (const Id id : book.overdue(now)) shut(id);
   for (auto it = heldBack.begin(); it != heldBack.end();) {
-    // Its head's time runs from its opening; it cannot be finished in time any more.
-    if (now - it->accepted >= limits.headTime) {
+    // Its head's time runs from its opening: closed once that cannot be met any more, or
+    // once its client has gone.
+    const Said said = it->spoke ? Said::something : whatItSaid(it->socket);
+    if (now - it->accepted >= limits.headTime || said == Said::end) {
       close(it->socket);
       it = heldBack.erase(it);
+      continue;
+    }
+    it->spoke = said == Said::something;
+    if (!it->spoke) {
+      ++it;
       continue;
     }
     ConnectionBook::Room room = book.roomFor(it->peer, now);
@@ -196,7 +249,12 @@ std::vector<Newcomer> ConnectionGate::State::review(Clock::time_point now) {
     if (watch < 0) {
       close(it->socket);
     } else {
-      handedOver[it->socket] = book.add(it->peer, watch, it->accepted);
+      const Id id = book.add(it->peer, watch, it->accepted);
+      // What it has sent, before it can be weighed against the next newcomer.
+      if (const std::optional<Reading> reading = readingOf(watch)) {
+        book.received(id, reading->received, reading->unread, now);
+      }
+      handedOver[it->socket] = id;
       admitted.push_back(std::move(*it));
     }
     it = heldBack.erase(it);

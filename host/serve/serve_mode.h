@@ -37,22 +37,25 @@ namespace tb::serve {
 // bound how many such connections there are and how long each may take.
 //
 // Making room. The page comes from 127.0.0.1 like any other local process, so neither bound
-// turns a newcomer away: a newcomer from a peer at its bound, or one beyond the pool's bound,
-// waits while room is made by closing the connection that does least harm — first the oldest
-// idle one (no byte since it opened, or none since its last answer: a browser opens anew when a
+// turns a newcomer away. A connection joins the pool once it has sent a byte; until then it is
+// held apart with at most as many others as the pool holds, and the oldest of them is closed
+// when a newcomer finds that full. A newcomer that has spoken, from a peer at its bound or
+// beyond the pool's bound, waits while room is made by closing the connection that does least
+// harm: first the oldest idle one (nothing since its last answer: a browser opens anew when a
 // kept-alive connection turns out closed), then the oldest whose head is still incomplete. A
 // peer at its bound makes room among its own connections only. A connection whose request is
 // being handled (its body arriving, its operation running, its answer going out), or whose
-// bytes the server has yet to read, is never closed for room; a fresh connection is left
-// 50 ms from when the server begins to read it to show what it is, and a head just begun
-// 300 ms. A newcomer that cannot be let in before its head's deadline is closed.
+// bytes the server has yet to read, is never closed for room, nor one whose head began less
+// than 300 ms before (counted from when the server began to read it). A newcomer that cannot
+// be let in before its head's deadline is closed.
 struct ServeLimits {
   std::size_t maxBodyBytes = 64u << 20;
   // The request line, the headers and the read buffer of one connection: a head that does
   // not fit is answered with 431.
   std::size_t connectionMemory = 64u << 10;
+  // Connections in the pool; as many again that have sent nothing yet may be held apart.
   unsigned maxConnections = 128;
-  // Open connections from one client address.
+  // Connections in the pool from one client address.
   unsigned maxPerPeer = 32;
   // Silence from the client, within a request or between two, that closes its connection.
   unsigned idleSeconds = 15;

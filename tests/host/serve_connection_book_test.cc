@@ -21,12 +21,11 @@ const Time kNow = Time{} + hours(1);
 
 // What an open connection has done so far.
 enum class Doing {
-  unstarted,       // opened, not yet read by the library
   silent,          // opened, no byte since
   keptAlive,       // answered once, no byte since
   nextHead,        // answered once, then the first bytes of its next request
   partialHead,     // bytes, but not yet a whole request line
-  unreadRequest,   // a whole request the server has not read yet
+  unreadRequest,   // a whole request the library has not begun to read
   requestLine,     // its request line parsed, the headers still coming
   body,            // head done, its body arriving
   answering,       // its operation running or its answer going out
@@ -42,9 +41,8 @@ struct Open {
 ConnectionBook::Id build(ConnectionBook& book, const Open& open, Time now) {
   const Time then = now - open.age;
   const ConnectionBook::Id id = book.add(open.peer, 0, then);
-  if (open.doing != Doing::unstarted) book.started(id, then);
+  if (open.doing != Doing::unreadRequest) book.started(id, then);
   switch (open.doing) {
-    case Doing::unstarted:
     case Doing::silent:
       break;
     case Doing::closing:
@@ -125,23 +123,15 @@ TEST(ConnectionBookTest, MakesRoomByClosingTheConnectionThatDoesLeastHarm) {
        2, 8,
        {{"A", Doing::unreadRequest, seconds(3)}, {"A", Doing::answering, settled}},
        "A", Verdict::wait, -1},
-      {"nor one the library has not begun to read",
-       2, 8,
-       {{"A", Doing::unstarted, seconds(3)}, {"A", Doing::answering, settled}},
-       "A", Verdict::wait, -1},
-      {"fresh ones are left to show what they are",
+      {"a head just begun is left to show what it is",
        3, 8,
-       {{"A", Doing::silent, young},
-        {"A", Doing::partialHead, young},
+       {{"A", Doing::partialHead, young},
+        {"A", Doing::requestLine, milliseconds(200)},
         {"A", Doing::answering, settled}},
        "A", Verdict::wait, -1},
-      {"a head just begun is left longer than silence",
+      {"silence is closed however young",
        2, 8,
-       {{"A", Doing::partialHead, milliseconds(200)}, {"A", Doing::answering, settled}},
-       "A", Verdict::wait, -1},
-      {"silence settles sooner",
-       2, 8,
-       {{"A", Doing::silent, milliseconds(200)}, {"A", Doing::answering, settled}},
+       {{"A", Doing::silent, young}, {"A", Doing::answering, settled}},
        "A", Verdict::evict, 0},
       {"a next request just begun is left to settle too",
        2, 8,

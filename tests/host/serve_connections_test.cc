@@ -149,9 +149,15 @@ const char* const kThree = "127.0.0.3";
 INSTANTIATE_TEST_SUITE_P(
     Rule, RoomTest,
     ::testing::Values(
-        RoomCase{"TheOldestIdleFirst", 3, 16,
-                 {{Kind::partialHead, kOne}, {Kind::silent, kOne}, {Kind::silent, kOne}}, kOne, 1,
+        RoomCase{"ConnectionsThatSendNothingAreHeldApart", 2, 16,
+                 {{Kind::silent, kOne}, {Kind::silent, kOne}, {Kind::silent, kOne}}, kOne, -1,
                  false},
+        RoomCase{"HeldApartTheOldestSilentOneMakesRoom", 16, 3,
+                 {{Kind::silent, kOne}, {Kind::silent, kTwo}, {Kind::silent, kOne}}, kOne, 0,
+                 false},
+        RoomCase{"TheOldestIdleFirst", 3, 16,
+                 {{Kind::partialHead, kOne}, {Kind::keptAlive, kOne}, {Kind::keptAlive, kOne}},
+                 kOne, 1, false},
         RoomCase{"KeptAliveBetweenRequestsBeforeAnIncompleteHead", 2, 16,
                  {{Kind::partialHeaders, kOne}, {Kind::keptAlive, kOne}}, kOne, 1, false},
         RoomCase{"TheOldestIncompleteHeadWhenNoneIsIdle", 3, 16,
@@ -159,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kOne, 1, false},
         RoomCase{"RequestsBeingHandledAreNeverClosed", 2, 16,
                  {{Kind::held, kOne}, {Kind::held, kOne}}, kOne, -1, true},
-        RoomCase{"TheBoundIsPerPeer", 2, 16, {{Kind::silent, kTwo}, {Kind::silent, kTwo}}, kOne, -1,
-                 false},
+        RoomCase{"TheBoundIsPerPeer", 2, 16,
+                 {{Kind::partialHead, kTwo}, {Kind::partialHead, kTwo}}, kOne, -1, false},
         RoomCase{"APeerAtItsBoundMakesRoomAmongItsOwn", 2, 16,
-                 {{Kind::silent, kTwo}, {Kind::partialHead, kOne}, {Kind::silent, kOne}}, kOne, 2,
-                 false},
+                 {{Kind::keptAlive, kTwo}, {Kind::partialHead, kOne}, {Kind::keptAlive, kOne}},
+                 kOne, 2, false},
         RoomCase{"AFullPoolMakesRoomAcrossPeers", 3, 3,
-                 {{Kind::held, kTwo}, {Kind::partialHead, kTwo}, {Kind::silent, kThree}}, kOne, 2,
-                 false}),
+                 {{Kind::held, kTwo}, {Kind::partialHead, kTwo}, {Kind::keptAlive, kThree}}, kOne,
+                 2, false}),
     [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
 // ---- Deadlines ----------------------------------------------------------------------------
