@@ -84,6 +84,8 @@ struct Newcomer {
   bool spoke = false;  // has sent a byte
 };
 
+bool hasSpoken(const Newcomer& newcomer) { return newcomer.spoke; }
+
 // What a held-back newcomer has sent so far.
 enum class Said { nothing, something, end };
 
@@ -109,6 +111,10 @@ struct ConnectionGate::State {
 
   void run();
   void acceptNewcomers(Clock::time_point now);
+  // Whether another newcomer can be held back, if need be by closing a silent one.
+  bool roomHeldApart() const {
+    return heldBack.size() < limits.maxConnections || !std::ranges::all_of(heldBack, hasSpoken);
+  }
   bool closeOldestSilent();
   std::vector<Newcomer> review(Clock::time_point now);
   void handOver(Newcomer& newcomer);
@@ -126,7 +132,9 @@ struct ConnectionGate::State {
   // Newcomers not let in yet: until they have sent a byte, and while there is no room for
   // them. The gate's thread only.
   std::deque<Newcomer> heldBack;
-  std::atomic<bool> someoneHeldBack{false};
+  // Whether a held-back newcomer that has spoken waits for room: the ends of requests and
+  // connections then wake the gate.
+  std::atomic<bool> someoneWaitsForRoom{false};
   std::atomic<bool> stopping{false};
   Clock::time_point acceptAgain;
   int listening;
@@ -138,10 +146,7 @@ struct ConnectionGate::State {
 void ConnectionGate::State::run() {
   std::vector<pollfd> ready;
   while (!stopping) {
-    const bool roomHeldApart =
-        heldBack.size() < limits.maxConnections ||
-        std::ranges::any_of(heldBack, [](const Newcomer& n) { return !n.spoke; });
-    const bool accepting = roomHeldApart && Clock::now() >= acceptAgain;
+    const bool accepting = roomHeldApart() && Clock::now() >= acceptAgain;
     ready.assign({{wake, POLLIN, 0}, {accepting ? listening : -1, POLLIN, 0}});
     bool waitingForRoom = false;
     for (const Newcomer& newcomer : heldBack) {
@@ -171,12 +176,11 @@ void ConnectionGate::State::run() {
   }
   for (const Newcomer& newcomer : heldBack) close(newcomer.socket);
   heldBack.clear();
-  someoneHeldBack = false;
+  someoneWaitsForRoom = false;
 }
 
 void ConnectionGate::State::acceptNewcomers(Clock::time_point now) {
-  const auto silent = [](const Newcomer& n) { return !n.spoke; };
-  while (heldBack.size() < limits.maxConnections || std::ranges::any_of(heldBack, silent)) {
+  while (roomHeldApart()) {
     Newcomer newcomer;
     newcomer.socket = accept4(listening, reinterpret_cast<sockaddr*>(&newcomer.address),
                               &newcomer.length, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -259,7 +263,7 @@ std::vector<Newcomer> ConnectionGate::State::review(Clock::time_point now) {
     }
     it = heldBack.erase(it);
   }
-  someoneHeldBack = !heldBack.empty();
+  someoneWaitsForRoom = std::ranges::any_of(heldBack, hasSpoken);
   return admitted;
 }
 
@@ -354,7 +358,7 @@ void ConnectionGate::onConnection(void* gate, MHD_Connection* connection, void**
   if (watch >= 0) close(watch);
   s.book.remove(id);
   lock.unlock();
-  if (s.someoneHeldBack) s.wakeUp();
+  if (s.someoneWaitsForRoom) s.wakeUp();
 }
 
 void ConnectionGate::requestLine(MHD_Connection* connection) {
@@ -379,7 +383,7 @@ void ConnectionGate::requestEnd(MHD_Connection* connection) {
     state_->book.requestEnd(id, reading ? reading->received : 0, now);
   });
   // A connection between two requests can make room.
-  if (state_->someoneHeldBack) state_->wakeUp();
+  if (state_->someoneWaitsForRoom) state_->wakeUp();
 }
 
 }  // namespace tb::serve
