@@ -14,15 +14,12 @@ namespace tb::serve {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Exchange {
   std::string target;  // as sent on the request line
   std::string path;    // percent-decoded, without the query
   bool headSeen = false;
   std::optional<RoutedResponse> answer;  // decided from the head alone
   std::string body;
-  Clock::time_point bodyDeadline;
 };
 
 std::string pathOf(std::string_view target) {
@@ -135,35 +132,35 @@ MHD_Result onHead(ExchangeContext& context, MHD_Connection* connection, const ch
   exchange.headSeen = true;
   exchange.path = pathOf(exchange.target);
   const RoutedRequest head = requestOf(connection, method, exchange);
+  const bool wanted = !context.stopping && context.router.wantsBody(head);
+  const std::optional<std::uint64_t> length = declaredLength(connection);
+  const bool tooLarge = length && *length > context.limits.maxBodyBytes;
+  context.gate.headEnd(connection, wanted && !tooLarge);
+  if (wanted && !tooLarge) {
+    exchange.body.reserve(static_cast<std::size_t>(length.value_or(0)));
+    return MHD_YES;
+  }
   if (context.stopping) {
     exchange.answer = refusal(503, "serve mode is stopping");
-  } else if (!context.router.wantsBody(head)) {
+  } else if (!wanted) {
     exchange.answer = context.router.respond(head);
-  } else if (const auto length = declaredLength(connection);
-             length && *length > context.limits.maxBodyBytes) {
-    exchange.answer = refusal(413, "request body too large");
   } else {
-    exchange.body.reserve(static_cast<std::size_t>(length.value_or(0)));
-    exchange.bodyDeadline = Clock::now() + context.limits.bodyTime;
-    return MHD_YES;
+    exchange.answer = refusal(413, "request body too large");
   }
   // Queued now, before any of the body is read: the library leaves it unread and closes
   // the connection. Without a body, answering on the next call keeps the connection.
   return announcesBody(connection) ? queue(connection, *exchange.answer) : MHD_YES;
 }
 
-// A body that grows past the limit or takes too long ends the connection: this library
-// version can queue an answer only before the body or after all of it.
+// A body that grows past the limit ends the connection: this library version can queue an
+// answer only before the body or after all of it. One that is too slow is the gate's.
 MHD_Result onBodyPart(const ExchangeContext& context, Exchange& exchange, const char* data,
                       std::size_t* size) {
   if (exchange.answer) {
     *size = 0;
     return MHD_YES;
   }
-  if (*size > context.limits.maxBodyBytes - exchange.body.size() ||
-      Clock::now() > exchange.bodyDeadline) {
-    return MHD_NO;
-  }
+  if (*size > context.limits.maxBodyBytes - exchange.body.size()) return MHD_NO;
   exchange.body.append(data, *size);
   *size = 0;
   return MHD_YES;
@@ -171,7 +168,8 @@ MHD_Result onBodyPart(const ExchangeContext& context, Exchange& exchange, const 
 
 }  // namespace
 
-void* beginExchange(void*, const char* target, MHD_Connection*) {
+void* beginExchange(void* context, const char* target, MHD_Connection* connection) {
+  static_cast<ExchangeContext*>(context)->gate.requestLine(connection);
   auto* exchange = new Exchange;
   exchange->target = target;
   return exchange;
@@ -185,11 +183,15 @@ MHD_Result continueExchange(void* context, MHD_Connection* connection, const cha
   if (!exchange) return MHD_NO;
   if (!exchange->headSeen) return onHead(shared, connection, method, *exchange);
   if (*uploadDataSize > 0) return onBodyPart(shared, *exchange, uploadData, uploadDataSize);
+  // Before the operation runs, which may take long without a byte from the client.
+  shared.gate.bodyEnd(connection);
   if (exchange->answer) return queue(connection, std::move(*exchange->answer));
   return queue(connection, shared.router.respond(requestOf(connection, method, *exchange)));
 }
 
-void endExchange(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+void endExchange(void* context, MHD_Connection* connection, void** state,
+                 MHD_RequestTerminationCode) {
+  static_cast<ExchangeContext*>(context)->gate.requestEnd(connection);
   delete static_cast<Exchange*>(*state);
   *state = nullptr;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "serve/connection_gate.h"
 #include "serve/serve_mode.h"
 #include "serve/serve_router.h"
 
@@ -21,6 +22,8 @@ namespace tb::serve {
 struct ExchangeContext {
   const ServeRouter& router;
   ServeLimits limits;
+  // Told how far each request has come, for the deadlines of its connection.
+  ConnectionGate& gate;
   // Set once serving ends: requests that arrive after it are refused with 503, so that no
   // new operation starts while the running ones are being ended.
   std::atomic<bool> stopping{false};

@@ -1,8 +1,8 @@
 // Serve mode on libmicrohttpd, chosen over cpp-httplib because it lets serve mode answer a
 // request from its head before reading the body, counts chunked bodies as they arrive, caps
-// the head by the connection's memory, bounds connections and their silence, and stops at
-// once whatever the clients are doing. It runs a thread per connection, so a slow client
-// holds up only itself.
+// the head by the connection's memory and stops at once whatever the clients are doing. It
+// runs a thread per connection, so a slow client holds up only itself; the gate in front of it
+// bounds the connections and their deadlines.
 #include "serve/serve_mode.h"
 
 #include <microhttpd.h>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "serve/connection_gate.h"
 #include "serve/listen_socket.h"
 #include "serve/serve_exchange.h"
 #include "serve/serve_router.h"
@@ -62,15 +63,18 @@ class SessionRegistration {
   Session& session_;
 };
 
-MHD_Daemon* startDaemon(int listeningSocket, ExchangeContext& context) {
+// Connections come from the gate. One whose end the library has reported still counts for it
+// until its own thread is cleaned up, hence the room for as many again.
+MHD_Daemon* startDaemon(ExchangeContext& context) {
   const ServeLimits& limits = context.limits;
   return MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ITC, 0, nullptr,
-      nullptr, &continueExchange, &context, MHD_OPTION_LISTEN_SOCKET, listeningSocket,
-      MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections, MHD_OPTION_CONNECTION_TIMEOUT,
-      limits.idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.connectionMemory,
-      MHD_OPTION_URI_LOG_CALLBACK, &beginExchange, &context, MHD_OPTION_NOTIFY_COMPLETED,
-      &endExchange, &context, MHD_OPTION_END);
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ITC |
+          MHD_USE_NO_LISTEN_SOCKET,
+      0, nullptr, nullptr, &continueExchange, &context, MHD_OPTION_CONNECTION_LIMIT,
+      2 * limits.maxConnections, MHD_OPTION_CONNECTION_TIMEOUT, limits.idleSeconds,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.connectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
+      &ConnectionGate::onConnection, &context.gate, MHD_OPTION_URI_LOG_CALLBACK, &beginExchange,
+      &context, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, &context, MHD_OPTION_END);
 }
 
 }  // namespace
@@ -85,15 +89,19 @@ Status runServeMode(const OperationTable& operations, const framework::AssetTree
   // Before the library starts any thread, so that all of them inherit the blocked signals.
   routeStopSignalsTo(requestStop);
   const ServeRouter router(operations, assets, options.token, listener->port, options.downloads);
-  ExchangeContext context{router, options.limits};
-  // Handed over: the library closes it when it stops. A failed start may leave it open,
-  // which does not matter as serving ends there.
-  MHD_Daemon* daemon = startDaemon(listener->socket, context);
+  ConnectionGate gate(options.limits, listener->socket);
+  ExchangeContext context{router, options.limits, gate};
+  MHD_Daemon* daemon = startDaemon(context);
   if (!daemon) return errorf("cannot serve on 127.0.0.1:%d", listener->port);
+  if (Status started = gate.start(daemon); !started.ok()) {
+    MHD_stop_daemon(daemon);
+    return started;
+  }
 
   onListening(listener->port);
   session.waitForStop();
   context.stopping = true;
+  gate.stop();
   if (options.onStopping) options.onStopping();
   // Closes every connection at once and waits only for the operations still running.
   MHD_stop_daemon(daemon);

@@ -10,8 +10,9 @@
 //     413 declared body over the limit (a chunked body that grows past it loses its
 //     connection) | 431 head too large | 503 arrived while stopping
 //   Every refusal that the head decides is sent before the body is read, and the body is
-//   then never read. A silent connection, or one whose body is too slow, is closed (see
-//   ServeLimits). Range is ignored: the whole file is sent.
+//   then never read. A connection that is silent, or whose head or body is too slow, is
+//   closed, and a full server makes room for a newcomer (see ServeLimits). Range is ignored:
+//   the whole file is sent.
 // Thread safety: runServeMode blocks; requestStop may be called from any thread.
 
 #include <chrono>
@@ -31,17 +32,38 @@ class DownloadShelf;
 
 namespace tb::serve {
 
-// What keeps a local process without the token from wearing the server out. Each connection
-// has a thread of its own, so a slow client holds up only itself; these bound how many such
-// connections there are and how long each may take.
+// What keeps a local process without the token from wearing the server out or starving the
+// page. Each connection has a thread of its own, so a slow client holds up only itself; these
+// bound how many such connections there are and how long each may take.
+//
+// Making room. The page comes from 127.0.0.1 like any other local process, so neither bound
+// turns a newcomer away. A connection joins the pool once it has sent a byte; until then it is
+// held apart with at most as many others as the pool holds, and the oldest of them is closed
+// when a newcomer finds that full. A newcomer that has spoken, from a peer at its bound or
+// beyond the pool's bound, waits while room is made by closing the connection that does least
+// harm: first the oldest idle one (nothing since its last answer: a browser opens anew when a
+// kept-alive connection turns out closed), then the oldest whose head is still incomplete. A
+// peer at its bound makes room among its own connections only. A connection whose request is
+// being handled (its body arriving, its operation running, its answer going out), or whose
+// bytes the server has yet to read, is never closed for room, nor one whose head began less
+// than 300 ms before (counted from when the server began to read it). A newcomer that cannot
+// be let in before its head's deadline is closed.
 struct ServeLimits {
   std::size_t maxBodyBytes = 64u << 20;
   // The request line, the headers and the read buffer of one connection: a head that does
   // not fit is answered with 431.
   std::size_t connectionMemory = 64u << 10;
+  // Connections in the pool; as many again that have sent nothing yet may be held apart.
   unsigned maxConnections = 128;
+  // Connections in the pool from one client address.
+  unsigned maxPerPeer = 32;
   // Silence from the client, within a request or between two, that closes its connection.
   unsigned idleSeconds = 15;
+  // From the opening of a connection, or from the first byte of a kept-alive connection's next
+  // request, to the end of the head, however steadily its bytes come.
+  std::chrono::seconds headTime{5};
+  // Silence within a body.
+  std::chrono::seconds bodyGap{5};
   // From the end of the head to the last byte of the body.
   std::chrono::seconds bodyTime{60};
 };

@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/asset_pack.h"
+#include "framework/operation_table.h"
 #include "serve/serve_mode.h"
 
 extern char** environ;
@@ -157,9 +160,12 @@ class TakenPort {
 // server answers, so that a test can go on writing after the server has answered.
 class RawClient {
  public:
-  explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+  // From `source`, a loopback address such as "127.0.0.2", when given.
+  explicit RawClient(int port, const char* source = nullptr)
+      : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address = loopbackAddress(port);
-    if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd_ >= 0 && ((source && !bindTo(source)) ||
+                     connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)) {
       close(fd_);
       fd_ = -1;
     }
@@ -190,12 +196,21 @@ class RawClient {
 
   // The answer so far, after waiting up to `wait` for the server to close the connection.
   const std::string& answer(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (open_ && std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 20) > 0 && !readSome()) break;
+    return readUntil(wait, [] { return false; });
+  }
+
+  // The answer so far, after waiting up to `wait` for it to hold `text` (or to end).
+  const std::string& answerUntil(std::string_view text, std::chrono::milliseconds wait) {
+    return readUntil(wait, [this, text] { return answer_.find(text) != std::string::npos; });
+  }
+
+  // Whether the server still holds the connection open, reading what has come meanwhile
+  // without waiting.
+  bool checkOpen() {
+    pollfd ready{fd_, POLLIN, 0};
+    while (open_ && poll(&ready, 1, 0) > 0 && readSome()) {
     }
-    return answer_;
+    return open_;
   }
 
   // The status line's code of the answer so far, or 0.
@@ -208,6 +223,22 @@ class RawClient {
   bool open() const { return open_; }
 
  private:
+  bool bindTo(const char* source) {
+    sockaddr_in address = loopbackAddress(0);
+    return inet_pton(AF_INET, source, &address.sin_addr) == 1 &&
+           bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+
+  template <typename Done>
+  const std::string& readUntil(std::chrono::milliseconds wait, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (open_ && !done() && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 20) > 0 && !readSome()) break;
+    }
+    return answer_;
+  }
+
   bool readSome() {
     char buffer[16384];
     const ssize_t got = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -225,6 +256,45 @@ class RawClient {
   std::size_t bytesSent_ = 0;
   std::string answer_;
 };
+
+// An operation "Hold" that runs until the test releases it (or for 30 s), for connections
+// whose request is being handled.
+class HeldCalls {
+ public:
+  void addTo(OperationTable& table) {
+    table.add("Hold", false, bindArguments<>([this] {
+                std::unique_lock lock(mutex_);
+                ++running_;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+                --running_;
+              }));
+  }
+  // Whether `count` calls are running within `limit`.
+  bool running(int count, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return running_ >= count; });
+  }
+  // Lets every call end, and every later one end at once.
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int running_ = 0;
+  bool released_ = false;
+};
+
+// A raw POST of `body` to /api/`operation` with the test token; the connection is kept.
+inline std::string tokenPost(int port, const std::string& operation, const std::string& body) {
+  return "POST /api/" + operation + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+         "\r\nAuthorization: " + kServeBearer + "\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // The port and token of the line serve mode announces itself with; nullopt for another line.
 struct ServingAddress {

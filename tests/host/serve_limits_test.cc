@@ -3,8 +3,10 @@
 // Margins are wide so that a loaded machine cannot fail them; the figures are printed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -90,9 +92,15 @@ OperationTable echoOperations() {
   return table;
 }
 
-// An in-process server with one operation and a 4 MiB file, under `limits`.
+// An in-process server with two operations (Echo, Hold) and a 4 MiB file, under `limits`.
 class LimitsTest : public testing::ServedTreeTest {
  protected:
+  LimitsTest() { held_.addTo(operations_); }
+  void TearDown() override {
+    held_.release();
+    ServedTreeTest::TearDown();
+  }
+
   void start(ServeLimits limits = {}) {
     serve(operations_,
           {{"/index.html", "<!doctype html><title>x</title>"},
@@ -111,6 +119,7 @@ class LimitsTest : public testing::ServedTreeTest {
   }
 
   OperationTable operations_ = echoOperations();
+  testing::HeldCalls held_;
 };
 
 TEST_F(LimitsTest, RefusalsComeBeforeTheBodyWhichIsNeverRead) {
@@ -250,9 +259,13 @@ TEST_F(LimitsTest, SilentAndSlowClientsAreCut) {
     while (slowBody.stillOpen() > 1 && millisecondsSince(start) < 20000) {
       std::this_thread::sleep_for(milliseconds(50));
     }
-    // The one dripping its body hit the body time; the one dripping its head is not cut
-    // by time as long as it keeps to the head's memory.
+    // The one dripping its body hit the body time; the one dripping its head holds out
+    // until the head's time, which is longer.
     EXPECT_EQ(slowBody.stillOpen(), 1);
+    while (slowBody.stillOpen() > 0 && millisecondsSince(start) < 20000) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(slowBody.stillOpen(), 0);
   }
   silent.answer(seconds(20));
   EXPECT_FALSE(silent.open());
@@ -262,12 +275,14 @@ TEST_F(LimitsTest, SilentAndSlowClientsAreCut) {
 
 TEST_F(LimitsTest, ConnectionsBeyondTheBoundWaitOrAreRefused) {
   start({.maxConnections = 4, .idleSeconds = 2});
+  // Requests being handled, which are never closed to make room (idle connections and
+  // incomplete heads are: see the connection tests).
   std::vector<std::unique_ptr<RawClient>> holders;
   for (int i = 0; i < 4; ++i) {
     holders.push_back(std::make_unique<RawClient>(port()));
-    holders.back()->send("GET / HTTP/1.1\r\n");
+    holders.back()->send(testing::tokenPost(port(), "Hold", "[]"));
   }
-  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(held_.running(4));
   RawClient extra(port());
   extra.send("GET /fonts/big.ttf HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) +
              "\r\nConnection: close\r\n\r\n");
@@ -275,6 +290,7 @@ TEST_F(LimitsTest, ConnectionsBeyondTheBoundWaitOrAreRefused) {
   extra.answer(milliseconds(500));
   EXPECT_EQ(extra.status(), 0);
   // ...and a call succeeds once they are gone.
+  held_.release();
   holders.clear();
   const auto start = Clock::now();
   int status = 0;
@@ -359,6 +375,114 @@ class ServedProcess {
   ServeProcess process_;
   std::optional<testing::ServingAddress> address_;
 };
+
+// Connections that open and then send nothing, or their request line and then a byte of a
+// header a second, watched on a thread of their own that notes how long each stayed open.
+class Crowd {
+ public:
+  Crowd(int port, int silent, int slow) {
+    for (int i = 0; i < silent + slow; ++i) {
+      Member member{std::make_unique<RawClient>(port), Clock::now(), i >= silent};
+      connected_ += member.client->connected() ? 1 : 0;
+      if (member.slow) member.client->send("GET / HTTP/1.1\r\n");
+      members_.push_back(std::move(member));
+    }
+    open_ = static_cast<int>(members_.size());
+    thread_ = std::thread([this] { watch(); });
+  }
+  ~Crowd() { stop(); }
+
+  int connected() const { return connected_; }
+
+  // How many are still open once the server has closed them all, or `limit` has passed.
+  int waitUntilClosed(milliseconds limit) {
+    const auto start = Clock::now();
+    while (open_ > 0 && Clock::now() - start < limit) std::this_thread::sleep_for(milliseconds(20));
+    return open_;
+  }
+
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // After stop: the longest any of them stayed open, in milliseconds.
+  double longestOpen() const {
+    double longest = 0;
+    for (const Member& member : members_) longest = std::max(longest, member.openFor);
+    return longest;
+  }
+
+ private:
+  struct Member {
+    std::unique_ptr<RawClient> client;
+    Clock::time_point opened;
+    bool slow;
+    bool open = true;
+    double openFor = 0;
+  };
+
+  void watch() {
+    auto dripped = Clock::now();
+    while (!stop_ && open_ > 0) {
+      const bool drip = Clock::now() - dripped >= seconds(1);
+      if (drip) dripped = Clock::now();
+      for (Member& member : members_) {
+        if (!member.open) continue;
+        RawClient& client = *member.client;
+        const bool still = drip && member.slow
+                               ? client.send("a", milliseconds(100)) && client.checkOpen()
+                               : client.checkOpen();
+        if (still) continue;
+        member.open = false;
+        member.openFor = millisecondsSince(member.opened);
+        --open_;
+      }
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    for (Member& member : members_) {
+      if (member.open) member.openFor = millisecondsSince(member.opened);
+    }
+  }
+
+  std::vector<Member> members_;
+  int connected_ = 0;
+  std::atomic<int> open_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Raises this process's soft limit of open descriptors to `wanted` where it is lower; false
+// when the hard limit does not allow it.
+bool descriptorsFor(rlim_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= wanted) return true;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+  limit.rlim_cur = wanted;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+TEST(ServeProcessLimitsTest, SilentAndSlowCrowdsDoNotStarveThePage) {
+  // The crowd's sockets are this process's; the server, a process of its own, keeps few.
+  ASSERT_TRUE(descriptorsFor(1024)) << "needs ulimit -n of at least 1024";
+  ServedProcess served;
+  ASSERT_TRUE(served.ready());
+  const ServeLimits defaults;
+  Crowd crowd(served.port(), 200, 50);
+  ASSERT_EQ(crowd.connected(), 250);
+  const auto start = Clock::now();
+  EXPECT_EQ(served.versionCall(), 200);
+  const double latency = millisecondsSince(start);
+  printFigure("serve.page_call_beside_200_silent_50_slow.latency", latency, "ms");
+  EXPECT_LT(latency, 2000);
+  // Those not closed to make room are closed by the head's time, dripping or not.
+  const auto headTime = std::chrono::duration_cast<milliseconds>(defaults.headTime);
+  EXPECT_EQ(crowd.waitUntilClosed(headTime + seconds(5)), 0);
+  crowd.stop();
+  printFigure("serve.crowd_of_250.longest_open", crowd.longestOpen(), "ms");
+  EXPECT_LT(crowd.longestOpen(), static_cast<double>((headTime + milliseconds(2500)).count()));
+  EXPECT_EQ(served.versionCall(), 200);
+}
 
 TEST(ServeProcessLimitsTest, A600MegabyteChunkedBodyLeavesMemoryAlone) {
   ServedProcess served;
