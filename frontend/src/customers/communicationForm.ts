@@ -1,7 +1,7 @@
 // The manual communication form: its defaults, its check and the entry it records.
 import { randomId } from "../foundation/bridge/clock";
 import type { CustomerCommunication } from "./api/types";
-import { localClock, localIsoDate, twoDigits } from "./localCalendar";
+import { localClock, localIsoDate, twoDigits } from "../foundation/calendar/localCalendar";
 
 export const COMMUNICATION_CHANNELS = ["WhatsApp", "邮件", "国际站", "微信", "电话", "其他"] as const;
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { demoCustomers } from "./demoCustomers";
-import { localDayDifference, localIsoDate } from "./localCalendar";
+import { localDayDifference, localIsoDate } from "../foundation/calendar/localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
 import { pinTimeZone } from "../foundation/testing/timeZone";
 

@@ -8,7 +8,7 @@
 // records' own times (created, updated) lie before that day.
 import type { CustomerAIAnalysis, CustomerCommunication, CustomerConcern, CustomerOrder, CustomerQuote, CustomerRecord } from "./api/types";
 import { blankCustomer } from "./api/blankCustomer";
-import { twoDigits } from "./localCalendar";
+import { twoDigits } from "../foundation/calendar/localCalendar";
 import { normalizeCustomer } from "./normalizeCustomer";
 import {
   codeDateText,

@@ -1,7 +1,7 @@
 // The two other ways of choosing a follow-up time: a number of days ahead, or a calendar
 // date, each with a time of day. Like a typed phrase, a choice counts only in the future.
-import { atLocalTime, localDate } from "./localCalendar";
-import type { TimeOfDay } from "./localCalendar";
+import { atLocalTime, localDate } from "../foundation/calendar/localCalendar";
+import type { TimeOfDay } from "../foundation/calendar/localCalendar";
 
 export const DAYS_AHEAD_CHOICES = [1, 2, 3, 5, 7, 10, 14, 30] as const;
 

@@ -1,5 +1,5 @@
 // How a scheduled follow-up reads in the list and the detail view, against the current time.
-import { localClock, localDayDifference } from "./localCalendar";
+import { localClock, localDayDifference } from "../foundation/calendar/localCalendar";
 
 export interface FollowUpDescription {
   primary: string; // "8月12日 14:00"

@@ -2,7 +2,7 @@
 import type { CustomerFollowUp } from "./api/types";
 import { daysAheadTime, exactDateTime } from "./followUpChoice";
 import { readFollowUpPhrase } from "./followUpPhrase";
-import { localClock, localIsoDate } from "./localCalendar";
+import { localClock, localIsoDate } from "../foundation/calendar/localCalendar";
 
 export type FollowUpMode = "text" | "relative" | "exact";
 

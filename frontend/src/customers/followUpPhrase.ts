@@ -1,8 +1,8 @@
 // Reads a typed Chinese follow-up phrase such as "明天下午3点", "7天后上午9点半" or
 // "8月12日下午2点" into a time. A phrase must name a time of day and a day, and the result
 // must lie in the future; anything else reads as no time at all, so nothing vague is saved.
-import { atLocalTime, localDate } from "./localCalendar";
-import type { TimeOfDay } from "./localCalendar";
+import { atLocalTime, localDate } from "../foundation/calendar/localCalendar";
+import type { TimeOfDay } from "../foundation/calendar/localCalendar";
 
 export const FOLLOW_UP_PHRASE_HINT = "支持“明天下午3点”“7天后上午9点半”“8月12日下午2点”";
 

@@ -14,7 +14,6 @@ export {
   withFollowUp,
   withFollowUpCompleted,
 } from "./followUpLabels";
-export { localDate, localDayDifference, localIsoDate, twoDigits } from "./localCalendar";
 export { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 export type { ContactField, CustomerContactFields } from "./newCustomerRecord";
 export { normalizeCustomer } from "./normalizeCustomer";

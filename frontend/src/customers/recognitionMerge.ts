@@ -2,7 +2,7 @@
 // the open customer with the latest communication added (mode "communication").
 import { randomId } from "../foundation/bridge/clock";
 import type { CustomerAIAnalysis, CustomerCommunication, CustomerRecognitionFields, CustomerRecognitionResult, CustomerRecord } from "./api/types";
-import { localClock } from "./localCalendar";
+import { localClock } from "../foundation/calendar/localCalendar";
 import { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
 
 export type MergedField = keyof CustomerRecognitionFields;

@@ -16,7 +16,7 @@ import {
   type FollowUpMode,
 } from "../followUpDraft";
 import { FOLLOW_UP_PHRASE_HINT } from "../followUpPhrase";
-import { localIsoDate } from "../localCalendar";
+import { localIsoDate } from "../../foundation/calendar/localCalendar";
 import { TextField } from "./TextField";
 
 export const NO_FOLLOW_UP_TIME = "没有识别到有效的跟进时间，请重新输入或选择日期";
