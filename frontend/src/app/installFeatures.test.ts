@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { listCustomers } from "../customers";
-import { demoCustomers } from "../customers/demoCustomers";
+import { demoCustomers } from "../customers/model/demoCustomers";
 import { fakePage } from "../foundation/bridge/fakePage";
 import { listProducts } from "../workspaces/products";
 import { demoProducts } from "../workspaces/products/demoProducts";

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as customerCalls from "../customers/api/customerCalls";
 import * as orderCalls from "../customers/api/orderCalls";
 import type { OrderRecord } from "../customers/api/types";
-import { demoCustomers } from "../customers/demoCustomers";
+import { demoCustomers } from "../customers/model/demoCustomers";
 import * as documentCalls from "../documents/api/documentCalls";
 import type { DocumentRecord } from "../documents/api/types";
 import * as foundationCalls from "../foundation/bridge";
