@@ -5,8 +5,8 @@
 import { demoCustomers } from "../src/customers/model/demoCustomers";
 import { normalizeCustomer } from "../src/customers/model/normalizeCustomer";
 import type { CustomerRecord } from "../src/customers/api/types";
-import type { ProductRecord } from "../src/workspaces/products/api/types";
-import { demoProducts } from "../src/workspaces/products/demoProducts";
+import type { ProductRecord } from "../src/products/api/types";
+import { demoProducts } from "../src/products/model/demoProducts";
 import { callHost } from "./documentToolSteps";
 import { expect, startServedHost, test, type RunningHost } from "./fixtures";
 

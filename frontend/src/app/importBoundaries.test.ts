@@ -16,13 +16,13 @@ async function boundaryErrors(file: string, from: string): Promise<number> {
 describe("import boundaries", () => {
   it.each([
     ["foundation/dialog/x.ts", "../../customers"],
-    ["foundation/bridge/x.ts", "../../workspaces/products"],
+    ["foundation/bridge/x.ts", "../../products"],
     ["foundation/storage/x.ts", "../../app/installFeatures"],
     ["foundation/shell/x.ts", "../settings/settingsModel"],
     ["foundation/settings/x.ts", "../shell/destinations"],
     ["customers/x.ts", "../documents/model/tools"],
     ["customers/x.ts", "../app/installFeatures"],
-    ["documents/x.ts", "../workspaces/products/api/productCalls"],
+    ["documents/x.ts", "../products/api/productCalls"],
     ["workspaces/home/x.ts", "../orders/orderList"],
     ["documents/x.ts", "../customers/testing/customer"],
   ])("%s may not import %s", async (file, from) => {
@@ -34,10 +34,10 @@ describe("import boundaries", () => {
     ["customers/x.ts", "../foundation/bridge"],
     ["customers/x.ts", "./api/customerCalls"],
     ["documents/x.ts", "../customers"],
-    ["documents/x.ts", "../workspaces/products"],
+    ["documents/x.ts", "../products"],
     ["workspaces/orders/x.ts", "../../customers"],
     ["documents/x.test.ts", "../customers/testing/customer"],
-    ["app/x.ts", "../workspaces/products/api/productCalls"],
+    ["app/x.ts", "../products/api/productCalls"],
   ])("%s may import %s", async (file, from) => {
     expect(await boundaryErrors(file, from)).toBe(0);
   }, 30_000);

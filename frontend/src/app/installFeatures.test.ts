@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { listCustomers } from "../customers";
 import { demoCustomers } from "../customers/model/demoCustomers";
 import { fakePage } from "../foundation/bridge/fakePage";
-import { listProducts } from "../workspaces/products";
-import { demoProducts } from "../workspaces/products/demoProducts";
+import { listProducts } from "../products";
+import { demoProducts } from "../products/model/demoProducts";
 import { installBrowserAnswers } from "./installFeatures";
 
 beforeEach(() => {

@@ -6,7 +6,7 @@ import { documentBrowserAnswers } from "../documents/api/documentCalls";
 import { registerDocumentOutputs } from "../documents/output/producer";
 import { registerBrowserAnswers } from "../foundation/bridge";
 import { rateBrowserAnswers } from "../workspaces/home/api/rateCalls";
-import { productBrowserAnswers } from "../workspaces/products/api/productCalls";
+import { productBrowserAnswers } from "../products/api/productCalls";
 
 export function installBrowserAnswers(): void {
   registerBrowserAnswers(customerBrowserAnswers);

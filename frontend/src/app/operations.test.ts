@@ -12,7 +12,7 @@ import type { FakePage } from "../foundation/bridge/fakePage";
 import type { TarnwickHost } from "../foundation/bridge/host";
 import { DOCUMENT_RECORDS_KEY, ORDERS_KEY } from "../foundation/storage/keys";
 import * as rateCalls from "../workspaces/home/api/rateCalls";
-import * as productCalls from "../workspaces/products/api/productCalls";
+import * as productCalls from "../products/api/productCalls";
 import { installBrowserAnswers } from "./installFeatures";
 
 // Every operation of the interface, as the pages call it.

@@ -1,7 +1,7 @@
 // Example products for the interface opened in a plain browser, where there is no product
 // library to read.
 import { demoCalendar, type DemoCalendar } from "../../foundation/demo/demoCalendar";
-import type { ProductQuestion, ProductRecord } from "./api/types";
+import type { ProductQuestion, ProductRecord } from "../api/types";
 
 interface DemoProductRow {
   id: string;

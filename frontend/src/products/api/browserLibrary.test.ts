@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 
-import { PRODUCTS_KEY } from "../../../foundation/storage/keys";
-import { storedListOnFakePage } from "../../../foundation/testing/storedList";
-import { demoProducts } from "../demoProducts";
+import { PRODUCTS_KEY } from "../../foundation/storage/keys";
+import { storedListOnFakePage } from "../../foundation/testing/storedList";
+import { demoProducts } from "../model/demoProducts";
 import { browserLibrary as fallback } from "./browserLibrary";
 import type { ProductRecord } from "./types";
 

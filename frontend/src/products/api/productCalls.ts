@@ -1,6 +1,6 @@
 // The product library's operations. Asset files live only with the desktop program: browser
 // mode shows none and refuses what needs the files themselves.
-import { callHost, desktopOnly, nothing, type BrowserAnswers } from "../../../foundation/bridge";
+import { callHost, desktopOnly, nothing, type BrowserAnswers } from "../../foundation/bridge";
 import { browserLibrary } from "./browserLibrary";
 import type { ProductAsset, ProductRecord } from "./types";
 

@@ -1,14 +1,14 @@
 // Browser-mode product library: the demo products until the first change, kept in page storage.
-import { nowIso } from "../../../foundation/bridge/clock";
+import { nowIso } from "../../foundation/bridge/clock";
 import {
   hasFields,
   readVersionedList,
   upsert,
   writeVersionedList,
   type VersionedListFormat,
-} from "../../../foundation/bridge/versionedList";
-import { PRODUCTS_KEY } from "../../../foundation/storage/keys";
-import { demoProducts } from "../demoProducts";
+} from "../../foundation/bridge/versionedList";
+import { PRODUCTS_KEY } from "../../foundation/storage/keys";
+import { demoProducts } from "../model/demoProducts";
 import type { ProductRecord } from "./types";
 
 export function isStoredProduct(value: unknown): boolean {
