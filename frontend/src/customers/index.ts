@@ -1,5 +1,5 @@
-// The customer model that other features (documents, home, orders) build on: the customer
-// and order records and their operations.
+// The customer book's one door. Other features (documents, home, orders) build on its model:
+// the customer and order records and their operations; the application mounts its page.
 export { demoCustomers } from "./model/demoCustomers";
 export { customerDisplayName, UNNAMED_CUSTOMER } from "./model/displayName";
 export { ALL_CUSTOMERS, filterCustomers } from "./list/filterCustomers";
@@ -63,3 +63,7 @@ export {
   saveOrder,
   unbindOrderCustomer,
 } from "./api/orderCalls";
+export { customerBrowserAnswers } from "./api/customerCalls";
+export { orderBrowserAnswers } from "./api/orderCalls";
+// The customer book's page, as the shell mounts it.
+export { CustomerWorkspace } from "./components/CustomerWorkspace";
