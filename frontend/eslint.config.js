@@ -1,7 +1,8 @@
 // The interface's layers, checked on every import: foundation/ knows nothing of the features
 // or the application (and its shell and settings know nothing of each other); a feature uses
 // the foundation and, of another feature, only what that feature's index.ts shares, its tests
-// also the other feature's testing/ helpers; app/ may use everything.
+// also the other feature's testing/ helpers; app/ likewise reaches a feature only through its
+// index.ts (and testing/ in tests), so every feature's inside can change behind its door.
 import js from "@eslint/js";
 import boundaries from "eslint-plugin-boundaries";
 import tseslint from "typescript-eslint";
@@ -49,12 +50,12 @@ export default tseslint.config(
           default: "disallow",
           policies: [
             {
-              from: { element: { type: "app" } },
-              allow: { to: { element: { types: ["app", "foundation", "feature"] } } },
+              from: { element: { types: ["app", "foundation", "feature"] } },
+              allow: { to: { element: { type: "foundation" } } },
             },
             {
-              from: { element: { types: ["foundation", "feature"] } },
-              allow: { to: { element: { type: "foundation" } } },
+              from: { element: { type: "app" } },
+              allow: { to: { element: { type: "app" } } },
             },
             {
               from: { element: { type: "foundation", captured: { part: "shell" } } },
@@ -65,11 +66,11 @@ export default tseslint.config(
               disallow: { to: { element: { type: "foundation", captured: { part: "shell" } } } },
             },
             {
-              from: { element: feature },
+              from: { element: { types: ["app", "feature"] } },
               allow: { to: { element: { ...feature, fileInternalPath: "index.ts" } } },
             },
             {
-              from: { element: feature, file: { categories: "test" } },
+              from: { element: { types: ["app", "feature"] }, file: { categories: "test" } },
               allow: { to: { element: { ...feature, fileInternalPath: "testing/**" } } },
             },
           ],

@@ -2,11 +2,11 @@
 // interface's browser-mode sets. The real host seeds a fresh data folder; what it lists must
 // equal the interface's copy field by field, except where the two copies are meant to differ,
 // each such difference taken out below with its reason.
-import { demoCustomers } from "../src/customers/demoCustomers";
-import { normalizeCustomer } from "../src/customers/normalizeCustomer";
+import { demoCustomers } from "../src/customers/model/demoCustomers";
+import { normalizeCustomer } from "../src/customers/model/normalizeCustomer";
 import type { CustomerRecord } from "../src/customers/api/types";
-import type { ProductRecord } from "../src/workspaces/products/api/types";
-import { demoProducts } from "../src/workspaces/products/demoProducts";
+import type { ProductRecord } from "../src/products/api/types";
+import { demoProducts } from "../src/products/model/demoProducts";
 import { callHost } from "./documentToolSteps";
 import { expect, startServedHost, test, type RunningHost } from "./fixtures";
 

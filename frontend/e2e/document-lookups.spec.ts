@@ -5,8 +5,8 @@ import type { Page } from "@playwright/test";
 
 import { blankCustomer } from "../src/customers/api/blankCustomer";
 import type { CustomerRecord } from "../src/customers/api/types";
-import { blankProduct } from "../src/workspaces/products/api/blankProduct";
-import type { ProductRecord } from "../src/workspaces/products/api/types";
+import { blankProduct } from "../src/products/api/blankProduct";
+import type { ProductRecord } from "../src/products/api/types";
 import { openDocumentWindow, section, statusMessage, type StoredDocument } from "./documentSteps";
 import { callHost } from "./documentToolSteps";
 import { fakeChat } from "./fakeChat";

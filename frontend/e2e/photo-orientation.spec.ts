@@ -9,8 +9,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import type { Locator, Page } from "@playwright/test";
 
-import { blankProduct } from "../src/workspaces/products/api/blankProduct";
-import type { ProductRecord } from "../src/workspaces/products/api/types";
+import { blankProduct } from "../src/products/api/blankProduct";
+import type { ProductRecord } from "../src/products/api/types";
 import { exportAs, openDocumentWindow, section } from "./documentSteps";
 import { callHost } from "./documentToolSteps";
 import { ARTIFACTS_DIR, expect, startServedHost, test } from "./fixtures";

@@ -9,7 +9,7 @@ import {
 } from "react";
 
 import { beginWindowDrag, endWindowDrag, getAppVersion, getLaunchContext, isDesktop, markUpdateHealthy, moveWindowDrag, quit } from "../foundation/bridge";
-import { openDocumentTool } from "../documents";
+import { DocumentEditor, openDocumentTool } from "../documents";
 import type { DesktopPlatform } from "../foundation/bridge/types";
 import { useBrand } from "../foundation/brand/BrandProvider";
 import { adoptRestoredInterfaceKeys } from "../foundation/settings/adoptRestoredKeys";
@@ -17,7 +17,6 @@ import { SettingsPage } from "../foundation/settings/SettingsPage";
 import { readStoredText } from "../foundation/storage/storage";
 import { appReducer, initialAppState, type WindowMode } from "./appState";
 import { CapsuleView } from "../foundation/shell/CapsuleView";
-import { DocumentEditor } from "../documents/editor/components/DocumentEditor";
 import {
   documentWindowFromContext,
   documentWindowFromSearch,

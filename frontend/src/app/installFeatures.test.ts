@@ -1,10 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { listCustomers } from "../customers";
-import { demoCustomers } from "../customers/demoCustomers";
+import { demoCustomers, listCustomers } from "../customers";
 import { fakePage } from "../foundation/bridge/fakePage";
-import { listProducts } from "../workspaces/products";
-import { demoProducts } from "../workspaces/products/demoProducts";
+import { demoProducts, listProducts } from "../products";
 import { installBrowserAnswers } from "./installFeatures";
 
 beforeEach(() => {

@@ -1,12 +1,10 @@
 // What the features hand to the foundation before the interface starts: their browser-mode
 // answers to the bridge's calls and the document exporters.
-import { customerBrowserAnswers } from "../customers/api/customerCalls";
-import { orderBrowserAnswers } from "../customers/api/orderCalls";
-import { documentBrowserAnswers } from "../documents/api/documentCalls";
-import { registerDocumentOutputs } from "../documents/output/producer";
+import { customerBrowserAnswers, orderBrowserAnswers } from "../customers";
+import { documentBrowserAnswers, registerDocumentOutputs } from "../documents";
 import { registerBrowserAnswers } from "../foundation/bridge";
-import { rateBrowserAnswers } from "../workspaces/home/api/rateCalls";
-import { productBrowserAnswers } from "../workspaces/products/api/productCalls";
+import { productBrowserAnswers } from "../products";
+import { rateBrowserAnswers } from "../workspaces/home";
 
 export function installBrowserAnswers(): void {
   registerBrowserAnswers(customerBrowserAnswers);

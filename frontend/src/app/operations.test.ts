@@ -1,28 +1,25 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import * as customerCalls from "../customers/api/customerCalls";
-import * as orderCalls from "../customers/api/orderCalls";
-import type { OrderRecord } from "../customers/api/types";
-import { demoCustomers } from "../customers/demoCustomers";
-import * as documentCalls from "../documents/api/documentCalls";
-import type { DocumentRecord } from "../documents/api/types";
+import * as customers from "../customers";
+import type { OrderRecord } from "../customers";
+import * as documents from "../documents";
+import type { DocumentRecord } from "../documents";
 import * as foundationCalls from "../foundation/bridge";
 import { fakePage } from "../foundation/bridge/fakePage";
 import type { FakePage } from "../foundation/bridge/fakePage";
 import type { TarnwickHost } from "../foundation/bridge/host";
 import { DOCUMENT_RECORDS_KEY, ORDERS_KEY } from "../foundation/storage/keys";
-import * as rateCalls from "../workspaces/home/api/rateCalls";
-import * as productCalls from "../workspaces/products/api/productCalls";
+import * as products from "../products";
+import * as home from "../workspaces/home";
 import { installBrowserAnswers } from "./installFeatures";
 
 // Every operation of the interface, as the pages call it.
 const bridge = {
   ...foundationCalls,
-  ...customerCalls,
-  ...orderCalls,
-  ...documentCalls,
-  ...productCalls,
-  ...rateCalls,
+  ...customers,
+  ...documents,
+  ...products,
+  ...home,
 };
 
 let page: FakePage;
@@ -131,7 +128,7 @@ describe("the host path", () => {
   }
   const doc = { id: "d1" } as DocumentRecord;
   const order = { id: "o1" } as OrderRecord;
-  const customer = demoCustomers()[1];
+  const customer = customers.demoCustomers()[1];
   const product = { id: "p1" } as never;
   const cases: Case[] = [
     { operation: "GetAppVersion", call: () => bridge.getAppVersion(), args: [] },
@@ -288,7 +285,7 @@ describe("the host path", () => {
   });
 
   it("ListCustomers completes the host's records", async () => {
-    const raw = { ...demoCustomers()[0], communications: undefined, pinnedAt: undefined };
+    const raw = { ...customers.demoCustomers()[0], communications: undefined, pinnedAt: undefined };
     usePage(fakePage(undefined, { ListCustomers: async () => [raw] }));
     const [record] = await bridge.listCustomers();
     expect(record.communications).toEqual([]);
@@ -298,7 +295,7 @@ describe("the host path", () => {
   it("ListCustomers asked again while under way is read once, but never across a change", async () => {
     let reads = 0;
     const host: TarnwickHost = {
-      ListCustomers: async () => [{ ...demoCustomers()[0], company: `read ${++reads}` }],
+      ListCustomers: async () => [{ ...customers.demoCustomers()[0], company: `read ${++reads}` }],
       SaveCustomerContact: async (record) => record,
     };
     usePage(fakePage(undefined, host));
@@ -309,7 +306,7 @@ describe("the host path", () => {
     expect(book).not.toBe(home);
 
     const before = bridge.listCustomers();
-    const saved = bridge.saveCustomerContact(demoCustomers()[0]);
+    const saved = bridge.saveCustomerContact(customers.demoCustomers()[0]);
     const after = bridge.listCustomers();
     await saved;
     expect((await before)[0].company).toBe("read 2");
@@ -588,7 +585,7 @@ describe("orders in browser mode", () => {
 
 describe("customers and products through the bridge in browser mode", () => {
   it("new customers go last from the contact form, first from the other saves", async () => {
-    const base = demoCustomers()[0];
+    const base = customers.demoCustomers()[0];
     await bridge.saveCustomerContact({ ...base, id: "contact" });
     await bridge.saveCustomerAIRecord({ ...base, id: "ai" });
     await bridge.saveCustomerWorkflowRecord({ ...base, id: "workflow" });
@@ -598,7 +595,7 @@ describe("customers and products through the bridge in browser mode", () => {
     expect(ids.slice(0, 3)).toEqual(["quote", "workflow", "ai"]);
     expect(ids.at(-1)).toBe("contact");
     expect(ids).not.toContain("atlas-home");
-    expect(ids).toHaveLength(demoCustomers().length + 3);
+    expect(ids).toHaveLength(customers.demoCustomers().length + 3);
   });
 
   it("products are listed, saved and deleted", async () => {

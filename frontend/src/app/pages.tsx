@@ -1,12 +1,12 @@
 import type { ReactNode } from "react";
 
-import { DocumentToolsPage } from "../documents/tools-page";
-import { CustomerWorkspace } from "../customers/components/CustomerWorkspace";
-import { CalculatorsPage } from "../workspaces/calculators/CalculatorsPage";
-import { HomePage } from "../workspaces/home/HomePage";
-import { MemosPage } from "../workspaces/memos/MemosPage";
-import { OrdersWorkspace } from "../workspaces/orders/OrdersWorkspace";
-import { ProductsWorkspace } from "../workspaces/products/components/ProductsWorkspace";
+import { DocumentToolsPage } from "../documents";
+import { CustomerWorkspace } from "../customers";
+import { CalculatorsPage } from "../workspaces/calculators";
+import { HomePage } from "../workspaces/home";
+import { MemosPage } from "../workspaces/memos";
+import { OrdersWorkspace } from "../workspaces/orders";
+import { ProductsWorkspace } from "../workspaces/products";
 import { ComingSoon } from "../foundation/shell/ComingSoon";
 import type { Screen } from "./appState";
 import { DESTINATIONS } from "../foundation/shell/destinations";

@@ -1,29 +1,28 @@
-// The customer model that other features (documents, home, orders) build on: the customer
-// and order records and their operations.
-export { demoCustomers } from "./demoCustomers";
-export { customerDisplayName, UNNAMED_CUSTOMER } from "./displayName";
-export { ALL_CUSTOMERS, filterCustomers } from "./filterCustomers";
-export type { CustomerFilter, FollowUpFilter } from "./filterCustomers";
-export { customerSummary, HIGH_PROBABILITY } from "./customerSummary";
-export type { CustomerSummary } from "./customerSummary";
-export { describeFollowUp, relativeDayText } from "./followUpDescription";
-export type { FollowUpDescription } from "./followUpDescription";
+// The customer book's one door. Other features (documents, home, orders) build on its model:
+// the customer and order records and their operations; the application mounts its page.
+export { demoCustomers } from "./model/demoCustomers";
+export { customerDisplayName, UNNAMED_CUSTOMER } from "./model/displayName";
+export { ALL_CUSTOMERS, filterCustomers } from "./list/filterCustomers";
+export type { CustomerFilter, FollowUpFilter } from "./list/filterCustomers";
+export { customerSummary, HIGH_PROBABILITY } from "./list/customerSummary";
+export type { CustomerSummary } from "./list/customerSummary";
+export { describeFollowUp, relativeDayText } from "./follow-ups/followUpDescription";
+export type { FollowUpDescription } from "./follow-ups/followUpDescription";
 export {
   addedToTodaysFollowUps,
   withCommunication,
   withFollowUp,
   withFollowUpCompleted,
-} from "./followUpLabels";
-export { localDate, localDayDifference, localIsoDate, twoDigits } from "./localCalendar";
-export { CONTACT_FIELDS, newCustomerRecord } from "./newCustomerRecord";
-export type { ContactField, CustomerContactFields } from "./newCustomerRecord";
-export { normalizeCustomer } from "./normalizeCustomer";
-export { matchKey, phoneKey } from "./possibleDuplicate";
-export { CUSTOMER_SEARCH_LIMIT, searchCustomers } from "./customerSearch";
-export { isPinned, pinnedFirst } from "./pinnedFirst";
-export { relativeLabelValue } from "./relativeLabelValue";
-export { customerSortValue, sortCustomers } from "./sortCustomers";
-export type { CustomerSortKey, SortDirection } from "./sortCustomers";
+} from "./follow-ups/followUpLabels";
+export { CONTACT_FIELDS, newCustomerRecord } from "./model/newCustomerRecord";
+export type { ContactField, CustomerContactFields } from "./model/newCustomerRecord";
+export { normalizeCustomer } from "./model/normalizeCustomer";
+export { matchKey, phoneKey } from "./model/possibleDuplicate";
+export { CUSTOMER_SEARCH_LIMIT, searchCustomers } from "./model/customerSearch";
+export { isPinned, pinnedFirst } from "./list/pinnedFirst";
+export { relativeLabelValue } from "./list/relativeLabelValue";
+export { customerSortValue, sortCustomers } from "./list/sortCustomers";
+export type { CustomerSortKey, SortDirection } from "./list/sortCustomers";
 export {
   CUSTOMER_STAGES,
   CUSTOMER_VALUES,
@@ -33,8 +32,8 @@ export {
   RISK_LEVELS,
   stageRank,
   URGENT_PRIORITIES,
-} from "./vocabularies";
-export type { CustomerStage, FollowUpPriority } from "./vocabularies";
+} from "./model/vocabularies";
+export type { CustomerStage, FollowUpPriority } from "./model/vocabularies";
 export type {
   CustomerAIAnalysis,
   CustomerCommunication,
@@ -64,3 +63,7 @@ export {
   saveOrder,
   unbindOrderCustomer,
 } from "./api/orderCalls";
+export { customerBrowserAnswers } from "./api/customerCalls";
+export { orderBrowserAnswers } from "./api/orderCalls";
+// The customer book's page, as the shell mounts it.
+export { CustomerWorkspace } from "./components/CustomerWorkspace";

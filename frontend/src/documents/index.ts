@@ -17,4 +17,18 @@ export * from "./export/exporter";
 export { exportDocumentFile, registerDocumentExporter, EXPORT_UNAVAILABLE } from "./export/exporters";
 export * from "./model/productSearch";
 export type { DocumentRecord, RecognitionResult, RelationType } from "./api/types";
-export { openDocumentTool } from "./api/documentCalls";
+export {
+  documentBrowserAnswers,
+  getDocument,
+  listDocuments,
+  openDocumentDerivative,
+  openDocumentRecord,
+  openDocumentTool,
+  recognizeDocument,
+  saveDocument,
+} from "./api/documentCalls";
+// What the application mounts and installs: the editor of a document window, the tools page
+// of the main window and the file producers of the exports.
+export { DocumentEditor } from "./editor/components/DocumentEditor";
+export { DocumentToolsPage } from "./tools-page";
+export { registerDocumentOutputs } from "./output/producer";

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import { CUSTOMERS_KEY } from "../../foundation/storage/keys";
 import { storedListOnFakePage } from "../../foundation/testing/storedList";
-import { demoCustomers } from "../demoCustomers";
+import { demoCustomers } from "../model/demoCustomers";
 import { browserBook as fallback } from "./browserBook";
 import type { CustomerRecord } from "./types";
 

@@ -7,8 +7,8 @@ import {
   writeVersionedList,
   type VersionedListFormat,
 } from "../../foundation/bridge/versionedList";
-import { demoCustomers } from "../demoCustomers";
-import { normalizeCustomer } from "../normalizeCustomer";
+import { demoCustomers } from "../model/demoCustomers";
+import { normalizeCustomer } from "../model/normalizeCustomer";
 import type { CustomerRecord } from "./types";
 
 export function isStoredCustomer(value: unknown): boolean {

@@ -2,7 +2,7 @@
 // book when they open: one read under way serves both, and every change ends that sharing.
 import { AI_DESKTOP_ONLY, callHost, desktopOnly, type BrowserAnswers } from "../../foundation/bridge";
 import { sharedRead } from "../../foundation/bridge/sharedRead";
-import { normalizeCustomer } from "../normalizeCustomer";
+import { normalizeCustomer } from "../model/normalizeCustomer";
 import { browserBook } from "./browserBook";
 import type { CustomerRecognitionResult, CustomerRecord } from "./types";
 

@@ -1,7 +1,7 @@
 import { Sparkles } from "lucide-react";
 
 import type { CustomerRecord } from "../api/types";
-import { adviceText, followUpSummary, latestSummary } from "../detailText";
+import { adviceText, followUpSummary, latestSummary } from "../detail/detailText";
 
 // "AI 销售参谋": the latest analysis and communication, the advice and the follow-up.
 export function AdvisorPanel({ customer }: { customer: CustomerRecord }) {

@@ -8,15 +8,15 @@ import { BusyButton } from "../../foundation/dialog/BusyButton";
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
-import { customerDisplayName } from "../displayName";
+import { customerDisplayName } from "../model/displayName";
 import {
   reviewDetails,
   reviewHeadline,
   reviewJudgement,
   reviewSummary,
   reviewWarnings,
-} from "../recognitionReview";
-import type { IntakeMode } from "../workspaceState";
+} from "../intake/recognitionReview";
+import type { IntakeMode } from "../workspace/workspaceState";
 import { DuplicateNotice } from "./DuplicateNotice";
 import { FactList } from "./FactList";
 import { TextField } from "./TextField";

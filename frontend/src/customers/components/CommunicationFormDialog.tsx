@@ -10,7 +10,7 @@ import {
   communicationEntry,
   communicationProblem,
   type CommunicationDraft,
-} from "../communicationForm";
+} from "../forms/communicationForm";
 import { ChoiceField } from "./ChoiceField";
 import { TextField } from "./TextField";
 

@@ -8,8 +8,8 @@ import {
   contactFieldsOf,
   contactFormProblem,
   contactFormRecord,
-} from "../contactForm";
-import type { CustomerContactFields } from "../newCustomerRecord";
+} from "../forms/contactForm";
+import type { CustomerContactFields } from "../model/newCustomerRecord";
 import { DuplicateNotice } from "./DuplicateNotice";
 import { TextField } from "./TextField";
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
 
 import type { CustomerRecord } from "../api/types";
-import { customerDisplayName } from "../displayName";
-import { isPinned } from "../pinnedFirst";
+import { customerDisplayName } from "../model/displayName";
+import { isPinned } from "../list/pinnedFirst";
 
 export type MenuCommand = "open" | "edit" | "copy" | "intake" | "today" | "pin" | "delete";
 

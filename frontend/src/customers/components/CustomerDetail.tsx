@@ -1,10 +1,10 @@
 import { ArrowLeft, Bot, MessageSquarePlus, PencilLine, SlidersHorizontal } from "lucide-react";
 
 import type { CustomerRecord, OrderRecord } from "../api/types";
-import { contactStrip, detailSubtitle, scoreFigures } from "../detailText";
-import { customerDisplayName } from "../displayName";
-import { nameInitials } from "../initials";
-import type { DetailTab, WorkspaceDialog } from "../workspaceState";
+import { contactStrip, detailSubtitle, scoreFigures } from "../detail/detailText";
+import { customerDisplayName } from "../model/displayName";
+import { nameInitials } from "../detail/initials";
+import type { DetailTab, WorkspaceDialog } from "../workspace/workspaceState";
 import { AdvisorPanel } from "./AdvisorPanel";
 import { DetailTabPanel } from "./DetailTabPanel";
 import { DetailTabs } from "./DetailTabs";

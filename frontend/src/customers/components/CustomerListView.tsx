@@ -2,9 +2,9 @@ import { Bot, Plus } from "lucide-react";
 import type { MouseEvent, ReactNode } from "react";
 
 import type { CustomerRecord } from "../api/types";
-import type { CustomerSort } from "../customerRows";
-import type { CustomerFilter } from "../filterCustomers";
-import type { CustomerSortKey } from "../sortCustomers";
+import type { CustomerSort } from "../list/customerRows";
+import type { CustomerFilter } from "../list/filterCustomers";
+import type { CustomerSortKey } from "../list/sortCustomers";
 import { CustomerTable } from "./CustomerTable";
 import { CustomerToolbar } from "./CustomerToolbar";
 import { SummaryStrip } from "./SummaryStrip";

@@ -9,12 +9,12 @@ import {
 } from "react";
 
 import type { CustomerRecord } from "../api/types";
-import { amountText, percentText, UNKNOWN_FIGURE } from "../amountText";
-import type { CustomerSort } from "../customerRows";
-import { customerDisplayName } from "../displayName";
-import { isPinned } from "../pinnedFirst";
-import { rowWindow } from "../rowWindow";
-import type { CustomerSortKey } from "../sortCustomers";
+import { amountText, percentText, UNKNOWN_FIGURE } from "../model/amountText";
+import type { CustomerSort } from "../list/customerRows";
+import { customerDisplayName } from "../model/displayName";
+import { isPinned } from "../list/pinnedFirst";
+import { rowWindow } from "../list/rowWindow";
+import type { CustomerSortKey } from "../list/sortCustomers";
 import { CUSTOMER_COLUMNS } from "./customerColumns";
 import { CustomerLink } from "./CustomerLink";
 import { FollowUpCell } from "./FollowUpCell";

@@ -1,7 +1,7 @@
 import { Search, SlidersHorizontal } from "lucide-react";
 
-import type { CustomerFilter, FollowUpFilter } from "../filterCustomers";
-import { CUSTOMER_STAGES } from "../vocabularies";
+import type { CustomerFilter, FollowUpFilter } from "../list/filterCustomers";
+import { CUSTOMER_STAGES } from "../model/vocabularies";
 
 const FOLLOW_UP_CHOICES: ReadonlyArray<[FollowUpFilter, string]> = [
   ["all", "全部跟进"],

@@ -4,11 +4,11 @@ import { latestLoad } from "../../foundation/bridge/latestLoad";
 import { replyOrder } from "../../foundation/bridge/replyOrder";
 
 import type { CustomerFollowUp, CustomerRecord } from "../api/types";
-import { customerRows } from "../customerRows";
+import { customerRows } from "../list/customerRows";
 import { recognizeCustomer } from "../api/customerCalls";
-import { addedToTodaysFollowUps, withCommunication, withFollowUp } from "../followUpLabels";
-import { placeContextMenu } from "../menuPlacement";
-import { mergeRecognition } from "../recognitionMerge";
+import { addedToTodaysFollowUps, withCommunication, withFollowUp } from "../follow-ups/followUpLabels";
+import { placeContextMenu } from "../list/menuPlacement";
+import { mergeRecognition } from "../intake/recognitionMerge";
 import {
   copyCustomer,
   exportCustomers,
@@ -22,7 +22,7 @@ import {
   saveWorkflow,
   togglePin,
   type WorkspaceTarget,
-} from "../workspaceCommands";
+} from "../workspace/workspaceCommands";
 import {
   changesCustomerList,
   initialWorkspaceState,
@@ -30,7 +30,7 @@ import {
   workspaceReducer,
   type WorkspaceAction,
   type WorkspaceView,
-} from "../workspaceState";
+} from "../workspace/workspaceState";
 import { CustomerContextMenu, type MenuCommand } from "./CustomerContextMenu";
 import { CustomerDetail } from "./CustomerDetail";
 import { CustomerListView } from "./CustomerListView";

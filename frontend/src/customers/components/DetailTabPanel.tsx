@@ -1,15 +1,15 @@
 import type { ReactNode } from "react";
 
 import type { CustomerRecord, OrderRecord } from "../api/types";
-import { amountText, percentText } from "../amountText";
+import { amountText, percentText } from "../model/amountText";
 import {
   followUpSummary,
   latestSummary,
   orNotFilled,
   orUnknown,
   weightedAmountText,
-} from "../detailText";
-import type { DetailTab } from "../workspaceState";
+} from "../detail/detailText";
+import type { DetailTab } from "../workspace/workspaceState";
 import { tabLabel } from "./DetailTabs";
 import { FactList } from "./FactList";
 

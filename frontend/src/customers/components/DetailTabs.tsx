@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 
 import { TabList, tabElementId, tabPanelId, type TabChoice } from "../../foundation/tabs/TabList";
-import type { DetailTab } from "../workspaceState";
+import type { DetailTab } from "../workspace/workspaceState";
 
 export const DETAIL_TABS: ReadonlyArray<TabChoice<DetailTab>> = [
   ["overview", "客户总览"],

@@ -1,8 +1,8 @@
 import { Users } from "lucide-react";
 
 import type { CustomerRecord } from "../api/types";
-import { customerDisplayName } from "../displayName";
-import { possibleDuplicate } from "../possibleDuplicate";
+import { customerDisplayName } from "../model/displayName";
+import { possibleDuplicate } from "../model/possibleDuplicate";
 
 export interface DuplicateNoticeProps {
   candidate: Pick<CustomerRecord, "id" | "company" | "email" | "phone">;

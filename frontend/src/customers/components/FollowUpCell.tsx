@@ -1,8 +1,8 @@
 import { CalendarPlus, PencilLine } from "lucide-react";
 
 import type { CustomerRecord } from "../api/types";
-import { currentFollowUp } from "../followUpDraft";
-import { describeFollowUp } from "../followUpDescription";
+import { currentFollowUp } from "../follow-ups/followUpDraft";
+import { describeFollowUp } from "../follow-ups/followUpDescription";
 
 export interface FollowUpCellProps {
   customer: CustomerRecord;

@@ -6,7 +6,7 @@ import { useFieldMessage, type FieldMessageAttributes } from "../../foundation/d
 import { Modal } from "../../foundation/dialog/Modal";
 import { SaveFooter } from "../../foundation/dialog/SaveFooter";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
-import { DAYS_AHEAD_CHOICES } from "../followUpChoice";
+import { DAYS_AHEAD_CHOICES } from "../follow-ups/followUpChoice";
 import {
   draftFollowUpTime,
   followUpPreview,
@@ -14,9 +14,9 @@ import {
   startFollowUpDraft,
   type FollowUpDraft,
   type FollowUpMode,
-} from "../followUpDraft";
-import { FOLLOW_UP_PHRASE_HINT } from "../followUpPhrase";
-import { localIsoDate } from "../localCalendar";
+} from "../follow-ups/followUpDraft";
+import { FOLLOW_UP_PHRASE_HINT } from "../follow-ups/followUpPhrase";
+import { localIsoDate } from "../../foundation/calendar/localCalendar";
 import { TextField } from "./TextField";
 
 export const NO_FOLLOW_UP_TIME = "没有识别到有效的跟进时间，请重新输入或选择日期";

@@ -1,12 +1,12 @@
 import { ArrowLeft } from "lucide-react";
 
 import type { CustomerRecord } from "../api/types";
-import { amountText } from "../amountText";
-import { orNotFilled } from "../detailText";
-import { customerDisplayName } from "../displayName";
+import { amountText } from "../model/amountText";
+import { orNotFilled } from "../detail/detailText";
+import { customerDisplayName } from "../model/displayName";
 import { CustomerLink } from "./CustomerLink";
 import { FactList } from "./FactList";
-import { ledgerFigures, monthQuotes } from "../quotesLedger";
+import { ledgerFigures, monthQuotes } from "../detail/quotesLedger";
 
 export interface QuotesLedgerProps {
   customers: readonly CustomerRecord[];

@@ -3,8 +3,8 @@ import { useState } from "react";
 import type { CustomerRecord } from "../api/types";
 import { FormDialog } from "../../foundation/dialog/FormDialog";
 import { useSubmit } from "../../foundation/dialog/useSubmit";
-import { CURRENCY_MAX_LENGTH, statusDraftOf, withStatus, type StatusDraft } from "../statusForm";
-import { CUSTOMER_STAGES, CUSTOMER_VALUES, RISK_LEVELS } from "../vocabularies";
+import { CURRENCY_MAX_LENGTH, statusDraftOf, withStatus, type StatusDraft } from "../forms/statusForm";
+import { CUSTOMER_STAGES, CUSTOMER_VALUES, RISK_LEVELS } from "../model/vocabularies";
 import { ChoiceField } from "./ChoiceField";
 import { TextField } from "./TextField";
 

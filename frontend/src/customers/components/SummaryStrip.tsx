@@ -1,8 +1,8 @@
 import { memo } from "react";
 
 import type { CustomerRecord } from "../api/types";
-import { shortAmountText } from "../amountText";
-import { customerSummary } from "../customerSummary";
+import { shortAmountText } from "../model/amountText";
+import { customerSummary } from "../list/customerSummary";
 import { FactList } from "./FactList";
 
 // Figures over every loaded customer, whatever the filters.

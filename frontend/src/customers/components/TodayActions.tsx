@@ -2,8 +2,8 @@ import { Flame } from "lucide-react";
 import { memo } from "react";
 
 import type { CustomerRecord } from "../api/types";
-import { customerDisplayName } from "../displayName";
-import { todayActions } from "../todayActions";
+import { customerDisplayName } from "../model/displayName";
+import { todayActions } from "../list/todayActions";
 
 export const TodayActions = memo(function TodayActions(props: {
   customers: readonly CustomerRecord[];

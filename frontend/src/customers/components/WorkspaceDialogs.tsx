@@ -1,7 +1,7 @@
 import type { CustomerCommunication, CustomerFollowUp, CustomerRecognitionResult, CustomerRecord } from "../api/types";
-import { customerDisplayName } from "../displayName";
-import { currentFollowUp } from "../followUpDraft";
-import type { IntakeMode, WorkspaceDialog } from "../workspaceState";
+import { customerDisplayName } from "../model/displayName";
+import { currentFollowUp } from "../follow-ups/followUpDraft";
+import type { IntakeMode, WorkspaceDialog } from "../workspace/workspaceState";
 import { AiIntakeDialog } from "./AiIntakeDialog";
 import { CommunicationFormDialog } from "./CommunicationFormDialog";
 import { ContactFormDialog } from "./ContactFormDialog";

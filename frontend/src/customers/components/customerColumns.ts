@@ -1,5 +1,5 @@
 // The list's columns in order; every one but the follow-up column sorts by its field.
-import type { CustomerSortKey } from "../sortCustomers";
+import type { CustomerSortKey } from "../list/sortCustomers";
 
 export type CustomerColumn =
   | { kind: "sort"; key: CustomerSortKey; label: string }

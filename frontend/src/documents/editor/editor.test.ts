@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { MemoryStorage } from "../../foundation/storage/memoryStorage";
 import { SELLER_PROFILE_KEY } from "../../foundation/storage/keys";
-import { blankProduct } from "../../workspaces/products";
+import { blankProduct } from "../../products";
 import type { DocumentRecord } from "../api/types";
 import { customerWith } from "../../customers/testing/customer";
 import { capturedStatus, failedCapture, idleCapture, savingCapture } from "../lookups/captureStatus";

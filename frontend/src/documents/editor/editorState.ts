@@ -2,7 +2,7 @@
 // so that only the changed row of a long table renders again.
 import type { CustomerRecord } from "../../customers";
 import type { DocumentRecord } from "../api/types";
-import type { ProductRecord } from "../../workspaces/products";
+import type { ProductRecord } from "../../products";
 import { appliedRecognition } from "../lookups/applyRecognition";
 import { idleCapture, type CaptureStatus } from "../lookups/captureStatus";
 import { lineFromProduct } from "../lookups/lineFromProduct";

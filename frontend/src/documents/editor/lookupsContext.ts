@@ -3,7 +3,7 @@
 import { createContext, useContext } from "react";
 
 import type { CustomerRecord } from "../../customers";
-import type { ProductRecord } from "../../workspaces/products";
+import type { ProductRecord } from "../../products";
 import type { RecognitionResult } from "../api/types";
 
 export interface EditorLookups {

@@ -8,10 +8,10 @@ import {
   saveCustomerContact,
   saveCustomerQuoteRecord,
 } from "../../customers";
-import { listProducts, readProductAssetThumbnail } from "../../workspaces/products";
+import { listProducts, readProductAssetThumbnail } from "../../products";
 import { recognizeDocument } from "../api/documentCalls";
 import type { CustomerRecord } from "../../customers";
-import type { ProductRecord } from "../../workspaces/products";
+import type { ProductRecord } from "../../products";
 import { cachedList } from "../lookups/cachedList";
 import { capturedStatus, failedCapture, savingCapture } from "../lookups/captureStatus";
 import { productPicture } from "../lookups/lineFromProduct";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import { blankProduct } from "../../workspaces/products";
-import type { ProductAsset, ProductRecord } from "../../workspaces/products";
+import { blankProduct } from "../../products";
+import type { ProductAsset, ProductRecord } from "../../products";
 import { defaultItem, type Item } from "../model/payload";
 import { lineFromProduct, productPicture, productSpecification } from "./lineFromProduct";
 

@@ -1,7 +1,7 @@
 // A document line filled from a product of the library. Pure: the picture is read by the
 // caller (see productPicture) and handed in.
-import { UNNAMED_PRODUCT } from "../../workspaces/products";
-import type { ProductAsset, ProductRecord } from "../../workspaces/products";
+import { UNNAMED_PRODUCT } from "../../products";
+import type { ProductAsset, ProductRecord } from "../../products";
 import type { Item } from "../model/payload";
 
 // Real photos first, then the supplier's, then packaging shots; never a video or a file.

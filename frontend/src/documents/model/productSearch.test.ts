@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductRecord } from "../../workspaces/products";
+import type { ProductRecord } from "../../products";
 import { productScore, searchProductLibrary } from "./productSearch";
 
 type Searched = Pick<

@@ -1,5 +1,5 @@
 // The line's product picker: products ranked by how closely their identifying texts meet the query.
-import type { ProductRecord } from "../../workspaces/products";
+import type { ProductRecord } from "../../products";
 import { topRanked } from "../../foundation/search/topRanked";
 
 export const PRODUCT_SEARCH_LIMIT = 8;

@@ -4,7 +4,7 @@ import { runHistoryCommand, type HistoryCommand } from "./historyCommands";
 import type { HistoryAction } from "./historyState";
 import { historyRecord } from "./testing/historyRecords";
 import { openToolWindow, TOOL_CARDS } from "./toolCards";
-import { DOCUMENT_TOOL_IDS } from "..";
+import { DOCUMENT_TOOL_IDS } from "../model/tools";
 
 describe("history row commands", () => {
   const record = historyRecord({ id: "r-7", toolId: "sales-contract" });

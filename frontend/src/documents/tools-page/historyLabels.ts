@@ -1,5 +1,5 @@
 // What one row of the document history shows and offers.
-import { conversionTargets, isDocumentToolId, toolDefinition, type DocumentToolId } from "..";
+import { conversionTargets, isDocumentToolId, toolDefinition, type DocumentToolId } from "../model/tools";
 import type { DocumentRecord } from "../api/types";
 
 export const UNNUMBERED = "未编号单据";

@@ -1,6 +1,6 @@
 // The six tool cards of the document tools page, in the order they are shown. The texts are
 // the page's own: shorter names and longer descriptions than the tool definitions carry.
-import type { DocumentToolId } from "..";
+import type { DocumentToolId } from "../model/tools";
 
 export interface ToolCard {
   toolId: DocumentToolId;

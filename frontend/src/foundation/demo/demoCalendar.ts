@@ -3,13 +3,13 @@
 // become stored UTC times through the one UTC offset in force at `now`, the rule the host's
 // seed follows for the books it creates, so both give the same records for the same day.
 
+import { twoDigits } from "../calendar/localCalendar";
+
 const DAY_MS = 86_400_000;
 const MINUTE_MS = 60_000;
 
 // A calendar day, kept as its midnight in UTC so that days count without time zones.
 export type CalendarDay = Date;
-
-const two = (n: number): string => String(n).padStart(2, "0");
 
 export interface DemoCalendar {
   // The seed day moved by `days` (negative: before it).
@@ -45,15 +45,15 @@ export function isoDateText(date: CalendarDay): string {
 
 // "01月04日", as communications and analyses are dated.
 export function paddedMonthDayText(date: CalendarDay): string {
-  return `${two(date.getUTCMonth() + 1)}月${two(date.getUTCDate())}日`;
+  return `${twoDigits(date.getUTCMonth() + 1)}月${twoDigits(date.getUTCDate())}日`;
 }
 
 // "1月04日", as follow-up labels name a day.
 export function monthDayLabel(date: CalendarDay): string {
-  return `${date.getUTCMonth() + 1}月${two(date.getUTCDate())}日`;
+  return `${date.getUTCMonth() + 1}月${twoDigits(date.getUTCDate())}日`;
 }
 
 // "270104", as quotation and order codes carry their day.
 export function codeDateText(date: CalendarDay): string {
-  return `${two(date.getUTCFullYear() % 100)}${two(date.getUTCMonth() + 1)}${two(date.getUTCDate())}`;
+  return `${twoDigits(date.getUTCFullYear() % 100)}${twoDigits(date.getUTCMonth() + 1)}${twoDigits(date.getUTCDate())}`;
 }

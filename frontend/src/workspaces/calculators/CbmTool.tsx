@@ -1,7 +1,7 @@
 import { Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
 
-import { twoDigits } from "../../customers";
+import { twoDigits } from "../../foundation/calendar/localCalendar";
 import { ADDED_ROW, cbmSummary, FIRST_ROW, type CartonRow } from "./cbm";
 import { NumberField, ToolHead, UnitField } from "./fields";
 import { fixed, wholeText } from "./numbers";

@@ -1,7 +1,7 @@
 import { RefreshCw } from "lucide-react";
 import { useState } from "react";
 
-import { twoDigits } from "../../customers";
+import { twoDigits } from "../../foundation/calendar/localCalendar";
 import {
   CONVERTER_CURRENCIES,
   convertedText,

@@ -2,10 +2,10 @@
 import {
   customerSummary,
   isUrgentPriority,
-  localIsoDate,
   withFollowUpCompleted,
   type CustomerRecord,
 } from "../../customers";
+import { localIsoDate } from "../../foundation/calendar/localCalendar";
 import { nextDateLabel, proposeNextDate } from "./nextFollowUp";
 
 export interface HomeCounters {

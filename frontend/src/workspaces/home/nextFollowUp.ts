@@ -1,6 +1,6 @@
 // The next follow-up date the home page proposes for a customer, and the label a chosen date
 // becomes when the follow-up is completed.
-import { localDate, localDayDifference, localIsoDate, twoDigits } from "../../customers";
+import { localDate, localDayDifference, localIsoDate, twoDigits } from "../../foundation/calendar/localCalendar";
 
 const NOON = { hours: 12, minutes: 0 };
 const MONTH_DAY = /^(\d{1,2})月(\d{1,2})日$/;

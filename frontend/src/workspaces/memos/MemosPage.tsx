@@ -1,7 +1,7 @@
 import { CalendarCheck, CheckCheck, ListTodo, NotebookPen, Plus } from "lucide-react";
 import { useEffect, useState } from "react";
 
-import { localIsoDate } from "../../customers";
+import { localIsoDate } from "../../foundation/calendar/localCalendar";
 import { readMemos, writeMemos } from "./memo";
 import { MemoDetail } from "./MemoDetail";
 import {

@@ -1,6 +1,6 @@
 // Carton volume figures used for freight quotes: cubic metres and the courier volumetric weight
 // (divisor 5,000).
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 
 export interface CartonFigures {
   cbm: number;

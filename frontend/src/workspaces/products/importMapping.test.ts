@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductRecord } from "./api/types";
-import { demoProducts } from "./demoProducts";
+import type { ProductRecord } from "../../products";
+import { demoProducts } from "../../products";
 import { mapImportRow, mapImportRows, NUMBER_ALIASES, TEXT_ALIASES, type CellScalar } from "./importMapping";
 
 const NOW = "2026-08-01T00:00:00.000Z";

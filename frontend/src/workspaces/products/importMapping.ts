@@ -1,8 +1,8 @@
 // Turns the rows of a product spreadsheet into products: header aliases, name fallbacks and
 // the SKU match that makes a row update an existing product.
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 import type { SheetScalar } from "../../foundation/export/sheetTable";
-import { blankProduct, UNNAMED_PRODUCT } from "./newProduct";
+import { blankProduct, UNNAMED_PRODUCT } from "../../products";
 
 // A cell as the import sees it: formula results, rich text and links already flattened.
 export type CellScalar = SheetScalar;

@@ -1,7 +1,7 @@
 // The product's parameters as plain bilingual lines, ready to paste into a chat with a buyer.
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 import { cartonFigures, roundTo } from "./cartonFigures";
-import { UNNAMED_PRODUCT } from "./newProduct";
+import { UNNAMED_PRODUCT } from "../../products";
 
 // At most 6 decimals, trailing zeros dropped; anything not finite is "0".
 export function numberText(value: number): string {

@@ -2,8 +2,8 @@
 // the host's own error texts are not shown here.
 import type { Dispatch } from "react";
 
-import { copyProductAssets, deleteProduct, deleteProductAsset, importProductAssets, listProducts, openProductAsset, openProductAssetFolder, readProductAsset, saveProduct } from "./api/productCalls";
-import type { ProductAsset, ProductRecord } from "./api/types";
+import { copyProductAssets, deleteProduct, deleteProductAsset, importProductAssets, listProducts, openProductAsset, openProductAssetFolder, readProductAsset, saveProduct } from "../../products";
+import type { ProductAsset, ProductRecord } from "../../products";
 import { copyText } from "../../foundation/clipboard/copyText";
 import { kindInfo, type AssetKind } from "./assetKinds";
 import { newProduct } from "./newProduct";

@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 import { cartonFigures } from "./cartonFigures";
 import { fileSizeText } from "./fileSize";
-import { blankProduct } from "./newProduct";
+import { blankProduct } from "../../products";
 import { numberText, parameterText } from "./parameterText";
 import { searchProducts } from "./searchProducts";
-import { demoProducts } from "./demoProducts";
+import { demoProducts } from "../../products";
 
 function product(extra: Partial<ProductRecord>): ProductRecord {
   return { ...blankProduct("p", "2026-01-01T00:00:00.000Z"), ...extra };

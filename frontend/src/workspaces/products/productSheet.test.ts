@@ -2,7 +2,7 @@ import { beforeAll, describe, expect, it } from "vitest";
 
 import { buildWorkbook, loadExcelJs } from "../../foundation/export/excelWorkbook";
 import { WorkbookError } from "../../foundation/export/zipGuard";
-import { demoProducts } from "./demoProducts";
+import { demoProducts } from "../../products";
 import { importStatus, productsFromSheet, sheetErrorMessage } from "./productSheet";
 
 beforeAll(() => loadExcelJs(), 60_000);

@@ -1,5 +1,5 @@
 // Reading a product spreadsheet, and what the user is told when it cannot be read.
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 import { readSheetTable, type SheetLimits } from "../../foundation/export/sheetTable";
 import { WorkbookError } from "../../foundation/export/zipGuard";
 import { hasKnownHeader, isBlankRow, mapImportRows } from "./importMapping";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductAsset, ProductRecord } from "./api/types";
-import { blankProduct } from "./newProduct";
+import type { ProductAsset, ProductRecord } from "../../products";
+import { blankProduct } from "../../products";
 import { canSave, initialProductsState, productsReducer, type ProductsAction, type ProductsState } from "./productsState";
 
 const product = (id: string, name = `P ${id}`): ProductRecord => ({ ...blankProduct(id, "t"), name });

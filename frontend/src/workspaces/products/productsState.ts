@@ -1,6 +1,6 @@
 // The products page's state: the list, the edited copy of the selected product and what the
 // page shows around it. Pure, so every rule is tested without a page.
-import type { ProductAsset, ProductRecord } from "./api/types";
+import type { ProductAsset, ProductRecord } from "../../products";
 import type { AssetKind } from "./assetKinds";
 
 export type EditorTab = "packing" | "basic" | "knowledge";

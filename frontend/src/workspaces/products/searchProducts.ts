@@ -1,5 +1,5 @@
 // The catalogue's search: a plain substring of the identifying texts, in list order.
-import type { ProductRecord } from "./api/types";
+import type { ProductRecord } from "../../products";
 
 export function searchText(product: ProductRecord): string {
   return [

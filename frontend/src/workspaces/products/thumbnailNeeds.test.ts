@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import type { ProductAsset, ProductRecord } from "./api/types";
-import { blankProduct } from "./newProduct";
+import type { ProductAsset, ProductRecord } from "../../products";
+import { blankProduct } from "../../products";
 import { neededThumbnails, thumbnailsToFetch } from "./thumbnailNeeds";
 
 function asset(id: string, kind: string, mimeType = "image/jpeg"): ProductAsset {

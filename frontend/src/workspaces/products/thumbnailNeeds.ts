@@ -1,6 +1,6 @@
 // Which thumbnails the page shows: the photos of the open kind of the selected product, and the
 // first photo of every product for its catalogue entry.
-import type { ProductAsset, ProductRecord } from "./api/types";
+import type { ProductAsset, ProductRecord } from "../../products";
 
 export function isImageAsset(asset: ProductAsset): boolean {
   return asset.mimeType.startsWith("image/");

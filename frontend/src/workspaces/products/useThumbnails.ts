@@ -2,8 +2,8 @@
 // the page. A failed one is asked for again when the needed set next changes.
 import { useEffect, useMemo, useRef, useState } from "react";
 
-import { readProductAssetThumbnail } from "./api/productCalls";
-import type { ProductRecord } from "./api/types";
+import { readProductAssetThumbnail } from "../../products";
+import type { ProductRecord } from "../../products";
 import { neededThumbnails, thumbnailsToFetch } from "./thumbnailNeeds";
 import { thumbnailQueue, type ThumbnailQueue } from "./thumbnailQueue";
 

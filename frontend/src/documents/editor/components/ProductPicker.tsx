@@ -1,6 +1,6 @@
 import { useMemo, useRef, useState } from "react";
 
-import type { ProductRecord } from "../../../workspaces/products";
+import type { ProductRecord } from "../../../products";
 import { Combobox } from "../../../foundation/combobox/Combobox";
 import { cachedList } from "../../lookups/cachedList";
 import { searchProductLibrary } from "../../model/productSearch";

@@ -1,6 +1,6 @@
 import { useId } from "react";
 
-import type { ProductRecord } from "../api/types";
+import type { ProductRecord } from "../../../products";
 import { CopyButton } from "./CopyButton";
 import { ProductTextField } from "./TextField";
 

@@ -2,7 +2,7 @@ import { Plus, Trash2 } from "lucide-react";
 import { useId } from "react";
 
 import { randomId } from "../../../foundation/bridge/clock";
-import type { ProductQuestion, ProductRecord } from "../api/types";
+import type { ProductQuestion, ProductRecord } from "../../../products";
 import { CopyButton } from "./CopyButton";
 import { ProductTextField } from "./TextField";
 

@@ -1,7 +1,7 @@
 import { Copy, CopyPlus, FileText, FolderOpen, Image, Trash2, Upload, Video, X } from "lucide-react";
 import type { KeyboardEvent } from "react";
 
-import type { ProductAsset, ProductRecord } from "../api/types";
+import type { ProductAsset, ProductRecord } from "../../../products";
 import { ASSET_KINDS, kindInfo, type AssetKind } from "../assetKinds";
 import { fileSizeText } from "../fileSize";
 import { isImageAsset } from "../thumbnailNeeds";

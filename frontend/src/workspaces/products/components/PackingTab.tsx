@@ -1,4 +1,4 @@
-import type { ProductRecord } from "../api/types";
+import type { ProductRecord } from "../../../products";
 import { cartonFigures } from "../cartonFigures";
 import { numberText } from "../parameterText";
 import { NumberField } from "./NumberField";

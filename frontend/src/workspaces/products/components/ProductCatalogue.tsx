@@ -1,7 +1,7 @@
 import { FilePlus2, FileSpreadsheet, Package, Search } from "lucide-react";
 import { memo } from "react";
 
-import type { ProductRecord } from "../api/types";
+import type { ProductRecord } from "../../../products";
 import { searchProducts } from "../searchProducts";
 import { firstImage } from "../thumbnailNeeds";
 

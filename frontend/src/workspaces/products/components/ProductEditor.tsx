@@ -1,7 +1,7 @@
 import { Copy, FilePlus2, Save, Trash2 } from "lucide-react";
 import { useId, type KeyboardEvent } from "react";
 
-import type { ProductRecord } from "../api/types";
+import type { ProductRecord } from "../../../products";
 import { EDITOR_TABS, type EditorTab } from "../productsState";
 import { BasicTab } from "./BasicTab";
 import { KnowledgeTab } from "./KnowledgeTab";

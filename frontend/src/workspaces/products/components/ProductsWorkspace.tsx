@@ -1,7 +1,7 @@
 import { FolderOpen } from "lucide-react";
 import { useCallback, useEffect, useMemo, useReducer, useRef, type ChangeEvent } from "react";
 
-import type { ProductRecord } from "../api/types";
+import type { ProductRecord } from "../../../products";
 import {
   confirmed,
   copyAssets,

@@ -1,0 +1,2 @@
+// The memos page, as the shell mounts it.
+export { MemosPage } from "./MemosPage";
