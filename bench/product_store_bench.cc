@@ -1,6 +1,9 @@
 // Product store figures: the thumbnail and the import of a 6000 × 6000 JPEG (36 megapixels,
-// the largest image that still gets a thumbnail), and listing 2,000 products with 20 assets
-// each. Prints milliseconds; targets: thumbnail under 1,500 ms, list under 150 ms.
+// the largest image that still gets a thumbnail), listing 2,000 products with 20 assets
+// each, and opening a library of 2,000 photos whose thumbnails an earlier version wrote (the
+// once-per-database check of their EXIF orientation), from a warm and an evicted page cache.
+// Prints milliseconds; targets: thumbnail under 1,500 ms, list under 150 ms, opening with
+// the check under 1,000 ms.
 //
 //   cmake --build build-release --target product_store_bench &&
 //   build-release/bench/product_store_bench
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -33,9 +38,12 @@ double threadCpuMs() {
 
 // Median and minimum of `runs` timings of `work`, in milliseconds of wall-clock time, and the
 // median of this thread's CPU time (which a busy machine does not inflate).
-void report(const char* label, int runs, const std::function<void()>& work) {
+// `prepare` runs before each timing, untimed.
+void report(const char* label, int runs, const std::function<void()>& work,
+            const std::function<void()>& prepare = {}) {
   std::vector<double> wall, cpu;
   for (int i = 0; i < runs; ++i) {
+    if (prepare) prepare();
     auto start = std::chrono::steady_clock::now();
     double cpuStart = threadCpuMs();
     work();
@@ -101,6 +109,97 @@ void seedLibrary(tb::ProductStore& store, int products, int assetsPerProduct) {
     fail("commit", committed.error());
 }
 
+// A JPEG with an APP1 EXIF block as a phone writes it: the orientation, then about 24 KB
+// more (maker notes, the embedded preview) that a reader of the header reads past.
+std::string phoneJpeg(const std::string& jpeg, int orientation) {
+  std::string tiff("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
+  tiff[19] = static_cast<char>(orientation);
+  std::string payload = std::string("Exif\0\0", 6) + tiff + std::string(24 * 1024, '\x5A');
+  const std::size_t length = payload.size() + 2;
+  std::string segment = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF);
+  return std::string(jpeg).insert(2, segment + payload);
+}
+
+// Drops `path` from the page cache, as after a restart.
+void evict(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+// 2,000 photo assets in 100 products, every other one taken with the phone turned (EXIF
+// orientation 6), each with the thumbnail an earlier version wrote. Reports opening the store
+// with the check still to run, warm and evicted, and once it is marked done.
+void benchOldThumbnails(const fs::path& folder) {
+  const fs::path data = folder / "old-thumbnails", root = data / "产品素材库", photo = folder / "small.jpg";
+  writePhoto(photo, 320, 240);
+  auto opened = tb::ProductStore::newProductStore(data / "products.db", root);
+  if (!opened.ok()) fail("open store", opened.error());
+  sqlite3* db = opened.value()->database().handle();
+  const std::string jpeg = tb::readFile(photo).value();
+  const std::string upright = phoneJpeg(jpeg, 1), turned = phoneJpeg(jpeg, 6);
+  const std::string thumbnail(12 * 1024, '\x11');  // only its presence counts
+  std::vector<fs::path> photos, turnedThumbnails;
+  if (auto begun = opened.value()->database().exec("BEGIN"); !begun.ok()) fail("begin", begun.error());
+  for (int p = 0; p < 100; ++p) {
+    const std::string product = "photos-" + std::to_string(p);
+    if (auto done = tb::run(tb::prepareWithTexts(
+            db, "INSERT INTO products VALUES (?, '{}', '2026-07-20T08:00:00Z', '2026-07-20T08:00:00Z')",
+            {product}));
+        !done.ok())
+      fail("insert product", done.error());
+    fs::create_directories(root / product / "real-photo");
+    for (int a = 0; a < 20; ++a) {
+      const std::string id = product + "-" + std::to_string(a);
+      const fs::path file = root / product / "real-photo" / (id + ".jpg");
+      const bool isTurned = a % 2 == 1;
+      if (!tb::writeFile(file, isTurned ? turned : upright, fs::perms(0644)).ok() ||
+          !tb::writeFile(tb::thumbnailPathFor(file), thumbnail, fs::perms(0644)).ok())
+        std::exit(1);
+      photos.push_back(file);
+      if (isTurned) turnedThumbnails.push_back(tb::thumbnailPathFor(file));
+      if (auto done = tb::run(tb::prepareWithTexts(
+              db, "INSERT INTO product_assets VALUES (?, ?, 'real-photo', 'IMG.JPG', 'image/jpeg', 1, ?, ?)",
+              {id, product, file.string(), "2026-07-20T08:00:00Z"}));
+          !done.ok())
+        fail("insert asset", done.error());
+    }
+  }
+  if (auto committed = opened.value()->database().exec("COMMIT"); !committed.ok())
+    fail("commit", committed.error());
+  opened.value().reset();
+  std::printf("library: %zu JPEG assets of %.1f KB, %zu turned\n", photos.size(),
+              upright.size() / 1024.0, turnedThumbnails.size());
+
+  auto open = [&] {
+    auto store = tb::ProductStore::newProductStore(data / "products.db", root);
+    if (!store.ok()) fail("open store", store.error());
+  };
+  auto pending = [&] {
+    auto store = tb::ProductStore::newProductStore(data / "products.db", root);
+    if (!store.ok()) fail("open store", store.error());
+    (void)store.value()->database().exec(
+        "DELETE FROM product_metadata WHERE key = 'thumbnail_orientation_version'");
+    store.value().reset();
+    for (const auto& file : turnedThumbnails) (void)tb::writeFile(file, thumbnail, fs::perms(0644));
+  };
+  std::size_t removed = 0;
+  auto countRemoved = [&] {
+    removed = 0;
+    for (const auto& file : turnedThumbnails) removed += fs::exists(file) ? 0 : 1;
+  };
+  report("open, thumbnail check of 2,000 JPEGs, warm cache", 5, [&] { open(); }, pending);
+  countRemoved();
+  std::printf("turned thumbnails removed by the check: %zu\n", removed);
+  report("open, thumbnail check of 2,000 JPEGs, evicted cache", 5, [&] { open(); }, [&] {
+    pending();
+    for (const auto& file : photos) evict(file);
+  });
+  report("open, thumbnail check marked done", 10, [&] { open(); });
+}
+
 }  // namespace
 
 int main() {
@@ -138,6 +237,7 @@ int main() {
   std::printf("listed %zu products\n", listed);
 
   opened.value().reset();
+  benchOldThumbnails(folder);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return 0;

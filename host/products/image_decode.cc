@@ -116,4 +116,17 @@ Result<RgbImage> decodeThumbnail(std::FILE* file) {
   return Error{"image: unknown image type"};
 }
 
+Result<ImageOrientation> statedOrientation(std::FILE* file) {
+  switch (readHeader(file).format) {
+    case ImageFormat::jpeg:
+      return readJpegOrientation(file);
+    case ImageFormat::png:
+    case ImageFormat::gif:
+      return 1;
+    case ImageFormat::unknown:
+      break;
+  }
+  return Error{"image: unknown image type"};
+}
+
 }  // namespace tb

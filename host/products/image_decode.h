@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "products/image_orientation.h"
 #include "products/thumbnail_raster.h"
 #include "support/result.h"
 
@@ -22,5 +23,10 @@ Result<PixelSize> statedImageSize(std::FILE* file);
 // says and fitted to thumbnailSize() of the upright size. Damaged or cut-short pixel data
 // fails rather than giving a partly invented picture; transparent pixels become white.
 Result<RgbImage> decodeThumbnail(std::FILE* file);
+
+// The orientation decodeThumbnail turns `file` by, from the header alone (a JPEG is read up
+// to its first scan, no pixel decoded): a JPEG's EXIF orientation, 1 for PNG and GIF. Fails
+// with a text starting "image: " for other formats and headers the decoder cannot read.
+Result<ImageOrientation> statedOrientation(std::FILE* file);
 
 }  // namespace tb

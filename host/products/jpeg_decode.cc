@@ -132,4 +132,10 @@ Result<RgbImage> decodeJpegThumbnail(std::FILE* file) {
   return applyOrientation(std::move(sampler).take(), orientation);
 }
 
+Result<ImageOrientation> readJpegOrientation(std::FILE* file) {
+  JpegDecoding d;
+  if (!readHeader(d, file)) return failure(d);
+  return orientationOf(d.info);
+}
+
 }  // namespace tb

@@ -78,6 +78,9 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   if (!db.ok()) return errorf("open product database: %w", db.error());
   std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
   Status ready = store->initialize(seeded);
+  // A thumbnail left sideways is no reason to refuse the library; it is tried again next time.
+  // Before the migration, whose fresh thumbnails are upright already.
+  if (ready.ok()) (void)store->removeTurnedThumbnails();
   if (ready.ok()) ready = store->migrateLegacyAssets();
   if (!ready.ok()) {
     store->close();

@@ -1,6 +1,6 @@
 #pragma once
 // The product store: "products.db" in the tenant data directory (products, the asset index
-// and the demo seed version) and the managed asset folder "产品素材库" beside it that holds
+// and the versions of the steps that run once per database) and the managed asset folder "产品素材库" beside it that holds
 // every attached file. Files of older versions in "product-assets" are read and migrated.
 // Every file operation goes through the managed-path checks of managed_paths.h; deletions
 // are staged (staged_deletion.h) so the index and the files change all or nothing.
@@ -33,8 +33,9 @@ class ProductStore {
 
   // Creates both folders (0755), opens the database with foreign keys on, creates the tables,
   // seeds the demonstration products once, dated from `seeded` (a library seeded before keeps
-  // the records it was given then), and migrates legacy asset files. A failure closes the
-  // database again.
+  // the records it was given then), removes once the thumbnails that earlier versions wrote of
+  // turned photos on their side (a failure there leaves them for the next opening and does not
+  // fail this one), and migrates legacy asset files. A failure closes the database again.
   static Result<std::unique_ptr<ProductStore>> newProductStore(
       const std::filesystem::path& databasePath, const std::filesystem::path& managedRoot,
       const SeedMoment& seeded = seedMomentNow());
@@ -82,6 +83,11 @@ class ProductStore {
   Status seedDemoProducts(const SeedMoment& seeded);
   Status migrateLegacyAssets();
   Status migrateLegacyAsset(const ProductAsset& asset);
+  // Once per database: removes the thumbnails earlier versions wrote of JPEGs that are now
+  // turned upright, so the next read writes them anew. Files that are missing or no image
+  // are skipped. Fails, leaving the pass unmarked so that the next opening runs it again,
+  // when a file could not be inspected, read or removed; every other photo is still seen to.
+  Status removeTurnedThumbnails();
 
   // Index rows matching `whereAndOrder` ("WHERE product_id = ? ORDER BY ..."), with at most
   // one text parameter.

@@ -45,6 +45,7 @@ TEST(ImageOrientationTest, EveryExifOrientationGivesAnUprightThumbnail) {
     ASSERT_TRUE(stated.ok()) << name;
     EXPECT_EQ(stated->width, c.stored.width) << name;
     EXPECT_EQ(stated->height, c.stored.height) << name;
+    EXPECT_EQ(statedOrientation(fileOf(bytes).get()).value(), c.orientation) << name;
     auto image = decode(bytes);
     ASSERT_TRUE(image.ok()) << name << ": " << image.error().message;
     expectUprightQuadrants(*image, name);
@@ -132,11 +133,38 @@ TEST(ImageOrientationTest, MissingOrInvalidOrientationMeansUpright) {
       {"XMP, then 6", xmp + exifSegment(6), true},
   };
   for (const auto& c : cases) {
-    auto image = decode(patternJpeg(48, 24, c.segments));
+    const std::string jpeg = patternJpeg(48, 24, c.segments);
+    EXPECT_EQ(statedOrientation(fileOf(jpeg).get()).value(), c.turned ? 6 : 1) << c.label;
+    auto image = decode(jpeg);
     ASSERT_TRUE(image.ok()) << c.label << ": " << image.error().message;
     EXPECT_EQ(image->size.width, c.turned ? 24 : 48) << c.label;
     // Orientation 6 shows the stored bottom left at the top left: full green.
     expectNear(pixelAt(*image, 0, 0), {0, c.turned ? 255 : 0, 90}, 20, c.label);
+  }
+}
+
+// The orientation alone, as the check of older thumbnails asks for it: PNG and GIF are never
+// turned; what no decoder reads has none.
+TEST(ImageOrientationTest, StatedOrientationOfOtherFiles) {
+  struct Case {
+    std::string label, bytes;
+    int orientation;  // 0: an error
+  };
+  const Case cases[] = {
+      {"PNG", testing::imageFixture("rgb.png"), 1},
+      {"GIF", testing::tinyGif(), 1},
+      {"WebP", testing::tinyWebp(), 0},
+      {"JPEG cut off after its frame header", testing::jpegHeaderOnly(40, 20), 0},
+  };
+  for (const auto& c : cases) {
+    auto stated = statedOrientation(fileOf(c.bytes).get());
+    if (c.orientation == 0) {
+      ASSERT_FALSE(stated.ok()) << c.label;
+      EXPECT_EQ(stated.error().message.rfind("image: ", 0), 0u) << stated.error().message;
+    } else {
+      ASSERT_TRUE(stated.ok()) << c.label << ": " << stated.error().message;
+      EXPECT_EQ(*stated, c.orientation) << c.label;
+    }
   }
 }
 
