@@ -72,9 +72,14 @@ test.describe("document tools page in serve mode", () => {
     await page.waitForTimeout(3500);
     await expect(pageFigure(page)).toHaveText("3 / 3");
     await history.getByRole("button", { name: "刷新单据记录" }).click();
+    await expect(history.getByText("正在加载...")).toBeHidden();
     await expect(pageFigure(page)).toHaveText("3 / 3");
-    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await expect(pageFigure(page)).toHaveText("1 / 3");
+    // A focus that comes while another load is on its way (the 3 s timer's) is skipped, as one
+    // load runs at a time: the window is focused again until one is taken.
+    await expect(async () => {
+      await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      await expect(pageFigure(page)).toHaveText("1 / 3", { timeout: 1000 });
+    }).toPass();
   });
 
   test("shows a record written by another window within one refresh", async ({ page, host }) => {
