@@ -18,10 +18,10 @@
 #include "backup/backup_create.h"
 #include "backup/backup_restore.h"
 #include "backup/backup_verify.h"
-#include "customers/customer_store.h"
-#include "customers/order_store.h"
-#include "documents/document_store.h"
-#include "products/product_store.h"
+#include "customers/sqlite_customer_store.h"
+#include "customers/sqlite_order_store.h"
+#include "documents/sqlite_document_store.h"
+#include "products/sqlite_product_store.h"
 #include "support/allocator.h"
 #include "support/timestamps.h"
 
@@ -66,7 +66,7 @@ void writeNoise(const fs::path& path, std::int64_t size, std::uint64_t seed) {
 }
 
 void seed(const fs::path& data, const Scale& scale) {
-  auto customers = tb::CustomerStore::open(data / "customers.db");
+  auto customers = tb::SqliteCustomerStore::open(data / "customers.db");
   mustOk(customers, "open customers");
   mustOk((*customers)->database().exec("PRAGMA synchronous=OFF"), "customers pragma");
   for (int i = 0; i < scale.customers; ++i) {
@@ -77,7 +77,7 @@ void seed(const fs::path& data, const Scale& scale) {
     c.notes = std::string(300, 'n');
     mustOk((*customers)->saveContact(c), "save customer");
   }
-  auto documents = tb::DocumentStore::open(data / "documents.db");
+  auto documents = tb::SqliteDocumentStore::open(data / "documents.db");
   mustOk(documents, "open documents");
   mustOk((*documents)->database().exec("PRAGMA synchronous=OFF"), "documents pragma");
   for (int i = 0; i < scale.documents; ++i) {
@@ -89,8 +89,8 @@ void seed(const fs::path& data, const Scale& scale) {
     d.payload = R"({"items":[)" + std::string(1500, ' ') + "]}";
     mustOk((*documents)->save(d, tb::nowUtc()), "save document");
   }
-  mustOk(tb::OrderStore::open(data / "orders.db"), "open orders");
-  mustOk(tb::ProductStore::newProductStore(data / "products.db", data / "产品素材库"), "open products");
+  mustOk(tb::SqliteOrderStore::open(data / "orders.db"), "open orders");
+  mustOk(tb::SqliteProductStore::newProductStore(data / "products.db", data / "产品素材库"), "open products");
   const fs::path folder = data / "产品素材库" / "bench-product" / "real-photo";
   fs::create_directories(folder);
   int n = 0;

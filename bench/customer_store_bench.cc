@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "customers/customer_record.h"
-#include "customers/customer_store.h"
+#include "customers/sqlite_customer_store.h"
 #include "framework/operation_table.h"
 #include "support/allocator.h"
 #include "support/uuid.h"
@@ -141,13 +141,13 @@ int main(int argc, char** argv) {
   const fs::path root = pattern;
   const fs::path file = root / "customers.db";
   {
-    auto created = tb::CustomerStore::open(file);
+    auto created = tb::SqliteCustomerStore::open(file);
     must(created.ok(), "create store");
   }
   seed(file, customers);
-  auto opened = tb::CustomerStore::open(file);
+  auto opened = tb::SqliteCustomerStore::open(file);
   must(opened.ok(), "open store");
-  tb::CustomerStore& store = *opened.value();
+  tb::SqliteCustomerStore& store = *opened.value();
   tb::OperationTable table;
   table.add("ListCustomers", false, tb::bindArguments<>([&] { return store.list(); }));
 

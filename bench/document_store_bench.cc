@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "documents/document_sql.h"
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 #include "support/allocator.h"
 #include "support/json.h"
 #include "support/timestamps.h"
@@ -176,12 +176,12 @@ void setPragma(sqlite3* db, const char* name, std::int64_t value) {
 
 struct Setup {
   fs::path folder;
-  std::unique_ptr<tb::DocumentStore> store;
+  std::unique_ptr<tb::SqliteDocumentStore> store;
   sqlite3* bare = nullptr;         // a second connection on the file, synchronous as the store's
   sqlite3* bareDefault = nullptr;  // a third one with SQLite's default synchronous setting
 
   explicit Setup(const fs::path& root, const char* name) : folder(root / name) {
-    auto opened = tb::DocumentStore::open(folder / "documents.db");
+    auto opened = tb::SqliteDocumentStore::open(folder / "documents.db");
     must(opened.ok(), "open store");
     store = std::move(opened).value();
     must(sqlite3_open((folder / "documents.db").c_str(), &bare) == SQLITE_OK, "open bare");
@@ -299,7 +299,7 @@ void fillForList(sqlite3* db) {
 }
 
 // A second bare connection with the memory-mapping size the store's connection uses.
-sqlite3* openMappedLikeStore(const fs::path& file, tb::DocumentStore& store) {
+sqlite3* openMappedLikeStore(const fs::path& file, tb::SqliteDocumentStore& store) {
   std::int64_t mapped = pragmaValue(store.database().handle(), "mmap_size");
   sqlite3* db = nullptr;
   must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open mapped");

@@ -22,7 +22,7 @@
 
 #include "products/image_thumbnail.h"
 #include "products/jpeg_encode.h"
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 #include "storage/sqlite_statement.h"
 #include "support/files.h"
 
@@ -80,7 +80,7 @@ void fail(const char* what, const tb::Error& error) {
   std::exit(1);
 }
 
-void seedLibrary(tb::ProductStore& store, int products, int assetsPerProduct) {
+void seedLibrary(tb::SqliteProductStore& store, int products, int assetsPerProduct) {
   sqlite3* db = store.database().handle();
   if (auto begun = store.database().exec("BEGIN"); !begun.ok()) fail("begin", begun.error());
   for (int p = 0; p < products; ++p) {
@@ -135,7 +135,7 @@ void evict(const fs::path& path) {
 void benchOldThumbnails(const fs::path& folder) {
   const fs::path data = folder / "old-thumbnails", root = data / "产品素材库", photo = folder / "small.jpg";
   writePhoto(photo, 320, 240);
-  auto opened = tb::ProductStore::newProductStore(data / "products.db", root);
+  auto opened = tb::SqliteProductStore::newProductStore(data / "products.db", root);
   if (!opened.ok()) fail("open store", opened.error());
   sqlite3* db = opened.value()->database().handle();
   const std::string jpeg = tb::readFile(photo).value();
@@ -174,11 +174,11 @@ void benchOldThumbnails(const fs::path& folder) {
               upright.size() / 1024.0, turnedThumbnails.size());
 
   auto open = [&] {
-    auto store = tb::ProductStore::newProductStore(data / "products.db", root);
+    auto store = tb::SqliteProductStore::newProductStore(data / "products.db", root);
     if (!store.ok()) fail("open store", store.error());
   };
   auto pending = [&] {
-    auto store = tb::ProductStore::newProductStore(data / "products.db", root);
+    auto store = tb::SqliteProductStore::newProductStore(data / "products.db", root);
     if (!store.ok()) fail("open store", store.error());
     (void)store.value()->database().exec(
         "DELETE FROM product_metadata WHERE key = 'thumbnail_orientation_version'");
@@ -218,10 +218,10 @@ int main() {
       fail("thumbnail", done.error());
   });
 
-  auto opened = tb::ProductStore::newProductStore(folder / "data" / "products.db",
+  auto opened = tb::SqliteProductStore::newProductStore(folder / "data" / "products.db",
                                                   folder / "data" / "产品素材库");
   if (!opened.ok()) fail("open store", opened.error());
-  tb::ProductStore& store = *opened.value();
+  tb::SqliteProductStore& store = *opened.value();
   report("import of the 36-megapixel JPEG (copy + thumbnail)", 5, [&] {
     auto imported = store.importFiles("demo-storage-box", "real-photo", {photo.string()});
     if (!imported.ok()) fail("import", imported.error());

@@ -12,7 +12,8 @@ App::App(const std::vector<std::string>& launchValues, BrandConfig brand)
       deepSeek_(DeepSeekSettings::fromEnvironment()),
       launchContext_(launchContextForTool(launchValues)),
       updates_(newDefaultUpdateService(brand_)),
-      launchAtStartup_(newLaunchAtStartup(brand_)) {}
+      launchAtStartup_(newLaunchAtStartup(brand_)),
+      storeBackend_(newDeskStoreBackend(brand_.tenantCode)) {}
 
 App::~App() { closeUpdateWatcher(); }
 
@@ -44,19 +45,19 @@ void App::Quit() {
 }
 
 Result<StoreLease<CustomerStore>> App::customerDatabase() {
-  return customers_.get([this] { return CustomerStore::openDefault(brand_.tenantCode); });
+  return customers_.get([this] { return storeBackend_->openCustomers(); });
 }
 
 Result<StoreLease<ProductStore>> App::productDatabase() {
-  return products_.get([this] { return ProductStore::openDefault(brand_.tenantCode); });
+  return products_.get([this] { return storeBackend_->openProducts(); });
 }
 
 Result<StoreLease<DocumentStore>> App::documentDatabase() {
-  return documents_.get([this] { return DocumentStore::openDefault(brand_.tenantCode); });
+  return documents_.get([this] { return storeBackend_->openDocuments(); });
 }
 
 Result<StoreLease<OrderStore>> App::orderDatabase() {
-  return orders_.get([this] { return OrderStore::openDefault(brand_.tenantCode); });
+  return orders_.get([this] { return storeBackend_->openOrders(); });
 }
 
 Result<ExchangeRateSnapshot> App::GetExchangeRates() { return exchangeRates_->get(lifetime_.get_token()); }

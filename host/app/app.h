@@ -17,6 +17,7 @@
 
 #include "app/launch_at_startup.h"
 #include "app/launch_context.h"
+#include "app/store_backend.h"
 #include "backup/backup_records.h"
 #include "backup/backup_snapshots.h"
 #include "config/brand.h"
@@ -153,6 +154,9 @@ class App {
   Result<BackupRestored> restoreFrom(const std::filesystem::path& archive, const std::string& interfaceKeys);
   DownloadShelf& downloads() { return downloads_; }
 
+  // Where the stores live (the desk's files unless replaced); set before any operation runs.
+  void setStoreBackend(std::unique_ptr<StoreBackend> backend) { storeBackend_ = std::move(backend); }
+  bool sharedStores() const { return storeBackend_->shared(); }
   // Lazy store opening: the open store, or the (cached) opening error.
   Result<StoreLease<CustomerStore>> customerDatabase();
   Result<StoreLease<ProductStore>> productDatabase();
@@ -211,6 +215,7 @@ class App {
   std::unique_ptr<ExchangeRateService> exchangeRates_ = newDefaultExchangeRateService();
   std::unique_ptr<UpdateService> updates_;
   std::unique_ptr<LaunchAtStartup> launchAtStartup_;
+  std::unique_ptr<StoreBackend> storeBackend_;
   WatcherClose updateExitClose_ = [] {};
   // Stopped when the program shuts down: network calls still running end at once.
   std::stop_source lifetime_;

@@ -1,10 +1,10 @@
 #include "backup/backup_store_check.h"
 
 #include "backup/backup_layout.h"
-#include "customers/customer_store.h"
-#include "customers/order_store.h"
-#include "documents/document_store.h"
-#include "products/product_store.h"
+#include "customers/sqlite_customer_store.h"
+#include "customers/sqlite_order_store.h"
+#include "documents/sqlite_document_store.h"
+#include "products/sqlite_product_store.h"
 #include "storage/sqlite_backup.h"
 #include "storage/sqlite_database.h"
 #include "storage/sqlite_statement.h"
@@ -52,18 +52,18 @@ Status checkStagedStores(const fs::path& staging, const BackupManifest& manifest
     if (Status moved = moveAssetPaths(staging / "products.db", manifest, dataFolder); !moved.ok()) {
       return errorf("database products.db does not open: %w", moved.error());
     }
-    Status products = opens("products.db", ProductStore::newProductStore(
+    Status products = opens("products.db", SqliteProductStore::newProductStore(
                                                staging / "products.db", staging / std::string(managedAssetRootName)));
     if (!products.ok()) return products;
   }
   if (staged(staging, "customers.db")) {
-    if (Status s = opens("customers.db", CustomerStore::open(staging / "customers.db")); !s.ok()) return s;
+    if (Status s = opens("customers.db", SqliteCustomerStore::open(staging / "customers.db")); !s.ok()) return s;
   }
   if (staged(staging, "documents.db")) {
-    if (Status s = opens("documents.db", DocumentStore::open(staging / "documents.db")); !s.ok()) return s;
+    if (Status s = opens("documents.db", SqliteDocumentStore::open(staging / "documents.db")); !s.ok()) return s;
   }
   if (staged(staging, "orders.db")) {
-    if (Status s = opens("orders.db", OrderStore::open(staging / "orders.db")); !s.ok()) return s;
+    if (Status s = opens("orders.db", SqliteOrderStore::open(staging / "orders.db")); !s.ok()) return s;
   }
   return okStatus();
 }

@@ -1,96 +1,51 @@
 #pragma once
-// The customer store: "customers.db" in the tenant data directory, one JSON document per
-// customer. A new book is seeded once with the demonstration customers; edits and deletions
-// of them survive every later opening.
+// The seam of the customer store: what the bound operations ask of every implementation
+// (SQLite on this desk, PostgreSQL on the team server). One record per customer.
 //
 // Each of the four saves takes only its own fields from the caller and keeps the rest of
-// the stored record. The read of the stored record and the write happen under the store's
-// lock inside one write transaction, so a save of another kind, from this process or
-// another one, is never overwritten with stale values.
+// the stored record (customer_saves.h). The read of the stored record and the write are one
+// atomic step, so a save of another kind, from this process, another one or another seat, is
+// never overwritten with stale values.
 // Ids that break the record-id rule (support/record_id.h) are refused by the saves and
 // Delete with "invalid customer id: <why>".
-// Thread safety: safe for concurrent use once opened.
+// Thread safety: implementations are safe for concurrent use once opened.
 
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "customers/customer_record.h"
-#include "storage/demo_calendar.h"
-#include "storage/sqlite_change_mark.h"
-#include "storage/sqlite_database.h"
 #include "support/result.h"
 
 namespace tb {
 
 class CustomerStore {
  public:
-  // Opens (creating folder and file when missing) the database at `path`, creates its
-  // tables and seeds the demonstration customers once, dated from `seeded` (a book seeded
-  // before keeps the records it was given then). A failure closes the file again.
-  static Result<std::unique_ptr<CustomerStore>> open(const std::filesystem::path& path,
-                                                     const SeedMoment& seeded = seedMomentNow());
-  // The same for "customers.db" in the tenant's data directory.
-  static Result<std::unique_ptr<CustomerStore>> openDefault(std::string_view tenantCode);
+  virtual ~CustomerStore() = default;
 
   // Every customer, oldest first (creation time, then id). One undecodable payload fails all.
-  Result<std::vector<CustomerRecord>> list();
-  // list() as the bound operation answers it (encodeCustomers), kept and handed out again while
-  // no row of the database has changed, whether through this store or any other connection.
-  // Failures are not kept.
-  Result<std::shared_ptr<const std::string>> listJson();
+  virtual Result<std::vector<CustomerRecord>> list() = 0;
+  // list() as the bound operation answers it (encodeCustomers); an implementation may hand
+  // out the same text again while nothing changed.
+  virtual Result<std::shared_ptr<const std::string>> listJson() = 0;
 
   // Each save returns the record exactly as stored. An empty id gets a new UUID (except the
   // workflow save, which only changes existing customers).
   // Contact card; fails with "company is required" when the company is empty.
-  Result<CustomerRecord> saveContact(CustomerRecord record);
+  virtual Result<CustomerRecord> saveContact(CustomerRecord record) = 0;
   // Contact card plus stage and quotations; the same company rule.
-  Result<CustomerRecord> saveQuoteRecord(CustomerRecord record);
+  virtual Result<CustomerRecord> saveQuoteRecord(CustomerRecord record) = 0;
   // Sales workflow of an existing customer: "customer id is required", "customer not found".
-  Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record);
+  virtual Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record) = 0;
   // Result of an AI analysis; may create a customer, with or without a company.
-  Result<CustomerRecord> saveAiRecord(CustomerRecord record);
+  virtual Result<CustomerRecord> saveAiRecord(CustomerRecord record) = 0;
 
   // Deletes the customer; an unknown id is no error, a blank one is refused.
-  Status remove(std::string_view id);
+  virtual Status remove(std::string_view id) = 0;
 
-  // Closes the database; later calls fail. Closing twice is harmless.
-  void close();
-
-  // The store's connection, for inspecting its settings; statements on it bypass the
-  // store's lock.
-  SqliteDatabase& database() { return db_; }
-
- private:
-  struct SaveMessages;
-  // Builds the record to store from the stored one (none for a new customer) and the time.
-  using Merge = std::function<Result<CustomerRecord>(const std::optional<CustomerRecord>& stored,
-                                                     const std::string& now)>;
-
-  explicit CustomerStore(SqliteDatabase db) : db_(std::move(db)) {}
-  static Result<std::unique_ptr<CustomerStore>> initialized(SqliteDatabase db,
-                                                            const SeedMoment& seeded);
-  Status initialize(const SeedMoment& seeded);
-  Status seedDemoCustomers(const SeedMoment& seeded);
-  Result<std::vector<CustomerRecord>> listLocked();
-  Result<std::optional<CustomerRecord>> find(const std::string& id);
-  Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages,
-                              const Merge& merge);
-  Status write(const CustomerRecord& record, const SaveMessages& messages);
-
-  struct KeptJson {
-    SqliteChangeMark mark;
-    std::shared_ptr<const std::string> json;
-  };
-
-  std::mutex mu_;  // one statement sequence on the connection at a time
-  SqliteDatabase db_;
-  std::optional<KeptJson> listJson_;  // guarded by mu_
+  // Later calls fail. Closing twice is harmless.
+  virtual void close() = 0;
 };
 
 }  // namespace tb

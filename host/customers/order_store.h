@@ -1,23 +1,18 @@
 #pragma once
-// The order store: "orders.db" in the tenant data directory. An order may be bound to a
-// customer; binding copies the customer's company and a snapshot of the whole customer
-// record, so the order still shows its buyer after the customer changes or is deleted.
-// Saving an order never changes its binding; only BindCustomer and UnbindCustomer do.
+// The seam of the order store: what the bound operations ask of every implementation
+// (SQLite on this desk, PostgreSQL on the team server). An order may be bound to a customer;
+// binding copies the customer's company and a snapshot of the whole customer record, so the
+// order still shows its buyer after the customer changes or is deleted. Saving an order never
+// changes its binding; only bindCustomer and unbindCustomer do.
 // Ids that break the record-id rule (support/record_id.h) are refused with "invalid order
 // id: <why>" or "invalid customer id: <why>".
-// Thread safety: safe for concurrent use once opened.
+// Thread safety: implementations are safe for concurrent use once opened.
 
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "customers/customer_record.h"
 #include "customers/order_record.h"
-#include "storage/sqlite_database.h"
 #include "support/result.h"
 #include "support/timestamps.h"
 
@@ -25,46 +20,26 @@ namespace tb {
 
 class OrderStore {
  public:
-  // Opens (creating folder and file when missing) the database at `path` and creates the
-  // table and its indexes. A failure closes the file again.
-  static Result<std::unique_ptr<OrderStore>> open(const std::filesystem::path& path);
-  // The same for "orders.db" in the tenant's data directory.
-  static Result<std::unique_ptr<OrderStore>> openDefault(std::string_view tenantCode);
+  virtual ~OrderStore() = default;
 
   // All orders, most recently changed first, then by id.
-  Result<std::vector<OrderRecord>> list();
-  // The orders bound to exactly this customer id, in List's order; a blank id gives none.
-  Result<std::vector<OrderRecord>> listByCustomerId(std::string_view customerId);
+  virtual Result<std::vector<OrderRecord>> list() = 0;
+  // The orders bound to exactly this customer id, in list's order; a blank id gives none.
+  virtual Result<std::vector<OrderRecord>> listByCustomerId(std::string_view customerId) = 0;
 
   // Inserts or updates the order and returns it as written. The payload must be JSON
   // ("order payload must be valid JSON"); a blank id gets a new UUID. The binding of an
   // existing order is kept whatever the caller sent; a new order is always unbound.
-  Result<OrderRecord> save(OrderRecord order, SystemTime now);
+  virtual Result<OrderRecord> save(OrderRecord order, SystemTime now) = 0;
 
   // Binds the order to `customer`: "customer id is required", "order not found".
-  Result<OrderRecord> bindCustomer(std::string_view orderId, const CustomerRecord& customer,
-                                   SystemTime now);
+  virtual Result<OrderRecord> bindCustomer(std::string_view orderId, const CustomerRecord& customer,
+                                           SystemTime now) = 0;
   // Clears the binding ("order not found"); an unbound order only gets a new updatedAt.
-  Result<OrderRecord> unbindCustomer(std::string_view orderId, SystemTime now);
+  virtual Result<OrderRecord> unbindCustomer(std::string_view orderId, SystemTime now) = 0;
 
-  // Closes the database; later calls fail. Closing twice is harmless.
-  void close();
-
-  // The store's connection, for inspecting its settings; statements on it bypass the
-  // store's lock.
-  SqliteDatabase& database() { return db_; }
-
- private:
-  explicit OrderStore(SqliteDatabase db) : db_(std::move(db)) {}
-  static Result<std::unique_ptr<OrderStore>> initialized(SqliteDatabase db);
-  Result<std::optional<OrderRecord>> get(std::string_view id);
-  Result<std::vector<OrderRecord>> listWhere(std::string_view condition,
-                                             std::initializer_list<std::string_view> texts);
-  Result<OrderRecord> setBinding(std::string_view orderId, const OrderRecord& binding,
-                                 const char* failureMessage);
-
-  std::mutex mu_;  // one statement sequence on the connection at a time
-  SqliteDatabase db_;
+  // Later calls fail. Closing twice is harmless.
+  virtual void close() = 0;
 };
 
 }  // namespace tb

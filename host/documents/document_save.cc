@@ -1,11 +1,11 @@
-// DocumentStore::save: validation, first versions, and the conditional statements that keep
+// SqliteDocumentStore::save: validation, first versions, and the conditional statements that keep
 // two windows from overwriting each other's edits.
 #include <chrono>
 
 #include "config/document_titles.h"
 #include "documents/document_derivative.h"
 #include "documents/document_sql.h"
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 #include "storage/sqlite_statement.h"
 #include "support/errors.h"
 #include "support/record_id.h"
@@ -84,7 +84,7 @@ bool opensNextVersion(const DocumentRecord& stored, const DocumentRecord& incomi
 
 }  // namespace
 
-Result<DocumentRecord> DocumentStore::save(DocumentRecord record, SystemTime now) {
+Result<DocumentRecord> SqliteDocumentStore::save(DocumentRecord record, SystemTime now) {
   std::lock_guard<std::mutex> lock(mu_);
   if (auto valid = validateRecord(record); !valid.ok()) return valid.error();
   if (record.id.empty()) record.id = newUuid();
@@ -99,7 +99,7 @@ Result<DocumentRecord> DocumentStore::save(DocumentRecord record, SystemTime now
   return record;
 }
 
-Result<DocumentRecord> DocumentStore::saveExisting(DocumentRecord record,
+Result<DocumentRecord> SqliteDocumentStore::saveExisting(DocumentRecord record,
                                                    const DocumentRecord& stored, SystemTime now) {
   const Error conflict{std::string(kDocumentConflictMessage)};
   if (record.version != stored.version || record.updatedAt.empty() ||

@@ -52,6 +52,13 @@ std::vector<std::pair<std::string, std::string>> connectKeywords(const TeamSetti
       {"gssencmode", "disable"},
       {"client_encoding", "UTF8"},
       {"application_name", options.applicationName},
+      // A server that vanished without closing the connection (a cable, a sleeping laptop) is
+      // noticed within about half a minute instead of the system's two hours.
+      {"keepalives", "1"},
+      {"keepalives_idle", "10"},
+      {"keepalives_interval", "5"},
+      {"keepalives_count", "3"},
+      {"tcp_user_timeout", "25000"},
       {"options", "-c statement_timeout=" + std::to_string(options.statementTimeout.count())},
   };
   if (!options.password.empty()) keywords.emplace_back("password", options.password);

@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "team/team_tables.h"
+
 namespace tb {
 
 namespace {
 
-constexpr std::array<TeamMigration, 1> kMigrations = {{
+const std::array<TeamMigration, 6> kMigrations = {{
     {1, R"sql(
 CREATE TABLE schema_version (
   version integer PRIMARY KEY,
@@ -15,6 +17,11 @@ CREATE TABLE schema_version (
   seat text NOT NULL
 );
 )sql"},
+    {2, kTeamReceiptTables},
+    {3, kTeamDocumentTables},
+    {4, kTeamCustomerTables},
+    {5, kTeamOrderTables},
+    {6, kTeamProductTables},
 }};
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(BackupCommandTest, BackupTakenWhileAnotherProcessSavesRestoresToAConsiste
   fs::create_directories(restored);
   auto done = restoreBackup({file, restored, "tarnwick", "0.3.7"});
   ASSERT_TRUE(done.ok()) << done.error().message;
-  auto documents = DocumentStore::open(restored / "documents.db");
+  auto documents = SqliteDocumentStore::open(restored / "documents.db");
   ASSERT_TRUE(documents.ok());
   auto list = (*documents)->list();
   ASSERT_TRUE(list.ok());

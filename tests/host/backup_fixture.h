@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "customers/customer_store.h"
-#include "customers/order_store.h"
-#include "documents/document_store.h"
-#include "products/product_store.h"
+#include "customers/sqlite_customer_store.h"
+#include "customers/sqlite_order_store.h"
+#include "documents/sqlite_document_store.h"
+#include "products/sqlite_product_store.h"
 #include "support/crypto.h"
 #include "support/json.h"
 #include "support/timestamps.h"
@@ -28,14 +28,14 @@ namespace bfs = std::filesystem;
 // window-state file: each carrying `tag`, so that two folders are told apart.
 inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   bfs::create_directories(data);
-  auto customers = CustomerStore::open(data / "customers.db");
+  auto customers = SqliteCustomerStore::open(data / "customers.db");
   ASSERT_TRUE(customers.ok()) << customers.error().message;
   CustomerRecord customer;
   customer.company = "Company " + tag;
   customer.contactName = "Contact " + tag;
   ASSERT_TRUE((*customers)->saveContact(customer).ok());
 
-  auto documents = DocumentStore::open(data / "documents.db");
+  auto documents = SqliteDocumentStore::open(data / "documents.db");
   ASSERT_TRUE(documents.ok()) << documents.error().message;
   DocumentRecord document;
   document.toolId = "quotation";
@@ -50,7 +50,7 @@ inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   second.payload = R"({"note":")" + tag + R"( v2"})";
   ASSERT_TRUE((*documents)->save(second, nowUtc()).ok());
 
-  auto orders = OrderStore::open(data / "orders.db");
+  auto orders = SqliteOrderStore::open(data / "orders.db");
   ASSERT_TRUE(orders.ok()) << orders.error().message;
   OrderRecord order;
   order.orderNumber = "SO-" + tag;
@@ -59,7 +59,7 @@ inline void seedTenantData(const bfs::path& data, const std::string& tag) {
   order.payload = "{}";
   ASSERT_TRUE((*orders)->save(order, nowUtc()).ok());
 
-  auto products = ProductStore::newProductStore(data / "products.db", data / "产品素材库");
+  auto products = SqliteProductStore::newProductStore(data / "products.db", data / "产品素材库");
   ASSERT_TRUE(products.ok()) << products.error().message;
   ProductRecord product;
   product.name = "Product " + tag;
@@ -84,10 +84,10 @@ inline std::string replaceAll(std::string text, const std::string& from, const s
 // folder's own path written as "<data>" so that two folders compare.
 inline std::string storeFingerprint(const bfs::path& data) {
   Json all = Json::object();
-  auto customers = CustomerStore::open(data / "customers.db");
-  auto documents = DocumentStore::open(data / "documents.db");
-  auto orders = OrderStore::open(data / "orders.db");
-  auto products = ProductStore::newProductStore(data / "products.db", data / "产品素材库");
+  auto customers = SqliteCustomerStore::open(data / "customers.db");
+  auto documents = SqliteDocumentStore::open(data / "documents.db");
+  auto orders = SqliteOrderStore::open(data / "orders.db");
+  auto products = SqliteProductStore::newProductStore(data / "products.db", data / "产品素材库");
   if (!customers.ok() || !documents.ok() || !orders.ok() || !products.ok()) return "stores do not open";
   Json list = Json::array();
   auto customerList = (*customers)->list();

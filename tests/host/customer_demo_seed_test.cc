@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "customers/customer_demo_seed.h"
-#include "customers/customer_store.h"
+#include "customers/sqlite_customer_store.h"
 #include "seed_moments.h"
 #include "test_folders.h"
 
@@ -88,7 +88,7 @@ const SeedDay kSeedDays[] = {
 class SeedDayTest : public ::testing::TestWithParam<SeedDay> {
  protected:
   std::vector<CustomerRecord> seededBook() {
-    auto store = CustomerStore::open(folder_.path() / "customers.db", GetParam().seeded);
+    auto store = SqliteCustomerStore::open(folder_.path() / "customers.db", GetParam().seeded);
     EXPECT_TRUE(store.ok()) << store.error().message;
     if (!store.ok()) return {};
     auto customers = (*store)->list();

@@ -1,4 +1,4 @@
-#include "customers/customer_store.h"
+#include "customers/sqlite_customer_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -68,17 +68,17 @@ std::string queryText(const fs::path& path, const std::string& sql) {
 class CustomerStoreTest : public ::testing::Test {
  protected:
   fs::path path() const { return folder_.path() / "data" / "customers.db"; }
-  std::unique_ptr<CustomerStore> open() {
-    auto store = CustomerStore::open(path(), testing::chinaMorningSeed());
+  std::unique_ptr<SqliteCustomerStore> open() {
+    auto store = SqliteCustomerStore::open(path(), testing::chinaMorningSeed());
     EXPECT_TRUE(store.ok()) << store.error().message;
     return store.ok() ? std::move(store).value() : nullptr;
   }
-  std::vector<CustomerRecord> list(CustomerStore& store) {
+  std::vector<CustomerRecord> list(SqliteCustomerStore& store) {
     auto customers = store.list();
     EXPECT_TRUE(customers.ok()) << customers.error().message;
     return customers.ok() ? customers.value() : std::vector<CustomerRecord>{};
   }
-  CustomerRecord stored(CustomerStore& store, const std::string& id) {
+  CustomerRecord stored(SqliteCustomerStore& store, const std::string& id) {
     for (const auto& c : list(store)) {
       if (c.id == id) return c;
     }
@@ -168,7 +168,7 @@ void execInAnotherProcess(const fs::path& path, const std::string& sql) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-std::string listJson(CustomerStore& store) {
+std::string listJson(SqliteCustomerStore& store) {
   auto json = store.listJson();
   EXPECT_TRUE(json.ok()) << json.error().message;
   return json.ok() ? *json.value() : std::string();
@@ -182,7 +182,7 @@ TEST_F(CustomerStoreTest, TheKeptListAnswerLastsUntilAnyConnectionChangesARow) {
   auto other = open();
   ASSERT_TRUE(other);
   const auto rename = [](std::string company) {
-    return [company](CustomerStore& s, const fs::path&) {
+    return [company](SqliteCustomerStore& s, const fs::path&) {
       CustomerRecord card;
       card.id = "orion-retail";
       card.company = company;
@@ -191,19 +191,19 @@ TEST_F(CustomerStoreTest, TheKeptListAnswerLastsUntilAnyConnectionChangesARow) {
   };
   struct Change {
     const char* name;
-    std::function<void(CustomerStore& own, const fs::path& file)> make;
+    std::function<void(SqliteCustomerStore& own, const fs::path& file)> make;
     const char* expected;  // in the answer afterwards; empty: "orion-retail" is gone
   };
-  CustomerStore& second = *other;
+  SqliteCustomerStore& second = *other;
   const std::vector<Change> changes = {
       {"own contact save", rename("Orion One"), "\"company\":\"Orion One\""},
-      {"own delete", [](CustomerStore& s, const fs::path&) { ASSERT_TRUE(s.remove("orion-retail").ok()); }, ""},
-      {"another store's save", [&](CustomerStore&, const fs::path& f) { rename("Orion Two")(second, f); },
+      {"own delete", [](SqliteCustomerStore& s, const fs::path&) { ASSERT_TRUE(s.remove("orion-retail").ok()); }, ""},
+      {"another store's save", [&](SqliteCustomerStore&, const fs::path& f) { rename("Orion Two")(second, f); },
        "\"company\":\"Orion Two\""},
-      {"another connection", [](CustomerStore&, const fs::path& f) {
+      {"another connection", [](SqliteCustomerStore&, const fs::path& f) {
          execOnFile(f, "UPDATE customers SET payload = replace(payload, 'Orion Two', 'Orion Three')");
        }, "\"company\":\"Orion Three\""},
-      {"another process", [](CustomerStore&, const fs::path& f) {
+      {"another process", [](SqliteCustomerStore&, const fs::path& f) {
          execInAnotherProcess(f, "DELETE FROM customers WHERE id = 'orion-retail'");
        }, ""},
   };
@@ -408,14 +408,14 @@ TEST_F(CustomerStoreTest, OpeningFailuresNameTheirStep) {
     fs::path file = folder.path() / "customers.db";
     if (!c.fileContent.empty()) std::ofstream(file) << c.fileContent;
     if (!c.setupSql.empty()) execOnFile(file, c.setupSql);
-    auto store = CustomerStore::open(file);
+    auto store = SqliteCustomerStore::open(file);
     ASSERT_FALSE(store.ok()) << c.name;
     EXPECT_EQ(store.error().message.rfind(c.messagePrefix, 0), 0u)
         << c.name << ": " << store.error().message;
   }
   TempFolder folder;
   std::ofstream(folder.path() / "blocked") << "a file where the folder would be";
-  auto blocked = CustomerStore::open(folder.path() / "blocked" / "customers.db");
+  auto blocked = SqliteCustomerStore::open(folder.path() / "blocked" / "customers.db");
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().message.rfind("create database directory: ", 0), 0u)
       << blocked.error().message;
@@ -610,16 +610,16 @@ TEST_F(CustomerStoreTest, ConcurrentSavesOfDifferentKindsKeepEachOthersFields) {
     SCOPED_TRACE(twoConnections ? "two connections" : "one shared connection");
     TempFolder folder;
     const fs::path file = folder.path() / "customers.db";
-    auto first = CustomerStore::open(file);
+    auto first = SqliteCustomerStore::open(file);
     ASSERT_TRUE(first.ok()) << first.error().message;
-    std::unique_ptr<CustomerStore> second;
+    std::unique_ptr<SqliteCustomerStore> second;
     if (twoConnections) {
-      auto opened = CustomerStore::open(file);
+      auto opened = SqliteCustomerStore::open(file);
       ASSERT_TRUE(opened.ok()) << opened.error().message;
       second = std::move(opened).value();
     }
-    CustomerStore& contactStore = *first.value();
-    CustomerStore& workflowStore = second ? *second : *first.value();
+    SqliteCustomerStore& contactStore = *first.value();
+    SqliteCustomerStore& workflowStore = second ? *second : *first.value();
     const CustomerRecord atlas = stored(contactStore, "atlas-home");
 
     std::vector<Snapshot> contactSnapshots;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 #include "test_folders.h"
 
 extern char** environ;
@@ -74,7 +74,7 @@ struct Round {
 TEST(DocumentSaveRace, ExactlyOneOfTwoProcessesWinsAndNothingIsLost) {
   testing::TempFolder folder;
   std::string db = (folder.path() / "documents.db").string();
-  auto store = DocumentStore::open(db);
+  auto store = SqliteDocumentStore::open(db);
   ASSERT_TRUE(store.ok()) << store.error().message;
   const Round kinds[] = {{"草稿", "草稿", 1}, {"已定稿", "草稿", 2}};
   constexpr int kRoundsPerKind = 25;

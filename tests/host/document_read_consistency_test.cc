@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 #include "support/json.h"
 #include "test_folders.h"
 
@@ -92,7 +92,7 @@ class Findings {
 
 // One read of the document by reader call `call`: its latest version, the list, or every
 // version (which must number down from the latest to 1 without a gap).
-void readOnce(DocumentStore& store, const std::string& id, int call, Findings& findings) {
+void readOnce(SqliteDocumentStore& store, const std::string& id, int call, Findings& findings) {
   switch (call % 3) {
     case 0: {
       auto got = store.get(id, 0);
@@ -129,16 +129,16 @@ TEST(DocumentReadConsistency, EveryReadDuringRepeatedSavesIsOneWholeVersion) {
   for (const Route& route : routes) {
     testing::TempFolder folder;
     const auto file = folder.path() / "documents.db";
-    auto writerStore = DocumentStore::open(file);
+    auto writerStore = SqliteDocumentStore::open(file);
     ASSERT_TRUE(writerStore.ok()) << writerStore.error().message;
-    std::unique_ptr<DocumentStore> readerStore;
+    std::unique_ptr<SqliteDocumentStore> readerStore;
     if (route.readersOwnStore) {
-      auto opened = DocumentStore::open(file);
+      auto opened = SqliteDocumentStore::open(file);
       ASSERT_TRUE(opened.ok()) << opened.error().message;
       readerStore = std::move(opened).value();
     }
-    DocumentStore& writer = **writerStore;
-    DocumentStore& readers = readerStore ? *readerStore : writer;
+    SqliteDocumentStore& writer = **writerStore;
+    SqliteDocumentStore& readers = readerStore ? *readerStore : writer;
 
     auto first = writer.save(saveNumber(1), nowUtc());
     ASSERT_TRUE(first.ok()) << first.error().message;

@@ -1,4 +1,4 @@
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -44,7 +44,7 @@ DocumentRecord quotation(std::string payload = R"({"number":"QT-20260601-001"})"
 class DocumentStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = DocumentStore::open(path());
+    auto opened = SqliteDocumentStore::open(path());
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     store_ = std::move(opened).value();
   }
@@ -75,7 +75,7 @@ class DocumentStoreTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  std::unique_ptr<DocumentStore> store_;
+  std::unique_ptr<SqliteDocumentStore> store_;
 };
 
 TEST_F(DocumentStoreTest, NewDocumentGetsAnIdVersionOneAndFreshTimestamps) {
@@ -376,7 +376,7 @@ TEST_F(DocumentStoreTest, DeleteDraftRemovesOnlyALatestDraft) {
 }
 
 TEST_F(DocumentStoreTest, SecondConnectionSeesTheConflictOfTheFirst) {
-  auto other = DocumentStore::open(path());
+  auto other = SqliteDocumentStore::open(path());
   ASSERT_TRUE(other.ok()) << other.error().message;
   DocumentRecord loaded = save(quotation(), kMorning);
   DocumentRecord mine = loaded;
@@ -444,25 +444,25 @@ Status outcomeOf(const Result<T>& result) {
 }
 
 TEST_F(DocumentStoreTest, ReadsAndDeleteDraftWaitBrieflyForAnotherWindowsWriteLock) {
-  using Operation = std::function<Status(DocumentStore&, const std::string& id)>;
+  using Operation = std::function<Status(SqliteDocumentStore&, const std::string& id)>;
   struct Case {
     const char* operation;
     Operation run;
     const char* lockedMessage;
   };
   const Case cases[] = {
-      {"list", [](DocumentStore& s, const std::string&) { return outcomeOf(s.list()); },
+      {"list", [](SqliteDocumentStore& s, const std::string&) { return outcomeOf(s.list()); },
        "list documents: database is locked"},
       {"versions",
-       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.versions(id)); },
+       [](SqliteDocumentStore& s, const std::string& id) { return outcomeOf(s.versions(id)); },
        "list document versions: database is locked"},
       {"get latest",
-       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 0)); },
+       [](SqliteDocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 0)); },
        "find document: database is locked"},
       {"get version 1",
-       [](DocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 1)); },
+       [](SqliteDocumentStore& s, const std::string& id) { return outcomeOf(s.get(id, 1)); },
        "get document: database is locked"},
-      {"delete draft", [](DocumentStore& s, const std::string& id) { return s.deleteDraft(id); },
+      {"delete draft", [](SqliteDocumentStore& s, const std::string& id) { return s.deleteDraft(id); },
        "find document: database is locked"},
   };
   for (const auto& c : cases) {
@@ -584,7 +584,7 @@ TEST(DocumentStoreRows, EachUnreadableColumnIsNamed) {
         std::string(c.values) + ")";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.values;
     sqlite3_close(db);
-    auto store = DocumentStore::open(file);
+    auto store = SqliteDocumentStore::open(file);
     ASSERT_TRUE(store.ok()) << store.error().message;
     auto read = (*store)->versions("d");
     ASSERT_FALSE(read.ok()) << c.values;
@@ -612,7 +612,7 @@ TEST(DocumentStoreMigration, OldTablesGainTheProvenanceColumns) {
   TempFolder folder;
   fs::path file = folder.path() / "documents.db";
   writeOldTable(file);
-  auto store = DocumentStore::open(file);
+  auto store = SqliteDocumentStore::open(file);
   ASSERT_TRUE(store.ok()) << store.error().message;
   auto old = (*store)->get("old", 0);
   ASSERT_TRUE(old.ok() && old->has_value()) << (old.ok() ? "missing" : old.error().message);
@@ -631,7 +631,7 @@ TEST(DocumentStoreMigration, OldTablesGainTheProvenanceColumns) {
   EXPECT_EQ((*store)->get("old", 2)->value().relationType, "duplicate");
   (*store)->close();
   // Opening again finds the columns in place and adds nothing.
-  EXPECT_TRUE(DocumentStore::open(file).ok());
+  EXPECT_TRUE(SqliteDocumentStore::open(file).ok());
 }
 
 void writeView(const fs::path& file) {
@@ -662,7 +662,7 @@ TEST(DocumentStoreOpening, FailuresNameTheStepThatFailed) {
       {view, "add document provenance column source_document_id: Cannot add a column to a view"},
   };
   for (const auto& c : cases) {
-    auto store = DocumentStore::open(c.path);
+    auto store = SqliteDocumentStore::open(c.path);
     ASSERT_FALSE(store.ok()) << c.path;
     EXPECT_EQ(store.error().message.rfind(c.message, 0), 0u) << store.error().message;
   }
@@ -673,13 +673,13 @@ TEST(DocumentStoreOpening, FailuresNameTheStepThatFailed) {
 TEST(DocumentStoreOpening, WaitsForAnotherWindowsWriteLock) {
   TempFolder folder;
   fs::path file = folder.path() / "documents.db";
-  ASSERT_TRUE(DocumentStore::open(file).ok());
+  ASSERT_TRUE(SqliteDocumentStore::open(file).ok());
   HeldSqliteLock lock(file, "BEGIN EXCLUSIVE");
   std::thread releaser([&lock] {
     std::this_thread::sleep_for(300ms);
     lock.release();
   });
-  auto store = DocumentStore::open(file);
+  auto store = SqliteDocumentStore::open(file);
   releaser.join();
   ASSERT_TRUE(store.ok()) << store.error().message;
   EXPECT_TRUE((*store)->list().ok());
@@ -690,9 +690,9 @@ TEST(DocumentStoreOpening, WaitsForAnotherWindowsWriteLock) {
 TEST(DocumentStoreFullDisk, ASaveWithoutRoomSaysSoAndKeepsTheStoredVersions) {
   testing::SmallTmpfs disk(1024 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << "needs a small tmpfs: " << disk.refusal();
-  auto opened = DocumentStore::open(disk.path() / "documents.db");
+  auto opened = SqliteDocumentStore::open(disk.path() / "documents.db");
   ASSERT_TRUE(opened.ok()) << opened.error().message;
-  DocumentStore& store = **opened;
+  SqliteDocumentStore& store = **opened;
   struct Case {
     const char* write;
     const char* storedStatus;  // nullptr: nothing stored yet

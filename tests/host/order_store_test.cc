@@ -1,4 +1,4 @@
-#include "customers/order_store.h"
+#include "customers/sqlite_order_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -51,7 +51,7 @@ std::vector<std::string> idsOf(const Result<std::vector<OrderRecord>>& orders) {
 class OrderStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = OrderStore::open(folder_.path() / "orders" / "orders.db");
+    auto opened = SqliteOrderStore::open(folder_.path() / "orders" / "orders.db");
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     store_ = std::move(opened).value();
   }
@@ -62,7 +62,7 @@ class OrderStoreTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  std::unique_ptr<OrderStore> store_;
+  std::unique_ptr<SqliteOrderStore> store_;
 };
 
 TEST_F(OrderStoreTest, CreatesTheTableAndBothIndexes) {

@@ -4,7 +4,7 @@
 #include "products/asset_file_io.h"
 #include "products/image_decode.h"
 #include "products/image_thumbnail.h"
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 #include "support/base64.h"
 #include "test_folders.h"
 #include "test_images.h"
@@ -325,7 +325,7 @@ TEST_F(ProductAssetFilesTest, FailedLegacyMigrationFailsTheOpening) {
   testing::writeText(legacyRoot() / "a.jpg", "x");
   insertAssetRow("legacy-1", "p-1", (legacyRoot() / "a.jpg").string(), "image/jpeg", "bad/kind");
   closeStore();
-  auto opened = ProductStore::newProductStore(databasePath(), root());
+  auto opened = SqliteProductStore::newProductStore(databasePath(), root());
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error().message, "prepare migrated asset directory: invalid managed asset path");
   EXPECT_TRUE(fs::exists(legacyRoot() / "a.jpg"));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 #include "seed_moments.h"
 #include "storage/sqlite_statement.h"
 #include "test_folders.h"
@@ -37,13 +37,13 @@ class ProductStoreFixture : public ::testing::Test {
 
   const TempFolder& temp() const { return temp_; }
 
-  ProductStore& store() {
+  SqliteProductStore& store() {
     if (!store_) reopen();
     return *store_;
   }
   void reopen() {
     store_.reset();
-    auto opened = ProductStore::newProductStore(databasePath(), root(), chinaMorningSeed());
+    auto opened = SqliteProductStore::newProductStore(databasePath(), root(), chinaMorningSeed());
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     store_ = std::move(opened).value();
   }
@@ -104,7 +104,7 @@ class ProductStoreFixture : public ::testing::Test {
 
  private:
   TempFolder temp_;
-  std::unique_ptr<ProductStore> store_;
+  std::unique_ptr<SqliteProductStore> store_;
 };
 
 }  // namespace tb::testing

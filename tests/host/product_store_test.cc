@@ -1,4 +1,4 @@
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -109,7 +109,7 @@ TEST(ProductDemoSeedTest, TheProductsAreDatedFromTheDayTheLibraryIsFirstOpened) 
   for (const Case& c : cases) {
     testing::TempFolder folder;
     auto opened =
-        ProductStore::newProductStore(folder.path() / "products.db", folder.path() / "产品素材库", c.seeded);
+        SqliteProductStore::newProductStore(folder.path() / "products.db", folder.path() / "产品素材库", c.seeded);
     ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error().message;
     auto products = (*opened)->list();
     ASSERT_TRUE(products.ok()) << c.name;
@@ -146,7 +146,7 @@ TEST_F(ProductStoreTest, DemoSeedRunsOncePerDatabaseAndKeepsUserChanges) {
 TEST_F(ProductStoreTest, AnUnreadableSeedVersionFailsTheOpening) {
   exec("UPDATE product_metadata SET value = 'two'");
   closeStore();
-  auto opened = ProductStore::newProductStore(databasePath(), root());
+  auto opened = SqliteProductStore::newProductStore(databasePath(), root());
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error().message,
             "read product demo seed version: parse \"two\" as an integer");
@@ -170,7 +170,7 @@ TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(other->exec("COMMIT").ok());
   });
-  auto opened = ProductStore::newProductStore(databasePath(), root());
+  auto opened = SqliteProductStore::newProductStore(databasePath(), root());
   release.join();
   ASSERT_TRUE(opened.ok()) << opened.error().message;
   auto products = (*opened)->list();
@@ -470,7 +470,7 @@ TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {
   };
   fs::create_directories(temp.path() / "products-as-folder");
   for (const auto& c : cases) {
-    auto opened = ProductStore::newProductStore(c.database, c.root);
+    auto opened = SqliteProductStore::newProductStore(c.database, c.root);
     ASSERT_FALSE(opened.ok()) << c.prefix;
     EXPECT_EQ(opened.error().message.rfind(c.prefix, 0), 0u) << opened.error().message;
   }
@@ -478,7 +478,7 @@ TEST_F(ProductStoreTest, OpeningFailuresNameTheirStep) {
 
 TEST_F(ProductStoreTest, DefaultStoreLivesInTheTenantDirectory) {
   testing::IsolatedUserFolders folders;
-  auto opened = ProductStore::openDefault("tarnwick");
+  auto opened = SqliteProductStore::openDefault("tarnwick");
   ASSERT_TRUE(opened.ok()) << opened.error().message;
   fs::path tenant = folders.config() / "TarnwickBox";
   EXPECT_TRUE(fs::exists(tenant / "products.db"));

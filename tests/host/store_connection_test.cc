@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "documents/document_store.h"
+#include "customers/sqlite_customer_store.h"
+#include "customers/sqlite_order_store.h"
+#include "documents/sqlite_document_store.h"
+#include "products/sqlite_product_store.h"
 #include "framework/operation_table.h"
 #include "held_sqlite_lock.h"
 #include "storage/sqlite_statement.h"
@@ -36,10 +39,10 @@ TEST(StoreConnectionTest, EveryStoreCommitsDurably) {
   auto documents = app.documentDatabase();
   auto orders = app.orderDatabase();
   ASSERT_TRUE(customers.ok() && products.ok() && documents.ok() && orders.ok());
-  EXPECT_EQ(synchronousOf((*customers)->database()), 3);
-  EXPECT_EQ(synchronousOf((*products)->database()), 3);
-  EXPECT_EQ(synchronousOf((*documents)->database()), 3);
-  EXPECT_EQ(synchronousOf((*orders)->database()), 3);
+  EXPECT_EQ(synchronousOf(dynamic_cast<SqliteCustomerStore&>(**customers).database()), 3);
+  EXPECT_EQ(synchronousOf(dynamic_cast<SqliteProductStore&>(**products).database()), 3);
+  EXPECT_EQ(synchronousOf(dynamic_cast<SqliteDocumentStore&>(**documents).database()), 3);
+  EXPECT_EQ(synchronousOf(dynamic_cast<SqliteOrderStore&>(**orders).database()), 3);
   app.shutdown(nullptr);
 }
 
@@ -50,7 +53,7 @@ TEST(StoreConnectionTest, AnOpeningRefusedByALockIsTriedAgainOnTheNextCall) {
   fs::path file = folders.config() / "TarnwickBox" / "documents.db";
   std::string id;
   {
-    auto seeded = DocumentStore::open(file);
+    auto seeded = SqliteDocumentStore::open(file);
     ASSERT_TRUE(seeded.ok()) << seeded.error().message;
     DocumentRecord record;
     record.toolId = "quotation";

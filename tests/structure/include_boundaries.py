@@ -21,7 +21,7 @@ ALLOWED = {
     "extraction": {"support", "config", "net", "framework"},
     "rates": {"support", "platform", "net"},
     "update": {"support", "platform", "config", "net"},
-    "team": {"support", "platform", "config"},
+    "team": {"support", "platform", "config", "storage", "framework", "customers", "products", "documents"},
     "window": {"support", "platform", "config", "storage", "framework"},
     "backup": {"support", "platform", "config", "storage", "framework", "customers", "products",
                "documents"},

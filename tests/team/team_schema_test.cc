@@ -130,7 +130,7 @@ TEST_F(TeamSchemaTest, EachTenantHasASchemaOfItsOwn) {
     ASSERT_TRUE(version.ok()) << tenant << ": " << version.error().message;
   }
   for (const char* tenant : {"acme", "tarnwick", "east-trade-2"}) {
-    EXPECT_EQ(admin(std::string("SELECT seat FROM \"") + tenant + "\".schema_version"), (Rows{{tenant}}))
+    EXPECT_EQ(admin(std::string("SELECT DISTINCT seat FROM \"") + tenant + "\".schema_version"), (Rows{{tenant}}))
         << tenant;
   }
 }

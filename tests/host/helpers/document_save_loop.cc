@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: document_save_loop <db>\n";
     return 2;
   }
-  auto store = tb::DocumentStore::open(argv[1]);
+  auto store = tb::SqliteDocumentStore::open(argv[1]);
   if (!store.ok()) {
     std::cout << "failed " << store.error().message << std::endl;
     return 1;

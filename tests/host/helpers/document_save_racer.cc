@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 8) {
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         << "usage: document_save_racer <db> <id> <version> <updatedAt> <status> <payload> <name>\n";
     return 2;
   }
-  auto store = tb::DocumentStore::open(argv[1]);
+  auto store = tb::SqliteDocumentStore::open(argv[1]);
   if (!store.ok()) {
     std::cout << "failed " << store.error().message << std::endl;
     return 0;

@@ -1,4 +1,4 @@
-#include "customers/order_store.h"
+#include "customers/sqlite_order_store.h"
 
 #include "storage/sqlite_statement.h"
 #include "storage/tenant_database.h"
@@ -71,27 +71,27 @@ Status upsert(sqlite3* db, const OrderRecord& o) {
 
 }  // namespace
 
-Result<std::unique_ptr<OrderStore>> OrderStore::open(const std::filesystem::path& path) {
+Result<std::unique_ptr<SqliteOrderStore>> SqliteOrderStore::open(const std::filesystem::path& path) {
   auto db = openDatabaseAt(path, {"create order data directory: %w", "open order database: %w"});
   if (!db.ok()) return db.error();
   return initialized(std::move(db).value());
 }
 
-Result<std::unique_ptr<OrderStore>> OrderStore::openDefault(std::string_view tenantCode) {
+Result<std::unique_ptr<SqliteOrderStore>> SqliteOrderStore::openDefault(std::string_view tenantCode) {
   auto db = openTenantDatabase(tenantCode, "orders.db",
                                {"create order data directory: %w", "open order database: %w"});
   if (!db.ok()) return db.error();
   return initialized(std::move(db).value());
 }
 
-Result<std::unique_ptr<OrderStore>> OrderStore::initialized(SqliteDatabase db) {
+Result<std::unique_ptr<SqliteOrderStore>> SqliteOrderStore::initialized(SqliteDatabase db) {
   if (auto created = db.exec(kCreateTable); !created.ok()) {
     return errorf("create order table: %w", created.error());
   }
-  return std::unique_ptr<OrderStore>(new OrderStore(std::move(db)));
+  return std::unique_ptr<SqliteOrderStore>(new SqliteOrderStore(std::move(db)));
 }
 
-Result<std::optional<OrderRecord>> OrderStore::get(std::string_view id) {
+Result<std::optional<OrderRecord>> SqliteOrderStore::get(std::string_view id) {
   auto query = prepareWithTexts(
       db_.handle(), std::string("SELECT ") + kColumns + " FROM orders WHERE id = ?", {id});
   if (!query.ok()) return errorf("get order: %w", query.error());
@@ -101,7 +101,7 @@ Result<std::optional<OrderRecord>> OrderStore::get(std::string_view id) {
   return std::optional<OrderRecord>(readOrder(query.value()));
 }
 
-Result<std::vector<OrderRecord>> OrderStore::listWhere(
+Result<std::vector<OrderRecord>> SqliteOrderStore::listWhere(
     std::string_view condition, std::initializer_list<std::string_view> texts) {
   std::lock_guard<std::mutex> lock(mu_);
   auto query = prepareWithTexts(
@@ -118,16 +118,16 @@ Result<std::vector<OrderRecord>> OrderStore::listWhere(
   }
 }
 
-Result<std::vector<OrderRecord>> OrderStore::list() { return listWhere("", {}); }
+Result<std::vector<OrderRecord>> SqliteOrderStore::list() { return listWhere("", {}); }
 
-Result<std::vector<OrderRecord>> OrderStore::listByCustomerId(std::string_view customerId) {
+Result<std::vector<OrderRecord>> SqliteOrderStore::listByCustomerId(std::string_view customerId) {
   if (auto valid = refuseInvalidRecordId(customerId, kCustomerIdName); !valid.ok())
     return valid.error();
   if (trimSpace(customerId).empty()) return std::vector<OrderRecord>();
   return listWhere(" WHERE customer_id = ?", {customerId});
 }
 
-Result<OrderRecord> OrderStore::save(OrderRecord order, SystemTime now) {
+Result<OrderRecord> SqliteOrderStore::save(OrderRecord order, SystemTime now) {
   if (!isValidPayload(order.payload)) return Error{"order payload must be valid JSON"};
   if (auto valid = refuseInvalidRecordId(order.id, kOrderIdName); !valid.ok()) return valid.error();
   if (trimSpace(order.id).empty()) order.id = newUuid();
@@ -147,7 +147,7 @@ Result<OrderRecord> OrderStore::save(OrderRecord order, SystemTime now) {
   return order;
 }
 
-Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const OrderRecord& binding,
+Result<OrderRecord> SqliteOrderStore::setBinding(std::string_view orderId, const OrderRecord& binding,
                                            const char* failureMessage) {
   if (auto valid = refuseInvalidRecordId(orderId, kOrderIdName); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
@@ -164,7 +164,7 @@ Result<OrderRecord> OrderStore::setBinding(std::string_view orderId, const Order
   return stored.value().value_or(OrderRecord{});
 }
 
-Result<OrderRecord> OrderStore::bindCustomer(std::string_view orderId,
+Result<OrderRecord> SqliteOrderStore::bindCustomer(std::string_view orderId,
                                              const CustomerRecord& customer, SystemTime now) {
   if (auto valid = refuseInvalidRecordId(customer.id, kCustomerIdName); !valid.ok())
     return valid.error();
@@ -177,13 +177,13 @@ Result<OrderRecord> OrderStore::bindCustomer(std::string_view orderId,
   return setBinding(orderId, binding, "bind order customer: %w");
 }
 
-Result<OrderRecord> OrderStore::unbindCustomer(std::string_view orderId, SystemTime now) {
+Result<OrderRecord> SqliteOrderStore::unbindCustomer(std::string_view orderId, SystemTime now) {
   OrderRecord binding;
   binding.updatedAt = formatRfc3339Nano(now);
   return setBinding(orderId, binding, "unbind order customer: %w");
 }
 
-void OrderStore::close() {
+void SqliteOrderStore::close() {
   std::lock_guard<std::mutex> lock(mu_);
   db_.close();
 }

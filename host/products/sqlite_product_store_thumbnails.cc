@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "products/image_decode.h"
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 #include "storage/store_metadata.h"
 #include "support/files.h"
 
@@ -43,7 +43,7 @@ Status removeTurnedThumbnail(const FolderBeneath& folder, const std::string& nam
 
 }  // namespace
 
-Status ProductStore::removeTurnedThumbnails() {
+Status SqliteProductStore::removeTurnedThumbnails() {
   auto stored = readMetadataVersion(db_, kMetadataTable, kVersionKey);
   if (!stored.ok()) return stored.error();
   if (*stored >= kThumbnailVersion) return {};

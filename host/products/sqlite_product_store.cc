@@ -1,4 +1,4 @@
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 
 #include <unordered_map>
 
@@ -51,20 +51,20 @@ constexpr std::string_view assetColumns =
 
 }  // namespace
 
-Result<std::unique_ptr<ProductStore>> ProductStore::openDefault(std::string_view tenantCode) {
+Result<std::unique_ptr<SqliteProductStore>> SqliteProductStore::openDefault(std::string_view tenantCode) {
   auto dataDir = tenantDataFolder(tenantCode);
   if (!dataDir.ok()) return dataDir.error();
   return build(*dataDir / "products.db", *dataDir / std::string(managedAssetRootName),
                "create product data directory: %w", seedMomentNow());
 }
 
-Result<std::unique_ptr<ProductStore>> ProductStore::newProductStore(const fs::path& databasePath,
+Result<std::unique_ptr<SqliteProductStore>> SqliteProductStore::newProductStore(const fs::path& databasePath,
                                                                     const fs::path& managedRoot,
                                                                     const SeedMoment& seeded) {
   return build(databasePath, managedRoot, "create product database directory: %w", seeded);
 }
 
-Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databasePath,
+Result<std::unique_ptr<SqliteProductStore>> SqliteProductStore::build(const fs::path& databasePath,
                                                           const fs::path& managedRoot,
                                                           std::string_view createDirectoryFormat,
                                                           const SeedMoment& seeded) {
@@ -76,7 +76,7 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   }
   auto db = SqliteDatabase::open(databasePath);
   if (!db.ok()) return errorf("open product database: %w", db.error());
-  std::unique_ptr<ProductStore> store(new ProductStore(std::move(db).value(), managedRoot));
+  std::unique_ptr<SqliteProductStore> store(new SqliteProductStore(std::move(db).value(), managedRoot));
   Status ready = store->initialize(seeded);
   // A thumbnail left sideways is no reason to refuse the library; it is tried again next time.
   // Before the migration, whose fresh thumbnails are upright already.
@@ -89,7 +89,7 @@ Result<std::unique_ptr<ProductStore>> ProductStore::build(const fs::path& databa
   return store;
 }
 
-Status ProductStore::initialize(const SeedMoment& seeded) {
+Status SqliteProductStore::initialize(const SeedMoment& seeded) {
   if (auto on = db_.exec("PRAGMA foreign_keys = ON"); !on.ok())
     return errorf("open product database: %w", on.error());
   if (auto made = db_.exec(createTablesSql); !made.ok())
@@ -97,7 +97,7 @@ Status ProductStore::initialize(const SeedMoment& seeded) {
   return seedDemoProducts(seeded);
 }
 
-Status ProductStore::seedDemoProducts(const SeedMoment& seeded) {
+Status SqliteProductStore::seedDemoProducts(const SeedMoment& seeded) {
   auto rows = [&seeded] {
     std::vector<DemoSeedRow> out;
     for (const ProductRecord& p : demoProducts(seeded))
@@ -110,12 +110,12 @@ Status ProductStore::seedDemoProducts(const SeedMoment& seeded) {
                        "commit product seed: %w"});
 }
 
-void ProductStore::close() {
+void SqliteProductStore::close() {
   std::lock_guard<std::mutex> lock(mu_);
   db_.close();
 }
 
-Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whereAndOrder,
+Result<std::vector<ProductAsset>> SqliteProductStore::queryAssets(std::string_view whereAndOrder,
                                                             const std::string* parameter) {
   auto statement =
       SqliteStatement::prepare(db_.handle(), std::string(assetColumns) + std::string(whereAndOrder));
@@ -134,11 +134,11 @@ Result<std::vector<ProductAsset>> ProductStore::queryAssets(std::string_view whe
   }
 }
 
-Result<std::vector<ProductAsset>> ProductStore::assetsOf(const std::string& productId) {
+Result<std::vector<ProductAsset>> SqliteProductStore::assetsOf(const std::string& productId) {
   return queryAssets("WHERE product_id = ? ORDER BY created_at ASC, id ASC", &productId);
 }
 
-Result<std::vector<ProductRecord>> ProductStore::list() {
+Result<std::vector<ProductRecord>> SqliteProductStore::list() {
   std::lock_guard<std::mutex> lock(mu_);
   // Products and assets are two queries: one read transaction keeps another window's commit
   // (a product deleted with its assets) from falling between them.
@@ -172,7 +172,7 @@ Result<std::vector<ProductRecord>> ProductStore::list() {
   return products;
 }
 
-Result<ProductRecord> ProductStore::save(ProductRecord r) {
+Result<ProductRecord> SqliteProductStore::save(ProductRecord r) {
   if (trimSpace(r.name).empty()) return Error{"product name is required"};
   if (r.id.empty()) r.id = newUuid();
   if (auto valid = refuseInvalidRecordId(r.id, "product id"); !valid.ok()) return valid.error();
@@ -198,7 +198,7 @@ Result<ProductRecord> ProductStore::save(ProductRecord r) {
   return r;
 }
 
-Status ProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& staging,
+Status SqliteProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& staging,
                                      const StagingMessages& messages) {
   const fs::path file = asset.managedPath;
   // The file's folder is located, not the file: a link in the file's place is moved itself.
@@ -212,7 +212,7 @@ Status ProductStore::stageAssetFiles(const ProductAsset& asset, StagedDeletion& 
   return staging.stage(folder->root, thumbnailPathFor(relative), messages);
 }
 
-Status ProductStore::remove(const std::string& productId) {
+Status SqliteProductStore::remove(const std::string& productId) {
   if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto assets = assetsOf(productId);

@@ -1,4 +1,4 @@
-#include "customers/customer_store.h"
+#include "customers/sqlite_customer_store.h"
 
 #include "customers/customer_demo_seed.h"
 #include "customers/customer_saves.h"
@@ -14,7 +14,7 @@
 
 namespace tb {
 
-struct CustomerStore::SaveMessages {
+struct SqliteCustomerStore::SaveMessages {
   const char* write;  // e.g. "save customer: %w"
   bool existingOnly;  // update an existing row only, never insert one
 };
@@ -41,14 +41,14 @@ void assignIdWhenEmpty(CustomerRecord& record) {
 
 }  // namespace
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::open(const std::filesystem::path& path,
+Result<std::unique_ptr<SqliteCustomerStore>> SqliteCustomerStore::open(const std::filesystem::path& path,
                                                            const SeedMoment& seeded) {
   auto db = openDatabaseAt(path, {"create database directory: %w", "open customer database: %w"});
   if (!db.ok()) return db.error();
   return initialized(std::move(db).value(), seeded);
 }
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_view tenantCode) {
+Result<std::unique_ptr<SqliteCustomerStore>> SqliteCustomerStore::openDefault(std::string_view tenantCode) {
   auto db =
       openTenantDatabase(tenantCode, "customers.db",
                          {"create customer data directory: %w", "open customer database: %w"});
@@ -56,22 +56,22 @@ Result<std::unique_ptr<CustomerStore>> CustomerStore::openDefault(std::string_vi
   return initialized(std::move(db).value(), seedMomentNow());
 }
 
-Result<std::unique_ptr<CustomerStore>> CustomerStore::initialized(SqliteDatabase db,
+Result<std::unique_ptr<SqliteCustomerStore>> SqliteCustomerStore::initialized(SqliteDatabase db,
                                                                   const SeedMoment& seeded) {
-  std::unique_ptr<CustomerStore> store(new CustomerStore(std::move(db)));
+  std::unique_ptr<SqliteCustomerStore> store(new SqliteCustomerStore(std::move(db)));
   // On failure the store, and with it the connection, is closed on return.
   if (auto ready = store->initialize(seeded); !ready.ok()) return ready.error();
   return store;
 }
 
-Status CustomerStore::initialize(const SeedMoment& seeded) {
+Status SqliteCustomerStore::initialize(const SeedMoment& seeded) {
   if (auto created = db_.exec(kCreateTables); !created.ok()) {
     return errorf("create customer table: %w", created.error());
   }
   return seedDemoCustomers(seeded);
 }
 
-Status CustomerStore::seedDemoCustomers(const SeedMoment& seeded) {
+Status SqliteCustomerStore::seedDemoCustomers(const SeedMoment& seeded) {
   auto rows = [&seeded] {
     std::vector<DemoSeedRow> out;
     for (const CustomerRecord& c : demoCustomers(seeded))
@@ -84,12 +84,12 @@ Status CustomerStore::seedDemoCustomers(const SeedMoment& seeded) {
                        "commit customer seed: %w"});
 }
 
-Result<std::vector<CustomerRecord>> CustomerStore::list() {
+Result<std::vector<CustomerRecord>> SqliteCustomerStore::list() {
   std::lock_guard<std::mutex> lock(mu_);
   return listLocked();
 }
 
-Result<std::shared_ptr<const std::string>> CustomerStore::listJson() {
+Result<std::shared_ptr<const std::string>> SqliteCustomerStore::listJson() {
   std::lock_guard<std::mutex> lock(mu_);
   auto mark = changeMark(db_.handle());
   if (!mark.ok()) return errorf("list customers: %w", mark.error());
@@ -101,7 +101,7 @@ Result<std::shared_ptr<const std::string>> CustomerStore::listJson() {
   return json;
 }
 
-Result<std::vector<CustomerRecord>> CustomerStore::listLocked() {
+Result<std::vector<CustomerRecord>> SqliteCustomerStore::listLocked() {
   auto query = SqliteStatement::prepare(
       db_.handle(), "SELECT payload FROM customers ORDER BY created_at ASC, id ASC");
   if (!query.ok()) return errorf("list customers: %w", query.error());
@@ -116,7 +116,7 @@ Result<std::vector<CustomerRecord>> CustomerStore::listLocked() {
   }
 }
 
-Result<std::optional<CustomerRecord>> CustomerStore::find(const std::string& id) {
+Result<std::optional<CustomerRecord>> SqliteCustomerStore::find(const std::string& id) {
   auto query = prepareWithTexts(db_.handle(), "SELECT payload FROM customers WHERE id = ?", {id});
   if (!query.ok()) return errorf("find customer: %w", query.error());
   auto row = query->step();
@@ -127,7 +127,7 @@ Result<std::optional<CustomerRecord>> CustomerStore::find(const std::string& id)
   return std::optional<CustomerRecord>(std::move(customer).value());
 }
 
-Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& messages) {
+Status SqliteCustomerStore::write(const CustomerRecord& record, const SaveMessages& messages) {
   const std::string payload = encodeCustomer(record);
   auto statement =
       messages.existingOnly
@@ -144,7 +144,7 @@ Status CustomerStore::write(const CustomerRecord& record, const SaveMessages& me
   return okStatus();
 }
 
-Result<CustomerRecord> CustomerStore::save(const std::string& id, const SaveMessages& messages,
+Result<CustomerRecord> SqliteCustomerStore::save(const std::string& id, const SaveMessages& messages,
                                            const Merge& merge) {
   if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
@@ -161,7 +161,7 @@ Result<CustomerRecord> CustomerStore::save(const std::string& id, const SaveMess
   return merged;
 }
 
-Result<CustomerRecord> CustomerStore::saveContact(CustomerRecord record) {
+Result<CustomerRecord> SqliteCustomerStore::saveContact(CustomerRecord record) {
   if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
   assignIdWhenEmpty(record);
   return save(record.id, {"save customer: %w", false}, [&](const auto& stored, const auto& now) {
@@ -169,7 +169,7 @@ Result<CustomerRecord> CustomerStore::saveContact(CustomerRecord record) {
   });
 }
 
-Result<CustomerRecord> CustomerStore::saveQuoteRecord(CustomerRecord record) {
+Result<CustomerRecord> SqliteCustomerStore::saveQuoteRecord(CustomerRecord record) {
   if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
   assignIdWhenEmpty(record);
   return save(record.id, {"save customer quote record: %w", false},
@@ -178,7 +178,7 @@ Result<CustomerRecord> CustomerStore::saveQuoteRecord(CustomerRecord record) {
               });
 }
 
-Result<CustomerRecord> CustomerStore::saveWorkflowRecord(CustomerRecord record) {
+Result<CustomerRecord> SqliteCustomerStore::saveWorkflowRecord(CustomerRecord record) {
   if (trimSpace(record.id).empty()) return Error{"customer id is required"};
   return save(record.id, {"save customer workflow: %w", true},
               [&](const auto& stored, const auto& now) -> Result<CustomerRecord> {
@@ -187,14 +187,14 @@ Result<CustomerRecord> CustomerStore::saveWorkflowRecord(CustomerRecord record) 
               });
 }
 
-Result<CustomerRecord> CustomerStore::saveAiRecord(CustomerRecord record) {
+Result<CustomerRecord> SqliteCustomerStore::saveAiRecord(CustomerRecord record) {
   assignIdWhenEmpty(record);
   return save(record.id, {"save AI customer: %w", false}, [&](const auto& stored, const auto& now) {
     return Result<CustomerRecord>(mergeAISave(stored, record, now));
   });
 }
 
-Status CustomerStore::remove(std::string_view id) {
+Status SqliteCustomerStore::remove(std::string_view id) {
   if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid;
   if (trimSpace(id).empty()) return Error{"customer id is required"};
   std::lock_guard<std::mutex> lock(mu_);
@@ -204,7 +204,7 @@ Status CustomerStore::remove(std::string_view id) {
   return okStatus();
 }
 
-void CustomerStore::close() {
+void SqliteCustomerStore::close() {
   std::lock_guard<std::mutex> lock(mu_);
   db_.close();
 }

@@ -5,7 +5,7 @@
 #include "products/asset_file_io.h"
 #include "products/image_thumbnail.h"
 #include "products/media_type.h"
-#include "products/product_store.h"
+#include "products/sqlite_product_store.h"
 #include "storage/sqlite_statement.h"
 #include "storage/sqlite_transaction.h"
 #include "support/base64.h"
@@ -80,7 +80,7 @@ Result<bool> fileExists(const fs::path& path) {
 
 }  // namespace
 
-Result<ProductAsset> ProductStore::findAsset(const std::string& assetId) {
+Result<ProductAsset> SqliteProductStore::findAsset(const std::string& assetId) {
   if (auto valid = refuseInvalidRecordId(assetId, "product asset id"); !valid.ok())
     return valid.error();
   auto rows = queryAssets("WHERE id = ?", &assetId);
@@ -89,13 +89,13 @@ Result<ProductAsset> ProductStore::findAsset(const std::string& assetId) {
   return rows->front();
 }
 
-Result<ProductAsset> ProductStore::managedAsset(const std::string& assetId) {
+Result<ProductAsset> SqliteProductStore::managedAsset(const std::string& assetId) {
   auto asset = findAsset(assetId);
   if (asset.ok() && !roots_.contains(asset->managedPath)) return outsideManagedDirectory;
   return asset;
 }
 
-Status ProductStore::productExists(const std::string& productId) {
+Status SqliteProductStore::productExists(const std::string& productId) {
   auto statement = prepareWithTexts(db_.handle(), "SELECT COUNT(*) FROM products WHERE id = ?", {productId});
   if (!statement.ok()) return statement.error();
   auto row = statement->step();
@@ -104,7 +104,7 @@ Status ProductStore::productExists(const std::string& productId) {
   return {};
 }
 
-Result<std::vector<ProductAsset>> ProductStore::importFiles(const std::string& productId,
+Result<std::vector<ProductAsset>> SqliteProductStore::importFiles(const std::string& productId,
                                                             const std::string& kind,
                                                             const std::vector<std::string>& paths) {
   if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok())
@@ -140,7 +140,7 @@ Result<std::vector<ProductAsset>> ProductStore::importFiles(const std::string& p
   return imported;
 }
 
-Status ProductStore::importInto(const FolderBeneath& folder, const std::string& productId,
+Status SqliteProductStore::importInto(const FolderBeneath& folder, const std::string& productId,
                                 const std::string& kind, const std::vector<ImportSource>& sources,
                                 std::vector<ProductAsset>& imported,
                                 std::vector<std::string>& written) {
@@ -167,7 +167,7 @@ Status ProductStore::importInto(const FolderBeneath& folder, const std::string& 
   return {};
 }
 
-Status ProductStore::deleteAsset(const std::string& productId, const std::string& assetId) {
+Status SqliteProductStore::deleteAsset(const std::string& productId, const std::string& assetId) {
   if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = findAsset(assetId);
@@ -189,7 +189,7 @@ Status ProductStore::deleteAsset(const std::string& productId, const std::string
   return {};
 }
 
-Result<std::string> ProductStore::readAssetData(const std::string& assetId) {
+Result<std::string> SqliteProductStore::readAssetData(const std::string& assetId) {
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
@@ -200,7 +200,7 @@ Result<std::string> ProductStore::readAssetData(const std::string& assetId) {
   return "data:" + asset->mimeType + ";base64," + encodeBase64(bytes.value());
 }
 
-Result<std::string> ProductStore::readAssetThumbnail(const std::string& assetId) {
+Result<std::string> SqliteProductStore::readAssetThumbnail(const std::string& assetId) {
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
@@ -231,7 +231,7 @@ Result<std::string> ProductStore::readAssetThumbnail(const std::string& assetId)
   return "data:image/jpeg;base64," + encodeBase64(bytes.value());
 }
 
-Status ProductStore::openAsset(const std::string& assetId, const DesktopOpener& opener) {
+Status SqliteProductStore::openAsset(const std::string& assetId, const DesktopOpener& opener) {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -245,7 +245,7 @@ Status ProductStore::openAsset(const std::string& assetId, const DesktopOpener& 
   return {};
 }
 
-Result<fs::path> ProductStore::productAssetFolder(const std::string& productId) {
+Result<fs::path> SqliteProductStore::productAssetFolder(const std::string& productId) {
   if (auto valid = refuseInvalidRecordId(productId, "product id"); !valid.ok())
     return valid.error();
   if (!isValidPathSegment(productId)) return Error{"invalid product id"};
@@ -260,7 +260,7 @@ Result<fs::path> ProductStore::productAssetFolder(const std::string& productId) 
   return folder;
 }
 
-Result<std::vector<std::string>> ProductStore::resolveAssetPaths(
+Result<std::vector<std::string>> SqliteProductStore::resolveAssetPaths(
     const std::vector<std::string>& assetIds) {
   if (assetIds.empty()) return Error{"select at least one product asset"};
   std::lock_guard<std::mutex> lock(mu_);
@@ -280,7 +280,7 @@ Result<std::vector<std::string>> ProductStore::resolveAssetPaths(
   return paths;
 }
 
-Status ProductStore::migrateLegacyAssets() {
+Status SqliteProductStore::migrateLegacyAssets() {
   if (roots_.legacy().empty()) return {};
   auto rows = queryAssets("ORDER BY created_at ASC, id ASC", nullptr);
   if (!rows.ok()) return errorf("list legacy product assets: %w", rows.error());
@@ -291,7 +291,7 @@ Status ProductStore::migrateLegacyAssets() {
   return {};
 }
 
-Status ProductStore::migrateLegacyAsset(const ProductAsset& asset) {
+Status SqliteProductStore::migrateLegacyAsset(const ProductAsset& asset) {
   auto exists = fileExists(asset.managedPath);
   if (!exists.ok()) return errorf("read legacy asset: %w", exists.error());
   if (!exists.value()) return {};

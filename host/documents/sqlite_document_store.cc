@@ -1,4 +1,4 @@
-#include "documents/document_store.h"
+#include "documents/sqlite_document_store.h"
 
 #include <algorithm>
 #include <set>
@@ -86,7 +86,7 @@ std::vector<DocumentRecord> newestFirst(std::vector<DocumentRecord> records) {
 
 }  // namespace
 
-Result<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem::path& path) {
+Result<std::unique_ptr<SqliteDocumentStore>> SqliteDocumentStore::open(const std::filesystem::path& path) {
   if (auto made = createDatabaseDirectory(path.parent_path()); !made.ok()) {
     return errorf(kOpenMessages.createDirectory, made.error());
   }
@@ -95,11 +95,11 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::open(const std::filesystem
   return prepare(std::move(db));
 }
 
-Result<std::unique_ptr<DocumentStore>> DocumentStore::openDefault(std::string_view tenantCode) {
+Result<std::unique_ptr<SqliteDocumentStore>> SqliteDocumentStore::openDefault(std::string_view tenantCode) {
   return prepare(openTenantDatabase(tenantCode, "documents.db", kOpenMessages));
 }
 
-Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatabase> db) {
+Result<std::unique_ptr<SqliteDocumentStore>> SqliteDocumentStore::prepare(Result<SqliteDatabase> db) {
   if (!db.ok()) return db.error();
   // The opening waits for a window that is saving, as the other stores' openings do
   // (SqliteDatabase::open); the operations afterwards keep their own waits.
@@ -113,20 +113,20 @@ Result<std::unique_ptr<DocumentStore>> DocumentStore::prepare(Result<SqliteDatab
   // Lists read every latest row; mapped pages spare a read call and a copy per page. A
   // mapping the system refuses only leaves the store on ordinary reads.
   (void)db->exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
-  return std::unique_ptr<DocumentStore>(new DocumentStore(std::move(db).value()));
+  return std::unique_ptr<SqliteDocumentStore>(new SqliteDocumentStore(std::move(db).value()));
 }
 
-void DocumentStore::close() {
+void SqliteDocumentStore::close() {
   std::lock_guard<std::mutex> lock(mu_);
   db_.close();
 }
 
-Result<std::optional<DocumentRecord>> DocumentStore::latest(std::string_view id) {
+Result<std::optional<DocumentRecord>> SqliteDocumentStore::latest(std::string_view id) {
   return queryOne(waiting(prepareWithTexts(db_.handle(), document_sql::kLatest, {id})),
                   "find document: %w");
 }
 
-Result<std::vector<DocumentRecord>> DocumentStore::list() {
+Result<std::vector<DocumentRecord>> SqliteDocumentStore::list() {
   Result<std::vector<DocumentRecord>> records = std::vector<DocumentRecord>{};
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -139,7 +139,7 @@ Result<std::vector<DocumentRecord>> DocumentStore::list() {
   return newestFirst(std::move(records).value());
 }
 
-Result<std::vector<DocumentRecord>> DocumentStore::versions(std::string_view id) {
+Result<std::vector<DocumentRecord>> SqliteDocumentStore::versions(std::string_view id) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
   auto statement = waiting(prepareWithTexts(db_.handle(), document_sql::kVersions, {id}));
@@ -147,7 +147,7 @@ Result<std::vector<DocumentRecord>> DocumentStore::versions(std::string_view id)
   return readDocumentRows(*statement, "list document versions: %w", "scan document version: %w");
 }
 
-Result<std::optional<DocumentRecord>> DocumentStore::get(std::string_view id,
+Result<std::optional<DocumentRecord>> SqliteDocumentStore::get(std::string_view id,
                                                          std::int64_t version) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid.error();
   if (trimSpace(id).empty()) return std::optional<DocumentRecord>();
@@ -163,7 +163,7 @@ Result<std::optional<DocumentRecord>> DocumentStore::get(std::string_view id,
 
 // The look-up and the delete are two statements; the delete itself re-checks, inside the
 // database, that the row is still a draft, should another process finalise it in between.
-Status DocumentStore::deleteDraft(std::string_view id) {
+Status SqliteDocumentStore::deleteDraft(std::string_view id) {
   if (auto valid = refuseInvalidRecordId(id, kDocumentIdName); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto found = latest(id);

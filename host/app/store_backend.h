@@ -1,0 +1,33 @@
+#pragma once
+// Where the four record stores live: on this desk (SQLite files in the tenant data folder)
+// or on the team server. Chosen once at start from the tenant's team setting; the application
+// object opens each store through it on first use.
+// Thread safety: the open functions may be called from any thread, one call per store kind at
+// a time (StoreSlot serialises them).
+
+#include <memory>
+#include <string>
+
+#include "customers/customer_store.h"
+#include "customers/order_store.h"
+#include "documents/document_store.h"
+#include "products/product_store.h"
+#include "support/result.h"
+
+namespace tb {
+
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+  virtual Result<std::unique_ptr<CustomerStore>> openCustomers() = 0;
+  virtual Result<std::unique_ptr<ProductStore>> openProducts() = 0;
+  virtual Result<std::unique_ptr<DocumentStore>> openDocuments() = 0;
+  virtual Result<std::unique_ptr<OrderStore>> openOrders() = 0;
+  // True on the team server (the records then name who changed them last).
+  virtual bool shared() const = 0;
+};
+
+// The SQLite stores in the tenant's data folder.
+std::unique_ptr<StoreBackend> newDeskStoreBackend(std::string tenantCode);
+
+}  // namespace tb
