@@ -5,6 +5,7 @@
 // Thread safety: the open functions may be called from any thread, one call per store kind at
 // a time (StoreSlot serialises them).
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "documents/document_store.h"
 #include "products/product_store.h"
 #include "support/result.h"
+#include "team/team_session.h"
 
 namespace tb {
 
@@ -29,5 +31,11 @@ class StoreBackend {
 
 // The SQLite stores in the tenant's data folder.
 std::unique_ptr<StoreBackend> newDeskStoreBackend(std::string tenantCode);
+
+// The stores on the team server that `config` names, sharing one session, which connects on
+// the first opening (an unreachable server fails that opening as passing, so the next use
+// tries again). `deskCache`: the folder on this desk for copies of asset files and their
+// thumbnails.
+std::unique_ptr<StoreBackend> newTeamStoreBackend(TeamSessionConfig config, std::filesystem::path deskCache);
 
 }  // namespace tb
