@@ -123,7 +123,7 @@ TEST_F(DocumentStoreTest, RecordJsonUsesTheInterfaceKeysInColumnOrder) {
 TEST_F(DocumentStoreTest, DecodingReadsKeysCaseInsensitivelyAndRefusesWrongTypes) {
   Json sent =
       parseJsonStrict(R"({"ID":"x","version":2.0,"toolid":"quotation","amount":3,"status":null,)"
-                      R"("payload":"{}","updatedAt":"t","extra":[1]})")
+                      R"("payload":"{}","updatedAt":"t","updatedBy":"王丽","extra":[1]})")
           .value();
   DocumentRecord record;
   ASSERT_TRUE(decodeArgument(sent, record));
@@ -133,8 +133,10 @@ TEST_F(DocumentStoreTest, DecodingReadsKeysCaseInsensitivelyAndRefusesWrongTypes
   EXPECT_EQ(record.amount, 3);
   EXPECT_EQ(record.status, "");
   EXPECT_EQ(record.updatedAt, "t");
+  EXPECT_EQ(record.updatedBy, "王丽");
   for (const char* wrong :
-       {R"({"version":"1"})", R"({"amount":"1"})", R"({"payload":{}})", "[]", "null"}) {
+       {R"({"version":"1"})", R"({"amount":"1"})", R"({"payload":{}})", R"({"updatedBy":1})", "[]",
+        "null"}) {
     DocumentRecord ignored;
     EXPECT_FALSE(decodeArgument(parseJsonStrict(wrong).value(), ignored)) << wrong;
   }
