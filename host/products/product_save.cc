@@ -13,6 +13,7 @@ Status normalizeProductForSave(ProductRecord& r) {
   if (r.unit.empty()) r.unit = "PCS";
   if (r.currency.empty()) r.currency = "USD";
   if (!r.questions) r.questions = std::vector<ProductQuestion>{};
+  r.updatedBy.clear();
   return {};
 }
 

@@ -13,7 +13,7 @@ namespace tb {
 // Fails with "product name is required" for a name that is blank after trimming, and with
 // "invalid product id: <why>" for an id that breaks the record-id rule. An empty id gets a
 // new UUID, an exactly empty unit "PCS", an exactly empty currency "USD", an absent question
-// list an empty one.
+// list an empty one; updatedBy is cleared (the store names the writer, when it has one).
 Status normalizeProductForSave(ProductRecord& record);
 
 // createdAt kept when given, otherwise `now`; updatedAt `now`.
