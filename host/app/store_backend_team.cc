@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "app/store_backend.h"
+#include "team/pg_product_store.h"
 
 namespace tb {
 
@@ -19,7 +20,9 @@ class TeamStoreBackend final : public StoreBackend {
   Result<std::unique_ptr<ProductStore>> openProducts() override {
     auto session = this->session();
     if (!session.ok()) return session.error();
-    return Error{"team product store is not built yet"};
+    auto opened = PgProductStore::open(std::move(session).value(), deskCache_);
+    if (!opened.ok()) return opened.error();
+    return std::unique_ptr<ProductStore>(std::move(opened).value());
   }
   Result<std::unique_ptr<DocumentStore>> openDocuments() override {
     auto session = this->session();
