@@ -25,27 +25,27 @@ namespace {
 
 const Error assetNotFound{"product asset not found"};
 
+Error tooLarge(const fs::path& path) {
+  return errorf("read asset %q: %w", path.string(), Error{"file is larger than the team server's limit of 1 GB"});
+}
+
 // The source checks of the desk import, and the server's size limit.
 Result<std::vector<ImportSource>> checkSources(const std::vector<std::string>& paths) {
   std::vector<ImportSource> sources;
   for (const auto& path : paths) {
     auto source = checkImportSource(path);
     if (!source.ok()) return source.error();
-    if (source->size > kTeamAssetMaxBytes) {
-      return errorf("read asset %q: %w", path, Error{"file is larger than the team server's limit of 1 GB"});
-    }
+    if (source->size > kTeamAssetMaxBytes) return tooLarge(path);
     sources.push_back(std::move(source).value());
   }
   return sources;
 }
 
+// The file as it is now (it may have grown since it was checked).
 Result<std::string> readSource(const ImportSource& source) {
   auto bytes = readFile(source.path);
   if (!bytes.ok()) return bytes.error();
-  if (static_cast<std::int64_t>(bytes->size()) > kTeamAssetMaxBytes) {
-    return errorf("read asset %q: %w", source.path.string(),
-                  Error{"file is larger than the team server's limit of 1 GB"});
-  }
+  if (static_cast<std::int64_t>(bytes->size()) > kTeamAssetMaxBytes) return tooLarge(source.path);
   return bytes;
 }
 
