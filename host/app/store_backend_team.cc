@@ -2,6 +2,7 @@
 
 #include "app/store_backend.h"
 #include "team/pg_document_store.h"
+#include "team/pg_product_store.h"
 
 namespace tb {
 
@@ -20,7 +21,9 @@ class TeamStoreBackend final : public StoreBackend {
   Result<std::unique_ptr<ProductStore>> openProducts() override {
     auto session = this->session();
     if (!session.ok()) return session.error();
-    return Error{"team product store is not built yet"};
+    auto opened = PgProductStore::open(std::move(session).value(), deskCache_);
+    if (!opened.ok()) return opened.error();
+    return std::unique_ptr<ProductStore>(std::move(opened).value());
   }
   Result<std::unique_ptr<DocumentStore>> openDocuments() override {
     auto session = this->session();

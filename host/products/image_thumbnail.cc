@@ -14,13 +14,17 @@ Result<PixelSize> readImageSize(const fs::path& source) {
   return statedImageSize(file->get());
 }
 
+Result<std::string> thumbnailJpeg(std::FILE* file) {
+  auto image = decodeThumbnail(file);
+  if (!image.ok()) return image.error();
+  return encodeJpeg(image.value(), thumbnailJpegQuality);
+}
+
 Status writeThumbnail(const FolderBeneath& folder, std::string_view source,
                       std::string_view thumbnail) {
   auto file = folder.openForReading(source);
   if (!file.ok()) return file.error();
-  auto image = decodeThumbnail(file->get());
-  if (!image.ok()) return image.error();
-  auto jpeg = encodeJpeg(image.value(), thumbnailJpegQuality);
+  auto jpeg = thumbnailJpeg(file->get());
   if (!jpeg.ok()) return jpeg.error();
   return writeFileBytes(folder, thumbnail, jpeg.value());
 }

@@ -4,7 +4,9 @@
 // baseline JPEG of quality 78 (which carries no orientation of its own).
 // Thread safety: safe from any thread (no shared state).
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "products/thumbnail_raster.h"
@@ -19,6 +21,9 @@ inline constexpr int thumbnailJpegQuality = 78;
 // pixel is decoded) when a side is not positive or the image has more than 36,000,000 pixels,
 // and with a text starting "image: " for formats other than JPEG, PNG and GIF.
 Result<PixelSize> readImageSize(const std::filesystem::path& source);
+
+// The thumbnail JPEG of the image `file` holds, read from its start.
+Result<std::string> thumbnailJpeg(std::FILE* file);
 
 // Decodes the file `source` of `folder`, scales it and writes the JPEG as `thumbnail` in the
 // same folder (created or replaced), both through the open folder and never through a link,

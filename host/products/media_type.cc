@@ -252,4 +252,6 @@ std::string detectMediaType(const std::filesystem::path& file) {
   return sniffMediaType(header.value());
 }
 
+bool isImageMediaType(std::string_view mimeType) { return mimeType.starts_with("image/"); }
+
 }  // namespace tb

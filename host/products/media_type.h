@@ -18,4 +18,7 @@ std::string sniffMediaType(std::string_view header);
 
 std::string detectMediaType(const std::filesystem::path& file);
 
+// Whether assets of `mimeType` get thumbnails (it begins with "image/").
+bool isImageMediaType(std::string_view mimeType);
+
 }  // namespace tb

@@ -62,6 +62,7 @@ constexpr auto productFields = [](auto& v, auto& p) {
   v.list("assets", p.assets, assetFields);
   v.text("createdAt", p.createdAt);
   v.text("updatedAt", p.updatedAt);
+  v.textOmittedWhenEmpty("updatedBy", p.updatedBy);
 };
 
 // A typical record's length with a few assets, to size a list's text once.

@@ -57,6 +57,8 @@ struct ProductRecord {
   OptionalList<ProductAsset> assets;
   std::string createdAt;
   std::string updatedAt;
+  // The seat that saved last, on the team server; empty (and left out of JSON) on a desk.
+  std::string updatedBy;
 };
 
 // "real-photo", "supplier-photo", "packaging-photo", "video", "file".

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "products/product_demo_seed.h"
+#include "products/product_save.h"
 #include "storage/demo_seed.h"
 #include "storage/sqlite_statement.h"
 #include "storage/sqlite_transaction.h"
@@ -10,9 +11,7 @@
 #include "storage/tenant_local_paths.h"
 #include "support/errors.h"
 #include "support/record_id.h"
-#include "support/text_trim.h"
 #include "support/timestamps.h"
-#include "support/uuid.h"
 
 namespace tb {
 
@@ -173,15 +172,8 @@ Result<std::vector<ProductRecord>> SqliteProductStore::list() {
 }
 
 Result<ProductRecord> SqliteProductStore::save(ProductRecord r) {
-  if (trimSpace(r.name).empty()) return Error{"product name is required"};
-  if (r.id.empty()) r.id = newUuid();
-  if (auto valid = refuseInvalidRecordId(r.id, "product id"); !valid.ok()) return valid.error();
-  if (r.unit.empty()) r.unit = "PCS";
-  if (r.currency.empty()) r.currency = "USD";
-  if (!r.questions) r.questions = std::vector<ProductQuestion>{};
-  std::string now = formatRfc3339Nano(nowUtc());
-  if (r.createdAt.empty()) r.createdAt = now;
-  r.updatedAt = now;
+  if (auto normal = normalizeProductForSave(r); !normal.ok()) return normal.error();
+  stampProductSave(r, formatRfc3339Nano(nowUtc()));
 
   std::lock_guard<std::mutex> lock(mu_);
   auto assets = assetsOf(r.id);

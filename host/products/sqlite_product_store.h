@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/desktop_open.h"
+#include "products/import_source.h"
 #include "products/product_records.h"
 #include "storage/demo_calendar.h"
 #include "storage/managed_paths.h"
@@ -24,8 +25,6 @@
 #include "support/result.h"
 
 namespace tb {
-
-struct ImportSource;  // a checked file chosen for import
 
 class SqliteProductStore final : public ProductStore {
  public:

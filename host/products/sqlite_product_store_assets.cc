@@ -4,6 +4,7 @@
 
 #include "products/asset_file_io.h"
 #include "products/image_thumbnail.h"
+#include "products/import_source.h"
 #include "products/media_type.h"
 #include "products/sqlite_product_store.h"
 #include "storage/sqlite_statement.h"
@@ -20,30 +21,9 @@ namespace tb {
 
 namespace fs = std::filesystem;
 
-struct ImportSource {
-  fs::path path;
-  std::string name;
-  std::string mimeType;
-  std::int64_t size = 0;
-};
-
 namespace {
 
 const Error outsideManagedDirectory{"asset path is outside managed directory"};
-
-// Follows symbolic links, as the user chose the file and not the link.
-Result<ImportSource> checkImportSource(const std::string& path) {
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (ec) return errorf("read asset %q: %w", path, pathError("stat", path, ec.value()));
-  if (fs::is_directory(status)) return errorf("read asset %q: %w", path, Error{"is a directory"});
-  auto size = fs::file_size(path, ec);
-  if (ec) return errorf("read asset %q: %w", path, pathError("stat", path, ec.value()));
-  return ImportSource{path, fs::path(path).filename().string(), detectMediaType(path),
-                      static_cast<std::int64_t>(size)};
-}
-
-bool isImage(const std::string& mimeType) { return mimeType.rfind("image/", 0) == 0; }
 
 Status insertAsset(sqlite3* db, const ProductAsset& asset) {
   auto statement = prepareWithTexts(db,
@@ -153,7 +133,7 @@ Status SqliteProductStore::importInto(const FolderBeneath& folder, const std::st
       return errorf("copy product asset: %w", copied.error());
     }
     written.push_back(name);
-    if (isImage(asset.mimeType)) {
+    if (isImageMediaType(asset.mimeType)) {
       // A file the decoder cannot read simply has no thumbnail.
       written.push_back(thumbnailNameFor(name));
       (void)writeThumbnail(folder, name, written.back());
@@ -204,7 +184,7 @@ Result<std::string> SqliteProductStore::readAssetThumbnail(const std::string& as
   std::lock_guard<std::mutex> lock(mu_);
   auto asset = findAsset(assetId);
   if (!asset.ok()) return asset.error();
-  if (!isImage(asset->mimeType)) return Error{"asset is not an image"};
+  if (!isImageMediaType(asset->mimeType)) return Error{"asset is not an image"};
   const fs::path managed = asset->managedPath;
   // The thumbnail is written and read too: it must not lead outside either.
   if (!roots_.contains(managed) || !roots_.contains(thumbnailPathFor(managed)))
@@ -251,13 +231,7 @@ Result<fs::path> SqliteProductStore::productAssetFolder(const std::string& produ
   if (!isValidPathSegment(productId)) return Error{"invalid product id"};
   std::lock_guard<std::mutex> lock(mu_);
   if (auto exists = productExists(productId); !exists.ok()) return exists.error();
-  auto folder = roots_.productFolder(productId);
-  if (!folder.ok()) return folder.error();
-  if (auto made = createDirectories(folder.value(), managedFolderPermissions()); !made.ok()) {
-    return errorf("create product material folder: %w", made.error());
-  }
-  if (!isPathWithinRoot(roots_.managed(), folder.value())) return Error{"invalid product id"};
-  return folder;
+  return roots_.prepareProductFolder(productId);
 }
 
 Result<std::vector<std::string>> SqliteProductStore::resolveAssetPaths(

@@ -96,6 +96,16 @@ Result<fs::path> ManagedRoots::productFolder(std::string_view productId) const {
   return managed_ / std::string(productId);
 }
 
+Result<fs::path> ManagedRoots::prepareProductFolder(std::string_view productId) const {
+  auto folder = productFolder(productId);
+  if (!folder.ok()) return folder.error();
+  if (auto made = createDirectories(folder.value(), managedFolderPermissions()); !made.ok()) {
+    return errorf("create product material folder: %w", made.error());
+  }
+  if (!isPathWithinRoot(managed_, folder.value())) return Error{"invalid product id"};
+  return folder;
+}
+
 Status ManagedRoots::removeProductFolder(std::string_view productId) const {
   auto folder = productFolder(productId);
   if (!folder.ok()) return folder.error();

@@ -64,6 +64,9 @@ class ManagedRoots {
 
   // managed root / product id, not created. Error: "invalid product id".
   Result<std::filesystem::path> productFolder(std::string_view productId) const;
+  // The same, created (0755) when missing. Errors: "invalid product id", "create product
+  // material folder: %w".
+  Result<std::filesystem::path> prepareProductFolder(std::string_view productId) const;
 
   // Removes managed root / product id with everything in it, checking right before that it
   // lies inside the managed root and is no symbolic link, and removing beneath the root

@@ -37,6 +37,10 @@ Result<std::string> readFile(const std::filesystem::path& path, bool* missing = 
 // the error "read <path>: <cause>".
 Result<std::string> readDescriptor(int fd, const std::filesystem::path& path);
 
+// `bytes` as a file open for reading at its start (in memory, no file on disk); the bytes must
+// outlive it. Error: "open bytes for reading: <cause>".
+Result<StdioFile> openBytesForReading(std::string_view bytes);
+
 // Sets exactly `permissions`. Error: "chmod <path>: <cause>".
 Status setPermissions(const std::filesystem::path& path, std::filesystem::perms permissions);
 

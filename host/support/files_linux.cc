@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace tb {
@@ -56,6 +57,16 @@ Result<std::string> readDescriptor(int fd, const std::filesystem::path& path) {
   }
   ::close(fd);
   return text;
+}
+
+Result<StdioFile> openBytesForReading(std::string_view bytes) {
+  errno = 0;
+  // Opened for reading only, so the buffer is never written; an empty view still needs one.
+  static char empty = 0;
+  void* buffer = bytes.empty() ? &empty : const_cast<char*>(bytes.data());
+  std::FILE* file = ::fmemopen(buffer, bytes.size(), "rb");
+  if (file == nullptr) return errorf("open bytes for reading: %s", systemErrorText(errno));
+  return StdioFile(file, &std::fclose);
 }
 
 }  // namespace tb

@@ -15,6 +15,33 @@ bool succeeded(const PgRows& rows) {
 
 }  // namespace
 
+// The parameter arrays of PQexecParams; the values point into the caller's parameters.
+struct PgConnection::BoundValues {
+  explicit BoundValues(std::size_t count) {
+    values.reserve(count);
+    lengths.reserve(count);
+    formats.reserve(count);
+  }
+  Status addText(const PgParameter& parameter) {
+    // Text parameters end at their first NUL, which would cut the value short unseen.
+    if (parameter && parameter->find('\0') != std::string::npos) {
+      return Error{"team statement parameter holds a NUL character"};
+    }
+    values.push_back(parameter ? parameter->c_str() : nullptr);
+    lengths.push_back(0);
+    formats.push_back(0);
+    return {};
+  }
+  void addBinary(std::string_view bytes) {
+    // A null pointer would send SQL NULL instead of no bytes.
+    values.push_back(bytes.data() != nullptr ? bytes.data() : "");
+    lengths.push_back(static_cast<int>(bytes.size()));
+    formats.push_back(1);
+  }
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+};
+
 std::string PgRows::text(int row, int column) const {
   const char* value = PQgetvalue(result_.get(), row, column);
   if (value == nullptr) return {};
@@ -31,19 +58,34 @@ PgConnection& PgConnection::operator=(PgConnection&& other) noexcept {
 }
 
 Result<PgRows> PgConnection::query(std::string_view sql, const std::vector<PgParameter>& parameters) {
-  if (connection_ == nullptr) return teamServerUnreachable();
-  std::vector<const char*> values;
-  values.reserve(parameters.size());
+  BoundValues bound(parameters.size());
   for (const PgParameter& parameter : parameters) {
-    // Text parameters end at their first NUL, which would cut the value short unseen.
-    if (parameter && parameter->find('\0') != std::string::npos) {
-      return Error{"team statement parameter holds a NUL character"};
-    }
-    values.push_back(parameter ? parameter->c_str() : nullptr);
+    if (auto added = bound.addText(parameter); !added.ok()) return added.error();
   }
+  return execute(sql, bound, PgResultFormat::text);
+}
+
+Result<PgRows> PgConnection::queryWithBinary(std::string_view sql,
+                                             const std::vector<PgMixedParameter>& parameters,
+                                             PgResultFormat results) {
+  BoundValues bound(parameters.size());
+  for (const PgMixedParameter& parameter : parameters) {
+    if (const auto* binary = std::get_if<PgBinaryParameter>(&parameter)) {
+      bound.addBinary(binary->bytes);
+    } else if (auto added = bound.addText(std::get<PgParameter>(parameter)); !added.ok()) {
+      return added.error();
+    }
+  }
+  return execute(sql, bound, results);
+}
+
+Result<PgRows> PgConnection::execute(std::string_view sql, const BoundValues& bound,
+                                     PgResultFormat results) {
+  if (connection_ == nullptr) return teamServerUnreachable();
   std::string text(sql);
-  PgRows rows(PQexecParams(connection_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                           nullptr, nullptr, 0));
+  PgRows rows(PQexecParams(connection_, text.c_str(), static_cast<int>(bound.values.size()), nullptr,
+                           bound.values.data(), bound.lengths.data(), bound.formats.data(),
+                           static_cast<int>(results)));
   if (!succeeded(rows)) return pgStatementError(connection_, rows.result());
   return rows;
 }

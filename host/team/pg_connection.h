@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "support/result.h"
@@ -18,6 +19,17 @@ namespace tb {
 // A bound parameter as text; nullopt is SQL NULL.
 using PgParameter = std::optional<std::string>;
 
+// A bound parameter sent in binary format: the bytes as they are, for a bytea (no hex text,
+// no escaping, NUL bytes kept). Not owned: the bytes outlive the call.
+struct PgBinaryParameter {
+  std::string_view bytes;
+};
+using PgMixedParameter = std::variant<PgParameter, PgBinaryParameter>;
+
+// How the server sends result values: as text, or in binary (a bytea as its own bytes, a
+// text as its UTF-8 bytes; other types in their wire form).
+enum class PgResultFormat { text = 0, binary = 1 };
+
 class PgRows {
  public:
   explicit PgRows(PGresult* result) : result_(result, &PQclear) {}
@@ -25,7 +37,8 @@ class PgRows {
   int rows() const { return PQntuples(result_.get()); }
   int columns() const { return PQnfields(result_.get()); }
   bool isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
-  // The value in text form; empty for NULL and outside the rows and columns.
+  // The value in text form (or its bytes, for results in binary); empty for NULL and outside
+  // the rows and columns.
   std::string text(int row, int column) const;
   const PGresult* result() const { return result_.get(); }
 
@@ -50,6 +63,9 @@ class PgConnection {
   // One statement with its parameters ($1, $2, ...) bound as text. Errors: those of
   // pgStatementError.
   Result<PgRows> query(std::string_view sql, const std::vector<PgParameter>& parameters = {});
+  // The same with parameters of either format, and results in `results` format.
+  Result<PgRows> queryWithBinary(std::string_view sql, const std::vector<PgMixedParameter>& parameters,
+                                 PgResultFormat results = PgResultFormat::text);
   // Statements without parameters whose results are not needed (schema changes); may hold
   // several statements.
   Status run(std::string_view sql);
@@ -59,6 +75,9 @@ class PgConnection {
   void close();
 
  private:
+  struct BoundValues;
+  Result<PgRows> execute(std::string_view sql, const BoundValues& bound, PgResultFormat results);
+
   PGconn* connection_ = nullptr;
 };
 

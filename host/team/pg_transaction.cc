@@ -5,7 +5,15 @@
 namespace tb {
 
 Result<PgTransaction> PgTransaction::begin(PgConnection& connection) {
-  if (auto begun = connection.run("BEGIN"); !begun.ok()) return begun.error();
+  return beginWith(connection, "BEGIN");
+}
+
+Result<PgTransaction> PgTransaction::beginSnapshot(PgConnection& connection) {
+  return beginWith(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+}
+
+Result<PgTransaction> PgTransaction::beginWith(PgConnection& connection, const char* statement) {
+  if (auto begun = connection.run(statement); !begun.ok()) return begun.error();
   return PgTransaction(&connection);
 }
 

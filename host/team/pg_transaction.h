@@ -11,6 +11,9 @@ class PgTransaction {
  public:
   // Errors: those of pgStatementError.
   static Result<PgTransaction> begin(PgConnection& connection);
+  // A read-only transaction whose statements all see one snapshot, taken at its first
+  // statement (REPEATABLE READ), so related reads agree with each other.
+  static Result<PgTransaction> beginSnapshot(PgConnection& connection);
 
   PgTransaction(PgTransaction&& other) noexcept : connection_(other.connection_) {
     other.connection_ = nullptr;
@@ -24,6 +27,7 @@ class PgTransaction {
 
  private:
   explicit PgTransaction(PgConnection* connection) : connection_(connection) {}
+  static Result<PgTransaction> beginWith(PgConnection& connection, const char* statement);
   PgConnection* connection_;  // null once committed or rolled back
 };
 

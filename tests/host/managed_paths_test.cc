@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "hostile_ids.h"
+#include "product_store_calls.h"
 #include "product_store_fixture.h"
 #include "support/errors.h"
 #include "test_folders.h"
@@ -202,25 +203,9 @@ TEST_F(HostileIndexTest, HostileIdsAreRefusedAndTouchNothing) {
   testing::RecordingOpener recorder(temp().path() / "opener");
   const auto before = testing::folderSnapshot(temp().path());
 
-  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
   for (const auto& [label, id] : testing::hostileIds("p-1", dataDir().string())) {
     SCOPED_TRACE(label);
-    ProductRecord record;
-    record.id = id;
-    record.name = "hostile";
-    const std::string messages[] = {
-        message(store().save(record)),
-        message(store().remove(id)),
-        message(store().importFiles(id, "file", {source.string()})),
-        message(store().deleteAsset(id, assetId)),
-        message(store().deleteAsset("p-1", id)),
-        message(store().readAssetData(id)),
-        message(store().readAssetThumbnail(id)),
-        message(store().openAsset(id, recorder.opener())),
-        message(store().productAssetFolder(id)),
-        message(store().resolveAssetPaths({assetId, id})),
-    };
-    for (const auto& text : messages) {
+    for (const auto& text : testing::answersToId(store(), id, assetId, source.string(), recorder.opener())) {
       EXPECT_TRUE(text.starts_with("invalid product id: ") ||
                   text.starts_with("invalid product asset id: "))
           << text;

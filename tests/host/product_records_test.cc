@@ -99,6 +99,22 @@ TEST(ProductRecordsTest, WrittenRecordsRoundTripThroughThePlainReader) {
             "[" + encodeProduct(noLists) + "," + encodeProduct(emptyLists) + "]");
 }
 
+// The seat that saved last is written only by the team store; the desk's records keep the
+// bytes they always had.
+TEST(ProductRecordsTest, UpdatedByIsWrittenLastAndOnlyWhenSet) {
+  ProductRecord record = sampleProduct();
+  const std::string desk = encodeProduct(record);
+  EXPECT_TRUE(desk.ends_with(R"("updatedAt":"2026-07-20T08:00:00.5Z"})")) << desk;
+  record.updatedBy = "王丽";
+  const std::string team = encodeProduct(record);
+  EXPECT_EQ(team, desk.substr(0, desk.size() - 1) + R"(,"updatedBy":"王丽"})");
+  EXPECT_EQ(team, encodeJson(toJson(record)));
+  const std::optional<ProductRecord> plain = decodePlainProduct(team);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->updatedBy, "王丽");
+  EXPECT_EQ(decoded(R"({"UPDATEDBY":"李雷"})").updatedBy, "李雷");
+}
+
 // Stored payloads of every form, one a line (tests/host/fixtures/product_list).
 TEST(ProductRecordsTest, StoredPayloadsReadTheSameEitherWay) {
   std::istringstream lines(testing::readText(std::filesystem::path(TARNWICK_SOURCE_DIR) /

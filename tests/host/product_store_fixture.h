@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "product_store_calls.h"
 #include "products/sqlite_product_store.h"
 #include "seed_moments.h"
 #include "storage/sqlite_statement.h"
@@ -50,12 +51,7 @@ class ProductStoreFixture : public ::testing::Test {
   void closeStore() { store_.reset(); }
 
   ProductRecord saveProduct(const std::string& id, const std::string& name = "测试产品") {
-    ProductRecord record;
-    record.id = id;
-    record.name = name;
-    auto saved = store().save(record);
-    EXPECT_TRUE(saved.ok()) << saved.error().message;
-    return saved.ok() ? saved.value() : record;
+    return saveNamedProduct(store(), id, name);
   }
 
   void exec(const std::string& sql) {

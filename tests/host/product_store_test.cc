@@ -23,15 +23,7 @@ using testing::ProductStoreFixture;
 
 class ProductStoreTest : public ProductStoreFixture {
  protected:
-  std::vector<std::string> listedIds() {
-    auto products = store().list();
-    EXPECT_TRUE(products.ok()) << products.error().message;
-    std::vector<std::string> ids;
-    if (products.ok()) {
-      for (const auto& p : products.value()) ids.push_back(p.id);
-    }
-    return ids;
-  }
+  std::vector<std::string> listedIds() { return testing::listedProductIds(store()); }
 
   // A product with one imported PNG (so it has a thumbnail) whose managed file name is
   // `extensionLength` characters longer than a UUID.
@@ -152,14 +144,6 @@ TEST_F(ProductStoreTest, AnUnreadableSeedVersionFailsTheOpening) {
             "read product demo seed version: parse \"two\" as an integer");
 }
 
-TEST_F(ProductStoreTest, AnUndecodableProductNamesItsField) {
-  exec("UPDATE products SET payload = '{\"name\": 7}' WHERE id = 'demo-solar-light'");
-  auto products = store().list();
-  ASSERT_FALSE(products.ok());
-  EXPECT_EQ(products.error().message,
-            "decode product: cannot decode number into field name of type string");
-}
-
 // Another window may hold the write lock while this one first opens the file and seeds it.
 TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
   std::filesystem::create_directories(dataDir());
@@ -176,70 +160,6 @@ TEST_F(ProductStoreTest, OpeningWaitsForAnotherWindowsWriteLock) {
   auto products = (*opened)->list();
   ASSERT_TRUE(products.ok()) << products.error().message;
   EXPECT_EQ(products->size(), demoProducts(seedMomentNow()).size());
-}
-
-TEST_F(ProductStoreTest, SaveFillsDefaultsAndReturnsTheIndexAssets) {
-  struct Case {
-    std::string unit, currency;
-    std::string wantUnit, wantCurrency;
-  };
-  const Case cases[] = {
-      {"", "", "PCS", "USD"},
-      {" ", " ", " ", " "},
-      {"SETS", "EUR", "SETS", "EUR"},
-  };
-  for (const auto& c : cases) {
-    ProductRecord record;
-    record.name = "收纳盒";
-    record.unit = c.unit;
-    record.currency = c.currency;
-    record.assets = std::vector<ProductAsset>{
-        {"ghost", "x", "file", "ghost.txt", "text/plain", 3, "/etc/passwd", ""}};
-    auto saved = store().save(record);
-    ASSERT_TRUE(saved.ok()) << saved.error().message;
-    EXPECT_EQ(saved->unit, c.wantUnit);
-    EXPECT_EQ(saved->currency, c.wantCurrency);
-    EXPECT_EQ(saved->id.size(), 36u);
-    EXPECT_EQ(saved->id[14], '4');
-    ASSERT_TRUE(saved->questions.has_value());
-    EXPECT_TRUE(saved->questions->empty());
-    ASSERT_TRUE(saved->assets.has_value());
-    EXPECT_TRUE(saved->assets->empty()) << "the caller's asset list is ignored";
-    EXPECT_EQ(saved->createdAt, saved->updatedAt);
-    EXPECT_EQ(saved->updatedAt.back(), 'Z');
-  }
-
-  for (const char* blank : {"", "   ", "\t\u3000"}) {
-    ProductRecord record;
-    record.name = blank;
-    auto saved = store().save(record);
-    ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error().message, "product name is required");
-  }
-}
-
-TEST_F(ProductStoreTest, SaveKeepsCreationTimeAndListsLatestFirst) {
-  ProductRecord record = saveProduct("p-1", "一");
-  saveProduct("p-2", "二");
-  record.createdAt = "2020-01-01T00:00:00Z";
-  record.name = "一改";
-  auto saved = store().save(record);
-  ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(saved->createdAt, "2020-01-01T00:00:00Z");
-  EXPECT_GT(saved->updatedAt, "2026-07-20T08:00:00Z");
-  auto ids = listedIds();
-  ASSERT_GE(ids.size(), 2u);
-  EXPECT_EQ(ids[0], "p-1");
-  EXPECT_EQ(ids[1], "p-2");
-
-  auto asset = importPng("p-1", "a.png");
-  saved = store().save(record);
-  ASSERT_TRUE(saved.ok());
-  ASSERT_EQ(saved->assets->size(), 1u);
-  EXPECT_EQ(saved->assets->front().id, asset.id);
-  auto listed = store().list();
-  ASSERT_TRUE(listed.ok());
-  EXPECT_EQ(listed->front().assets->front().managedPath, asset.managedPath);
 }
 
 // Another window deletes a product with its assets while this one is between reading the

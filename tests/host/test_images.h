@@ -123,4 +123,18 @@ inline std::string tinyWebp() {
       34);
 }
 
+// Files of each kind an import tells apart, written into `folder`: a JPEG with an upper-case
+// extension, a PNG, a GIF, a WebP (which no decoder here reads) and a text file without an
+// extension, in that order.
+inline std::vector<std::filesystem::path> writeImportSamples(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out{folder / "Photo.JPG", folder / "box.png", folder / "anim.gif",
+                                         folder / "photo.webp", folder / "说明"};
+  writeJpeg(out[0], 640, 480);
+  writePng(out[1], 100, 50);
+  writeText(out[2], tinyGif());
+  writeText(out[3], tinyWebp());
+  writeText(out[4], "plain words\n");
+  return out;
+}
+
 }  // namespace tb::testing
