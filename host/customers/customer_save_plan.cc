@@ -42,14 +42,19 @@ std::string_view CustomerSavePlan::writeStep() const {
 }
 
 Result<CustomerRecord> CustomerSavePlan::merged(const std::optional<CustomerRecord>& stored,
-                                                const std::string& now) const {
+                                                const std::string& now,
+                                                const std::string& author) const {
+  auto authored = [&author](CustomerRecord record) {
+    record.updatedBy = author;
+    return record;
+  };
   switch (kind_) {
-    case CustomerSaveKind::contact: return mergeContactSave(stored, argument_, now);
-    case CustomerSaveKind::quoteRecord: return mergeQuoteSave(stored, argument_, now);
+    case CustomerSaveKind::contact: return authored(mergeContactSave(stored, argument_, now));
+    case CustomerSaveKind::quoteRecord: return authored(mergeQuoteSave(stored, argument_, now));
     case CustomerSaveKind::workflow:
       if (!stored) return Error{"customer not found"};
-      return mergeWorkflowSave(*stored, argument_, now);
-    case CustomerSaveKind::ai: return mergeAISave(stored, argument_, now);
+      return authored(mergeWorkflowSave(*stored, argument_, now));
+    case CustomerSaveKind::ai: return authored(mergeAISave(stored, argument_, now));
   }
   return Error{"unknown customer save"};
 }

@@ -31,10 +31,11 @@ class CustomerSavePlan {
   // True when the save changes an existing customer only and never inserts one.
   bool existingOnly() const { return kind_ == CustomerSaveKind::workflow; }
 
-  // The record to store, from the stored one (none for a new customer) and the save's time;
+  // The record to store, from the stored one (none for a new customer), the save's time and
+  // who saves (the seat on the team server, empty on this desk; never the caller's word);
   // "customer not found" for a workflow save of nobody.
   Result<CustomerRecord> merged(const std::optional<CustomerRecord>& stored,
-                                const std::string& now) const;
+                                const std::string& now, const std::string& author) const;
 
  private:
   CustomerSavePlan(CustomerSaveKind kind, CustomerRecord argument)

@@ -133,7 +133,7 @@ Result<CustomerRecord> SqliteCustomerStore::save(CustomerSaveKind kind, Customer
   if (!transaction.ok()) return errorf("%s: %w", plan->writeStep(), transaction.error());
   auto stored = find(plan->id());
   if (!stored.ok()) return stored.error();
-  auto merged = plan->merged(stored.value(), nowText());
+  auto merged = plan->merged(stored.value(), nowText(), "");
   if (!merged.ok()) return merged.error();
   if (auto written = write(merged.value(), plan.value()); !written.ok()) return written.error();
   if (auto committed = transaction->commit(); !committed.ok()) {

@@ -141,6 +141,7 @@ Result<OrderRecord> SqliteOrderStore::save(OrderRecord order, SystemTime now) {
   order.customerName = kept.customerName;
   order.customerSnapshot = kept.customerSnapshot;
   order.updatedAt = time;
+  order.updatedBy.clear();  // no seats on this desk
   if (auto written = upsert(db_.handle(), order); !written.ok()) {
     return errorf("save order: %w", written.error());
   }
