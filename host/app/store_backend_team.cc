@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "app/store_backend.h"
+#include "team/pg_customer_store.h"
 
 namespace tb {
 
@@ -14,7 +15,9 @@ class TeamStoreBackend final : public StoreBackend {
   Result<std::unique_ptr<CustomerStore>> openCustomers() override {
     auto session = this->session();
     if (!session.ok()) return session.error();
-    return Error{"team customer store is not built yet"};
+    auto store = PgCustomerStore::open(std::move(session).value());
+    if (!store.ok()) return store.error();
+    return std::unique_ptr<CustomerStore>(std::move(store).value());
   }
   Result<std::unique_ptr<ProductStore>> openProducts() override {
     auto session = this->session();
