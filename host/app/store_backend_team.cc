@@ -2,6 +2,7 @@
 
 #include "app/store_backend.h"
 #include "team/pg_customer_store.h"
+#include "team/pg_order_store.h"
 
 namespace tb {
 
@@ -32,7 +33,9 @@ class TeamStoreBackend final : public StoreBackend {
   Result<std::unique_ptr<OrderStore>> openOrders() override {
     auto session = this->session();
     if (!session.ok()) return session.error();
-    return Error{"team order store is not built yet"};
+    auto store = PgOrderStore::open(std::move(session).value());
+    if (!store.ok()) return store.error();
+    return std::unique_ptr<OrderStore>(std::move(store).value());
   }
   bool shared() const override { return true; }
 
