@@ -1,7 +1,9 @@
 #include <mutex>
 
 #include "app/store_backend.h"
+#include "team/pg_customer_store.h"
 #include "team/pg_document_store.h"
+#include "team/pg_order_store.h"
 #include "team/pg_product_store.h"
 
 namespace tb {
@@ -14,32 +16,31 @@ class TeamStoreBackend final : public StoreBackend {
       : config_(std::move(config)), deskCache_(std::move(deskCache)) {}
 
   Result<std::unique_ptr<CustomerStore>> openCustomers() override {
-    auto session = this->session();
-    if (!session.ok()) return session.error();
-    return Error{"team customer store is not built yet"};
+    return openOn<CustomerStore>([](auto session) { return PgCustomerStore::open(std::move(session)); });
   }
   Result<std::unique_ptr<ProductStore>> openProducts() override {
-    auto session = this->session();
-    if (!session.ok()) return session.error();
-    auto opened = PgProductStore::open(std::move(session).value(), deskCache_);
-    if (!opened.ok()) return opened.error();
-    return std::unique_ptr<ProductStore>(std::move(opened).value());
+    return openOn<ProductStore>(
+        [this](auto session) { return PgProductStore::open(std::move(session), deskCache_); });
   }
   Result<std::unique_ptr<DocumentStore>> openDocuments() override {
-    auto session = this->session();
-    if (!session.ok()) return session.error();
-    auto opened = PgDocumentStore::open(std::move(session).value());
-    if (!opened.ok()) return opened.error();
-    return std::unique_ptr<DocumentStore>(std::move(opened).value());
+    return openOn<DocumentStore>([](auto session) { return PgDocumentStore::open(std::move(session)); });
   }
   Result<std::unique_ptr<OrderStore>> openOrders() override {
-    auto session = this->session();
-    if (!session.ok()) return session.error();
-    return Error{"team order store is not built yet"};
+    return openOn<OrderStore>([](auto session) { return PgOrderStore::open(std::move(session)); });
   }
   bool shared() const override { return true; }
 
  private:
+  // `open` (the session) -> the PostgreSQL store, as its seam.
+  template <class Seam, class F>
+  Result<std::unique_ptr<Seam>> openOn(F open) {
+    auto session = this->session();
+    if (!session.ok()) return session.error();
+    auto store = open(std::move(session).value());
+    if (!store.ok()) return store.error();
+    return std::unique_ptr<Seam>(std::move(store).value());
+  }
+
   Result<std::shared_ptr<TeamSession>> session() {
     std::lock_guard<std::mutex> lock(mu_);
     if (session_) return session_;

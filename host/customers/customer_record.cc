@@ -111,6 +111,7 @@ constexpr auto customerFields = [](auto& v, auto& c) {
   v.list("aiHistory", c.aiHistory, analysisFields);
   v.text("createdAt", c.createdAt);
   v.text("updatedAt", c.updatedAt);
+  v.textOmittedWhenEmpty("updatedBy", c.updatedBy);
 };
 
 // A typical record's length, to size a list's text once.

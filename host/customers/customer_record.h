@@ -1,7 +1,7 @@
 #pragma once
 // The customer record as stored (one JSON document per customer) and exchanged with the
-// interface. JSON keys in declared order, every key written, absent optional values and
-// absent lists as null.
+// interface. JSON keys in declared order, every key written (but "updatedBy" only when
+// set), absent optional values and absent lists as null.
 // Thread safety: plain values and pure functions.
 
 #include <cstdint>
@@ -107,6 +107,7 @@ struct CustomerRecord {
   OptionalList<CustomerAIAnalysis> aiHistory;
   std::string createdAt;
   std::string updatedAt;
+  std::string updatedBy;  // the seat that saved last, on the team server; empty on this desk
 };
 
 // The record's JSON text (as stored, and as the bound operations answer), written straight

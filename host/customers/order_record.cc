@@ -20,6 +20,7 @@ constexpr auto orderFields = [](auto& v, auto& o) {
   v.text("payload", o.payload);
   v.text("createdAt", o.createdAt);
   v.text("updatedAt", o.updatedAt);
+  v.textOmittedWhenEmpty("updatedBy", o.updatedBy);
 };
 
 // A typical order with its customer snapshot, to size a list's text once.

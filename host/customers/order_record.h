@@ -1,7 +1,8 @@
 #pragma once
 // A sales order as stored and exchanged with the interface: a few columns the host needs,
 // an optional customer binding with a JSON snapshot of the customer, and the interface's
-// own payload as opaque JSON text. JSON keys in declared order, every key written.
+// own payload as opaque JSON text. JSON keys in declared order, every key written but
+// "updatedBy", which is left out when empty.
 // Thread safety: plain values and pure functions.
 
 #include <string>
@@ -24,6 +25,7 @@ struct OrderRecord {
   std::string payload;           // JSON text kept for the interface
   std::string createdAt;
   std::string updatedAt;
+  std::string updatedBy;  // the seat that changed it last, on the team server; empty on this desk
 };
 
 // The record's JSON text, written straight from the fields; the same as a Json value.

@@ -1,27 +1,17 @@
 #include "customers/sqlite_customer_store.h"
 
 #include "customers/customer_demo_seed.h"
-#include "customers/customer_saves.h"
+#include "customers/customer_save_plan.h"
 #include "storage/demo_seed.h"
 #include "storage/sqlite_statement.h"
 #include "storage/sqlite_transaction.h"
 #include "storage/tenant_database.h"
 #include "support/errors.h"
-#include "support/record_id.h"
-#include "support/text_trim.h"
 #include "support/timestamps.h"
-#include "support/uuid.h"
 
 namespace tb {
 
-struct SqliteCustomerStore::SaveMessages {
-  const char* write;  // e.g. "save customer: %w"
-  bool existingOnly;  // update an existing row only, never insert one
-};
-
 namespace {
-
-constexpr std::string_view kCustomerIdName = "customer id";
 
 constexpr const char* kCreateTables =
     "CREATE TABLE IF NOT EXISTS customers (id TEXT PRIMARY KEY, payload TEXT NOT NULL, "
@@ -29,15 +19,6 @@ constexpr const char* kCreateTables =
     "CREATE TABLE IF NOT EXISTS customer_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 std::string nowText() { return formatRfc3339Nano(nowUtc()); }
-
-Status requireCompany(const CustomerRecord& record) {
-  if (record.company.empty()) return Error{"company is required"};
-  return okStatus();
-}
-
-void assignIdWhenEmpty(CustomerRecord& record) {
-  if (record.id.empty()) record.id = newUuid();
-}
 
 }  // namespace
 
@@ -127,10 +108,10 @@ Result<std::optional<CustomerRecord>> SqliteCustomerStore::find(const std::strin
   return std::optional<CustomerRecord>(std::move(customer).value());
 }
 
-Status SqliteCustomerStore::write(const CustomerRecord& record, const SaveMessages& messages) {
+Status SqliteCustomerStore::write(const CustomerRecord& record, const CustomerSavePlan& plan) {
   const std::string payload = encodeCustomer(record);
   auto statement =
-      messages.existingOnly
+      plan.existingOnly()
           ? prepareWithTexts(db_.handle(),
                              "UPDATE customers SET payload = ?2, updated_at = ?3 WHERE id = ?1",
                              {record.id, payload, record.updatedAt})
@@ -140,63 +121,45 @@ Status SqliteCustomerStore::write(const CustomerRecord& record, const SaveMessag
                              "payload = excluded.payload, updated_at = excluded.updated_at",
                              {record.id, payload, record.createdAt, record.updatedAt});
   Status written = run(std::move(statement));
-  if (!written.ok()) return errorf(messages.write, written.error());
+  if (!written.ok()) return errorf("%s: %w", plan.writeStep(), written.error());
   return okStatus();
 }
 
-Result<CustomerRecord> SqliteCustomerStore::save(const std::string& id, const SaveMessages& messages,
-                                           const Merge& merge) {
-  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid.error();
+Result<CustomerRecord> SqliteCustomerStore::save(CustomerSaveKind kind, CustomerRecord record) {
+  auto plan = CustomerSavePlan::of(kind, std::move(record));
+  if (!plan.ok()) return plan.error();
   std::lock_guard<std::mutex> lock(mu_);
   auto transaction = SqliteTransaction::begin(db_);
-  if (!transaction.ok()) return errorf(messages.write, transaction.error());
-  auto stored = find(id);
+  if (!transaction.ok()) return errorf("%s: %w", plan->writeStep(), transaction.error());
+  auto stored = find(plan->id());
   if (!stored.ok()) return stored.error();
-  auto merged = merge(stored.value(), nowText());
+  auto merged = plan->merged(stored.value(), nowText(), "");
   if (!merged.ok()) return merged.error();
-  if (auto written = write(merged.value(), messages); !written.ok()) return written.error();
+  if (auto written = write(merged.value(), plan.value()); !written.ok()) return written.error();
   if (auto committed = transaction->commit(); !committed.ok()) {
-    return errorf(messages.write, committed.error());
+    return errorf("%s: %w", plan->writeStep(), committed.error());
   }
   return merged;
 }
 
 Result<CustomerRecord> SqliteCustomerStore::saveContact(CustomerRecord record) {
-  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
-  assignIdWhenEmpty(record);
-  return save(record.id, {"save customer: %w", false}, [&](const auto& stored, const auto& now) {
-    return Result<CustomerRecord>(mergeContactSave(stored, record, now));
-  });
+  return save(CustomerSaveKind::contact, std::move(record));
 }
 
 Result<CustomerRecord> SqliteCustomerStore::saveQuoteRecord(CustomerRecord record) {
-  if (auto valid = requireCompany(record); !valid.ok()) return valid.error();
-  assignIdWhenEmpty(record);
-  return save(record.id, {"save customer quote record: %w", false},
-              [&](const auto& stored, const auto& now) {
-                return Result<CustomerRecord>(mergeQuoteSave(stored, record, now));
-              });
+  return save(CustomerSaveKind::quoteRecord, std::move(record));
 }
 
 Result<CustomerRecord> SqliteCustomerStore::saveWorkflowRecord(CustomerRecord record) {
-  if (trimSpace(record.id).empty()) return Error{"customer id is required"};
-  return save(record.id, {"save customer workflow: %w", true},
-              [&](const auto& stored, const auto& now) -> Result<CustomerRecord> {
-                if (!stored) return Error{"customer not found"};
-                return mergeWorkflowSave(*stored, record, now);
-              });
+  return save(CustomerSaveKind::workflow, std::move(record));
 }
 
 Result<CustomerRecord> SqliteCustomerStore::saveAiRecord(CustomerRecord record) {
-  assignIdWhenEmpty(record);
-  return save(record.id, {"save AI customer: %w", false}, [&](const auto& stored, const auto& now) {
-    return Result<CustomerRecord>(mergeAISave(stored, record, now));
-  });
+  return save(CustomerSaveKind::ai, std::move(record));
 }
 
 Status SqliteCustomerStore::remove(std::string_view id) {
-  if (auto valid = refuseInvalidRecordId(id, kCustomerIdName); !valid.ok()) return valid;
-  if (trimSpace(id).empty()) return Error{"customer id is required"};
+  if (auto valid = checkCustomerRemoval(id); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);
   auto statement = prepareWithTexts(db_.handle(), "DELETE FROM customers WHERE id = ?", {id});
   Status deleted = run(std::move(statement));

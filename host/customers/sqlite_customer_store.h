@@ -13,7 +13,6 @@
 
 #include "customers/customer_store.h"
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "customers/customer_record.h"
+#include "customers/customer_save_plan.h"
 #include "storage/demo_calendar.h"
 #include "storage/sqlite_change_mark.h"
 #include "storage/sqlite_database.h"
@@ -68,11 +68,6 @@ class SqliteCustomerStore final : public CustomerStore {
   SqliteDatabase& database() { return db_; }
 
  private:
-  struct SaveMessages;
-  // Builds the record to store from the stored one (none for a new customer) and the time.
-  using Merge = std::function<Result<CustomerRecord>(const std::optional<CustomerRecord>& stored,
-                                                     const std::string& now)>;
-
   explicit SqliteCustomerStore(SqliteDatabase db) : db_(std::move(db)) {}
   static Result<std::unique_ptr<SqliteCustomerStore>> initialized(SqliteDatabase db,
                                                             const SeedMoment& seeded);
@@ -80,9 +75,8 @@ class SqliteCustomerStore final : public CustomerStore {
   Status seedDemoCustomers(const SeedMoment& seeded);
   Result<std::vector<CustomerRecord>> listLocked();
   Result<std::optional<CustomerRecord>> find(const std::string& id);
-  Result<CustomerRecord> save(const std::string& id, const SaveMessages& messages,
-                              const Merge& merge);
-  Status write(const CustomerRecord& record, const SaveMessages& messages);
+  Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record);
+  Status write(const CustomerRecord& record, const CustomerSavePlan& plan);
 
   struct KeptJson {
     SqliteChangeMark mark;

@@ -1,17 +1,12 @@
 #include "customers/sqlite_order_store.h"
 
+#include "customers/order_rules.h"
 #include "storage/sqlite_statement.h"
 #include "storage/tenant_database.h"
 #include "support/errors.h"
-#include "support/record_id.h"
-#include "support/text_trim.h"
-#include "support/uuid.h"
 
 namespace tb {
 namespace {
-
-constexpr std::string_view kOrderIdName = "order id";
-constexpr std::string_view kCustomerIdName = "customer id";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS orders ("
@@ -43,10 +38,6 @@ OrderRecord readOrder(const SqliteStatement& row) {
   o.createdAt = row.columnText(9);
   o.updatedAt = row.columnText(10);
   return o;
-}
-
-bool isValidPayload(const std::string& payload) {
-  return !trimSpace(payload).empty() && parseJsonStrict(payload).ok();
 }
 
 // Writes every column except the binding, which only the bind operations change.
@@ -121,35 +112,29 @@ Result<std::vector<OrderRecord>> SqliteOrderStore::listWhere(
 Result<std::vector<OrderRecord>> SqliteOrderStore::list() { return listWhere("", {}); }
 
 Result<std::vector<OrderRecord>> SqliteOrderStore::listByCustomerId(std::string_view customerId) {
-  if (auto valid = refuseInvalidRecordId(customerId, kCustomerIdName); !valid.ok())
-    return valid.error();
-  if (trimSpace(customerId).empty()) return std::vector<OrderRecord>();
+  auto listed = customerIdToList(customerId);
+  if (!listed.ok()) return listed.error();
+  if (!listed.value()) return std::vector<OrderRecord>();
   return listWhere(" WHERE customer_id = ?", {customerId});
 }
 
 Result<OrderRecord> SqliteOrderStore::save(OrderRecord order, SystemTime now) {
-  if (!isValidPayload(order.payload)) return Error{"order payload must be valid JSON"};
-  if (auto valid = refuseInvalidRecordId(order.id, kOrderIdName); !valid.ok()) return valid.error();
-  if (trimSpace(order.id).empty()) order.id = newUuid();
-  const std::string time = formatRfc3339Nano(now);
+  auto checked = orderToSave(std::move(order));
+  if (!checked.ok()) return checked.error();
   std::lock_guard<std::mutex> lock(mu_);
-  auto stored = get(order.id);
+  auto stored = get(checked->id);
   if (!stored.ok()) return stored.error();
-  const OrderRecord kept = stored.value().value_or(OrderRecord{});
-  order.createdAt = stored.value() ? kept.createdAt : time;
-  order.customerId = kept.customerId;
-  order.customerName = kept.customerName;
-  order.customerSnapshot = kept.customerSnapshot;
-  order.updatedAt = time;
-  if (auto written = upsert(db_.handle(), order); !written.ok()) {
-    return errorf("save order: %w", written.error());
+  OrderRecord written = mergeOrderSave(std::move(checked).value(), stored.value(),
+                                       formatRfc3339Nano(now), "");
+  if (auto upserted = upsert(db_.handle(), written); !upserted.ok()) {
+    return errorf("save order: %w", upserted.error());
   }
-  return order;
+  return written;
 }
 
 Result<OrderRecord> SqliteOrderStore::setBinding(std::string_view orderId, const OrderRecord& binding,
                                            const char* failureMessage) {
-  if (auto valid = refuseInvalidRecordId(orderId, kOrderIdName); !valid.ok()) return valid.error();
+  if (auto valid = checkOrderId(orderId); !valid.ok()) return valid.error();
   std::lock_guard<std::mutex> lock(mu_);
   auto update = prepareWithTexts(db_.handle(),
                                  "UPDATE orders SET customer_id = ?, customer_name = ?, "
@@ -166,15 +151,10 @@ Result<OrderRecord> SqliteOrderStore::setBinding(std::string_view orderId, const
 
 Result<OrderRecord> SqliteOrderStore::bindCustomer(std::string_view orderId,
                                              const CustomerRecord& customer, SystemTime now) {
-  if (auto valid = refuseInvalidRecordId(customer.id, kCustomerIdName); !valid.ok())
-    return valid.error();
-  if (trimSpace(customer.id).empty()) return Error{"customer id is required"};
-  OrderRecord binding;
-  binding.customerId = customer.id;
-  binding.customerName = customer.company;
-  binding.customerSnapshot = encodeCustomer(customer);
-  binding.updatedAt = formatRfc3339Nano(now);
-  return setBinding(orderId, binding, "bind order customer: %w");
+  auto binding = orderBinding(customer);
+  if (!binding.ok()) return binding.error();
+  binding->updatedAt = formatRfc3339Nano(now);
+  return setBinding(orderId, binding.value(), "bind order customer: %w");
 }
 
 Result<OrderRecord> SqliteOrderStore::unbindCustomer(std::string_view orderId, SystemTime now) {

@@ -59,7 +59,10 @@ std::vector<std::pair<std::string, std::string>> connectKeywords(const TeamSetti
       {"keepalives_interval", "5"},
       {"keepalives_count", "3"},
       {"tcp_user_timeout", "25000"},
-      {"options", "-c statement_timeout=" + std::to_string(options.statementTimeout.count())},
+      // Floating-point values are sent in their shortest exact form whatever the server's
+      // own setting, so an amount reads back as the number that was saved.
+      {"options", "-c statement_timeout=" + std::to_string(options.statementTimeout.count()) +
+                      " -c extra_float_digits=3"},
   };
   if (!options.password.empty()) keywords.emplace_back("password", options.password);
   if (!options.passwordFile.empty()) keywords.emplace_back("passfile", options.passwordFile.string());

@@ -28,6 +28,22 @@ TEST(CustomerRecordTest, NewCustomerWritesEveryKeyInOrderWithNullsAndEmptyLists)
       R"("aiHistory":[],"createdAt":"","updatedAt":""})");
 }
 
+// The seat that saved last is written only when there is one (on the team server), so a
+// desk's record reads exactly as before; it is read back, plain or not.
+TEST(CustomerRecordTest, TheSeatThatSavedLastIsWrittenOnlyWhenSet) {
+  CustomerRecord record = newCustomerRecord("c-1");
+  EXPECT_EQ(encodeCustomer(record).find("updatedBy"), std::string::npos);
+  record.updatedBy = "王丽";
+  const std::string json = encodeCustomer(record);
+  EXPECT_TRUE(json.ends_with(R"("createdAt":"","updatedAt":"","updatedBy":"王丽"})")) << json;
+  EXPECT_EQ(encodeJson(toJson(record)), json);
+  ASSERT_TRUE(decodePlainCustomer(json).has_value());
+  EXPECT_EQ(decodePlainCustomer(json)->updatedBy, "王丽");
+  auto general = decodeCustomer(R"({"id":"c-1","UpdatedBy":"李雷"})");
+  ASSERT_TRUE(general.ok());
+  EXPECT_EQ(general->updatedBy, "李雷");
+}
+
 TEST(CustomerRecordTest, ReencodingDropsUnknownKeysAndKeepsAbsentListsNull) {
   const char* input =
       R"({"ID":"c-2","company":"A & <B>","extra":1,)"

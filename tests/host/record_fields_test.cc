@@ -70,6 +70,9 @@ TEST(RecordFieldsTest, Orders) {
           {"object for a text", R"({"payload":{}})", false,
            "cannot decode object into field payload of type string"},
           {"not an object", "[]", false, "cannot decode array into an object"},
+          {"the seat that changed it last", R"({"updatedBy":"王丽"})", true,
+           kEmptyOrder.substr(0, kEmptyOrder.size() - 1) + R"(,"updatedBy":"王丽"})"},
+          {"no seat on this desk", R"({"updatedBy":""})", true, kEmptyOrder},
       },
       orderFromJson, [](const OrderRecord& o) { return encodeOrder(o); });
 }
