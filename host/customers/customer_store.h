@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "customers/customer_record.h"
+#include "customers/customer_save_plan.h"
 #include "support/result.h"
 
 namespace tb {
@@ -33,13 +34,23 @@ class CustomerStore {
   // Each save returns the record exactly as stored. An empty id gets a new UUID (except the
   // workflow save, which only changes existing customers).
   // Contact card; fails with "company is required" when the company is empty.
-  virtual Result<CustomerRecord> saveContact(CustomerRecord record) = 0;
+  Result<CustomerRecord> saveContact(CustomerRecord record) {
+    return save(CustomerSaveKind::contact, std::move(record));
+  }
   // Contact card plus stage and quotations; the same company rule.
-  virtual Result<CustomerRecord> saveQuoteRecord(CustomerRecord record) = 0;
+  Result<CustomerRecord> saveQuoteRecord(CustomerRecord record) {
+    return save(CustomerSaveKind::quoteRecord, std::move(record));
+  }
   // Sales workflow of an existing customer: "customer id is required", "customer not found".
-  virtual Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record) = 0;
+  Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record) {
+    return save(CustomerSaveKind::workflow, std::move(record));
+  }
   // Result of an AI analysis; may create a customer, with or without a company.
-  virtual Result<CustomerRecord> saveAiRecord(CustomerRecord record) = 0;
+  Result<CustomerRecord> saveAiRecord(CustomerRecord record) {
+    return save(CustomerSaveKind::ai, std::move(record));
+  }
+  // The save of one kind, as CustomerSavePlan checks and merges it.
+  virtual Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record) = 0;
 
   // Deletes the customer; an unknown id is no error, a blank one is refused.
   virtual Status remove(std::string_view id) = 0;

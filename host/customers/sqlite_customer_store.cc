@@ -142,22 +142,6 @@ Result<CustomerRecord> SqliteCustomerStore::save(CustomerSaveKind kind, Customer
   return merged;
 }
 
-Result<CustomerRecord> SqliteCustomerStore::saveContact(CustomerRecord record) {
-  return save(CustomerSaveKind::contact, std::move(record));
-}
-
-Result<CustomerRecord> SqliteCustomerStore::saveQuoteRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::quoteRecord, std::move(record));
-}
-
-Result<CustomerRecord> SqliteCustomerStore::saveWorkflowRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::workflow, std::move(record));
-}
-
-Result<CustomerRecord> SqliteCustomerStore::saveAiRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::ai, std::move(record));
-}
-
 Status SqliteCustomerStore::remove(std::string_view id) {
   if (auto valid = checkCustomerRemoval(id); !valid.ok()) return valid;
   std::lock_guard<std::mutex> lock(mu_);

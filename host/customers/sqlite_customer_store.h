@@ -46,16 +46,8 @@ class SqliteCustomerStore final : public CustomerStore {
   // Failures are not kept.
   Result<std::shared_ptr<const std::string>> listJson() override;
 
-  // Each save returns the record exactly as stored. An empty id gets a new UUID (except the
-  // workflow save, which only changes existing customers).
-  // Contact card; fails with "company is required" when the company is empty.
-  Result<CustomerRecord> saveContact(CustomerRecord record) override;
-  // Contact card plus stage and quotations; the same company rule.
-  Result<CustomerRecord> saveQuoteRecord(CustomerRecord record) override;
-  // Sales workflow of an existing customer: "customer id is required", "customer not found".
-  Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record) override;
-  // Result of an AI analysis; may create a customer, with or without a company.
-  Result<CustomerRecord> saveAiRecord(CustomerRecord record) override;
+  // The four saves (customer_store.h), each under the store's lock in one write transaction.
+  Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record) override;
 
   // Deletes the customer; an unknown id is no error, a blank one is refused.
   Status remove(std::string_view id) override;
@@ -75,7 +67,6 @@ class SqliteCustomerStore final : public CustomerStore {
   Status seedDemoCustomers(const SeedMoment& seeded);
   Result<std::vector<CustomerRecord>> listLocked();
   Result<std::optional<CustomerRecord>> find(const std::string& id);
-  Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record);
   Status write(const CustomerRecord& record, const CustomerSavePlan& plan);
 
   struct KeptJson {

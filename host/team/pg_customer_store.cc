@@ -98,22 +98,6 @@ Result<CustomerRecord> PgCustomerStore::save(CustomerSaveKind kind, CustomerReco
   return std::move(*saved);
 }
 
-Result<CustomerRecord> PgCustomerStore::saveContact(CustomerRecord record) {
-  return save(CustomerSaveKind::contact, std::move(record));
-}
-
-Result<CustomerRecord> PgCustomerStore::saveQuoteRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::quoteRecord, std::move(record));
-}
-
-Result<CustomerRecord> PgCustomerStore::saveWorkflowRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::workflow, std::move(record));
-}
-
-Result<CustomerRecord> PgCustomerStore::saveAiRecord(CustomerRecord record) {
-  return save(CustomerSaveKind::ai, std::move(record));
-}
-
 Status PgCustomerStore::remove(std::string_view id) {
   if (auto valid = checkCustomerRemoval(id); !valid.ok()) return valid;
   auto session = session_.get("delete customer");

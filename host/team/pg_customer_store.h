@@ -34,10 +34,7 @@ class PgCustomerStore final : public CustomerStore {
   // it is read afresh each time.
   Result<std::shared_ptr<const std::string>> listJson() override;
 
-  Result<CustomerRecord> saveContact(CustomerRecord record) override;
-  Result<CustomerRecord> saveQuoteRecord(CustomerRecord record) override;
-  Result<CustomerRecord> saveWorkflowRecord(CustomerRecord record) override;
-  Result<CustomerRecord> saveAiRecord(CustomerRecord record) override;
+  Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record) override;
 
   Status remove(std::string_view id) override;
 
@@ -46,7 +43,6 @@ class PgCustomerStore final : public CustomerStore {
 
  private:
   explicit PgCustomerStore(std::shared_ptr<TeamSession> session) : session_(std::move(session), "customer store") {}
-  Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record);
 
   TeamStoreSession session_;
 };
