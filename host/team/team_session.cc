@@ -104,16 +104,22 @@ Result<PgConnection> TeamSession::take(bool& reused) {
 }
 
 void TeamSession::give(PgConnection connection) {
-  bool keep = !lost(connection) && PQtransactionStatus(connection.handle()) == PQTRANS_IDLE;
+  const bool wasLost = lost(connection);
+  bool keep = !wasLost && PQtransactionStatus(connection.handle()) == PQTRANS_IDLE;
+  std::vector<PgConnection> stale;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (busy_ > 0) --busy_;
     if (keep && !closed_) {
       idle_.push_back(std::move(connection));
     }
+    // A lost connection most likely lost its server with the others (a restart, an outage):
+    // the idle ones go too, so that the retry and the next calls connect anew instead of
+    // finding them dead one at a time.
+    if (wasLost) stale.swap(idle_);
   }
   released_.notify_one();
-  // A connection not kept closes here, outside the lock.
+  // Connections not kept close here, outside the lock.
 }
 
 Status TeamSession::read(const std::function<Status(PgConnection&)>& work) {

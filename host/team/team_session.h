@@ -1,9 +1,10 @@
 #pragma once
 // A process's link to the team server for one tenant: a few connections, each on the
-// tenant's schema, shared by the four record stores. A lost connection is dropped and a new
-// one made on the next call; while the server stays unreachable, new attempts are spaced out
-// (backoff up to kTeamReconnectBackoffMax), and calls inside the pause fail at once with the
-// unreachable message, so nothing waits longer than one connection attempt.
+// tenant's schema, shared by the four record stores. A lost connection is dropped, with the
+// idle ones (they most likely lost the same server), and a new one made on the next call;
+// while the server stays unreachable, new attempts are spaced out (backoff up to
+// kTeamReconnectBackoffMax), and calls inside the pause fail at once with the unreachable
+// message, so nothing waits longer than one connection attempt.
 //
 // Writes run through write(): one transaction that also records a receipt. When the
 // connection is lost before the commit was confirmed, the session waits until the server has
