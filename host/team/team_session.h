@@ -10,7 +10,10 @@
 // connection is lost before the commit was confirmed, the session waits until the server has
 // finished with the old connection, then looks for the receipt: found, the save counts as
 // committed; not found, it did not happen, and when the lost connection was an old one (say,
-// from before a server restart) the write runs once more on a new connection.
+// from before a server restart) the write runs once more on a new connection. While the
+// server is away meanwhile, the session asks again for up to the connection wait
+// (TeamConnectOptions::connectTimeout); still away then, the write fails as unreachable
+// without knowing whether it was saved.
 // Thread safety: safe for concurrent use; each operation has a connection to itself.
 
 #include <chrono>
@@ -82,6 +85,8 @@ class TeamSession {
   Status writeOnce(const std::function<Status(const TeamWriteContext&)>& work, bool& reused,
                    bool& uncertain, std::string& receipt, int& backendPid);
   Result<bool> receiptCommitted(const std::string& receipt, int backendPid);
+  // The same, asked again while the server is unreachable, up to the connection wait.
+  Result<bool> receiptCommittedOnceBack(const std::string& receipt, int backendPid);
 
   TeamSessionConfig config_;
   std::mutex mu_;
