@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/process_roles.h"
+#include "app/team_startup.h"
 #include "config/compiled_settings.h"
 #include "framework/embedded_assets.h"
 #include "framework/framework.h"
@@ -14,6 +15,8 @@
 #include "serve/serve_mode.h"
 #include "storage/tenant_database.h"
 #include "support/allocator.h"
+#include "team/team_keyring.h"
+#include "team/team_password_file.h"
 #include "update/update_apply.h"
 #include "window/native_window_platform.h"
 
@@ -101,6 +104,14 @@ int main(int argc, char** argv) {
   App app(plan.launchValues, plan.brand);
   app.setUpdateHealth(plan.updateHealth);
   app.setTenantLock(std::move(tenantLock));
+  // Once, before any operation: where the records live.
+  auto keyring = tb::newDesktopTeamKeyring();
+  tb::TeamStartupInputs team{plan.teamFlag, plan.brand.tenantCode, dataFolder, keyring.get(),
+                             tb::defaultTeamPasswordFilePath(), std::string(tb::compiledAppVersion())};
+  if (auto startup = tb::planTeamStartup(team)) {
+    for (const std::string& line : startup->consoleLines) printLine(line);
+    tb::applyTeamStartup(*startup, app);
+  }
   const bool mainWindow =
       plan.role == StartupPlan::Role::window && app.GetLaunchContext().mode == "main";
   if (mainWindow) {

@@ -8,10 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev nlohmann-json3-dev
   libre2-dev libsodium-dev libmicrohttpd-dev libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libexif-dev libpng-dev libgif-dev libarchive-dev libpq-dev postgresql zip unzip
+  libjpeg62-turbo-dev libexif-dev libpng-dev libgif-dev libarchive-dev libpq-dev postgresql libsecret-1-dev zip unzip
   fonts-noto-cjk xvfb xauth x11-utils xdotool xclip openbox imagemagick webkit2gtk-driver chromium
   poppler-utils python3-openpyxl python3-pil libreoffice-calc-nogui python3-fonttools
   python3-gi gir1.2-gtk-3.0
+  gnome-keyring libsecret-tools dbus-daemon
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream-util lintian librsvg2-bin curl
 )

@@ -109,6 +109,9 @@ class App {
   Status OpenDocumentRecord(const std::string& id);
   Status OpenDocumentDerivative(const std::string& sourceId, const std::string& targetToolId,
                                 const std::string& relationType);
+  // Arguments every window this process starts gets after its own (the team setting in use,
+  // so that the window shares its stores). Set before operations run.
+  void setWindowArguments(Arguments arguments) { windowArguments_ = std::move(arguments); }
   using ExecutableLocator = std::function<Result<std::filesystem::path>()>;
   // Set before operations run; not synchronised with them.
   void setExecutableLocator(ExecutableLocator locate) { locateExecutable_ = std::move(locate); }
@@ -223,6 +226,7 @@ class App {
   DragState drag_;
   DesktopOpener desktopOpener_;
   ExecutableLocator locateExecutable_;
+  Arguments windowArguments_;
   std::optional<TenantProcessLock> tenantLock_;
   std::mutex backupMu_;  // guards backupProgress_
   BackupProgressView backupProgress_;

@@ -67,7 +67,9 @@ Status App::OpenDocumentDerivative(const std::string& sourceId, const std::strin
 Status App::startWindow(const Arguments& args, std::string_view failureFormat) {
   auto executable = locateExecutable_ ? locateExecutable_() : runningExecutablePath();
   if (!executable.ok()) return errorf("locate executable: %w", executable.error());
-  if (auto started = startProcess(*executable, args); !started.ok()) {
+  Arguments all = args;
+  all.insert(all.end(), windowArguments_.begin(), windowArguments_.end());
+  if (auto started = startProcess(*executable, all); !started.ok()) {
     return errorf(failureFormat, started.error());
   }
   return okStatus();

@@ -79,6 +79,8 @@ std::optional<std::string> teamFlagFromArgs(const Arguments& args) {
   return firstFlagValue(args, kTeamFlag);
 }
 
+std::string teamProcessArg(std::string_view settingFile) { return std::string(kTeamFlag) + std::string(settingFile); }
+
 std::string updateHealthFromArgs(const Arguments& args, std::string_view tempDir) {
   for (const std::string& arg : args) {
     std::string_view view(arg);

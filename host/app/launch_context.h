@@ -36,6 +36,8 @@ Result<std::string> documentRelationFromArgs(const Arguments& args);
 // The value of the first "--team=" argument, trimmed (the team setting file that wins over the
 // tenant's own); nullopt when there is none.
 std::optional<std::string> teamFlagFromArgs(const Arguments& args);
+// "--team=" + the setting file's path, for the windows this process starts.
+std::string teamProcessArg(std::string_view settingFile);
 
 // The first "--update-health=" value that is an acceptable health path (inside `tempDir`),
 // cleaned; empty when there is none.

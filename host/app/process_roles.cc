@@ -79,6 +79,7 @@ std::variant<StartupPlan, StartupFailure> planRole(const Arguments& args, std::s
   plan.brand = brand.value();
   plan.launchValues = {tool.value(), record, source, relation.value()};
   plan.updateHealth = updateHealthFromArgs(args, tempDir);
+  plan.teamFlag = teamFlagFromArgs(args);
   plan.window = describeWindow(plan.brand, tool.value(), profileDir.value().string(),
                                hasArgument(args, kAutomationFlag));
   if (serve.value().serve) {

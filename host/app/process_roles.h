@@ -3,6 +3,7 @@
 // server), and everything the window needs, worked out from the command line and the
 // compiled brand. Start-up failures become one console line with a fixed prefix.
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <string_view>
@@ -35,6 +36,7 @@ struct StartupPlan {
   BrandConfig brand;
   std::vector<std::string> launchValues;  // tool, record, source, relation
   std::string updateHealth;               // cleaned health-file path, empty when none
+  std::optional<std::string> teamFlag;    // the "--team=" value, when given (window and serve)
   framework::WindowDescription window;    // role == window
   int servePort = 0;                      // role == serve
   BackupCommand backup;                   // role == backupCommand

@@ -38,4 +38,9 @@ std::unique_ptr<StoreBackend> newDeskStoreBackend(std::string tenantCode);
 // thumbnails.
 std::unique_ptr<StoreBackend> newTeamStoreBackend(TeamSessionConfig config, std::filesystem::path deskCache);
 
+// The team's stores when its setting cannot be used: every opening fails with `reason`, so
+// every operation on them answers it (rather than showing the desk's own records, which
+// would look as if the team's were gone).
+std::unique_ptr<StoreBackend> newUnusableTeamStoreBackend(Error reason);
+
 }  // namespace tb

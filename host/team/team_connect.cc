@@ -27,6 +27,9 @@ ConnectStage stageOf(ConnStatusType status) {
     case CONNECTION_BAD:
       return ConnectStage::beforeServer;
     case CONNECTION_MADE:
+    // The start-up packet went out and nothing came back yet: a server that hangs up now
+    // (killed, or a proxy without a server behind it) never answered.
+    case CONNECTION_AWAITING_RESPONSE:
       return ConnectStage::connected;
     case CONNECTION_SSL_STARTUP:
     case CONNECTION_GSS_STARTUP:

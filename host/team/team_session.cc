@@ -104,16 +104,22 @@ Result<PgConnection> TeamSession::take(bool& reused) {
 }
 
 void TeamSession::give(PgConnection connection) {
-  bool keep = !lost(connection) && PQtransactionStatus(connection.handle()) == PQTRANS_IDLE;
+  const bool wasLost = lost(connection);
+  bool keep = !wasLost && PQtransactionStatus(connection.handle()) == PQTRANS_IDLE;
+  std::vector<PgConnection> stale;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (busy_ > 0) --busy_;
     if (keep && !closed_) {
       idle_.push_back(std::move(connection));
     }
+    // A lost connection most likely lost its server with the others (a restart, an outage):
+    // the idle ones go too, so that the retry and the next calls connect anew instead of
+    // finding them dead one at a time.
+    if (wasLost) stale.swap(idle_);
   }
   released_.notify_one();
-  // A connection not kept closes here, outside the lock.
+  // Connections not kept close here, outside the lock.
 }
 
 Status TeamSession::read(const std::function<Status(PgConnection&)>& work) {
@@ -182,6 +188,23 @@ Result<bool> TeamSession::receiptCommitted(const std::string& receipt, int backe
   return found;
 }
 
+Result<bool> TeamSession::receiptCommittedOnceBack(const std::string& receipt, int backendPid) {
+  // A server that crashed is often back within moments (it restarts itself after a server
+  // process crashed); asking again until then lets the write report what happened.
+  const auto deadline = Clock::now() + config_.connect.connectTimeout;
+  for (;;) {
+    auto committed = receiptCommitted(receipt, backendPid);
+    if (committed.ok() || !isTeamServerUnreachable(committed.error())) return committed;
+    Clock::time_point next;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      next = std::max(Clock::now() + kTeamReconnectBackoffMin, retryAt_);
+    }
+    if (next >= deadline) return committed;
+    std::this_thread::sleep_until(next);
+  }
+}
+
 Status TeamSession::write(const std::function<Status(const TeamWriteContext&)>& work) {
   for (int attempt = 0;; ++attempt) {
     bool reused = false, uncertain = false;
@@ -190,7 +213,7 @@ Status TeamSession::write(const std::function<Status(const TeamWriteContext&)>& 
     Status done = writeOnce(work, reused, uncertain, receipt, backendPid);
     if (done.ok() || !isTeamServerUnreachable(done.error())) return done;
     if (uncertain) {
-      auto committed = receiptCommitted(receipt, backendPid);
+      auto committed = receiptCommittedOnceBack(receipt, backendPid);
       if (!committed.ok()) return done;  // still unreachable: the caller keeps its data
       if (*committed) return okStatus();
     }

@@ -1,15 +1,19 @@
 #pragma once
 // A process's link to the team server for one tenant: a few connections, each on the
-// tenant's schema, shared by the four record stores. A lost connection is dropped and a new
-// one made on the next call; while the server stays unreachable, new attempts are spaced out
-// (backoff up to kTeamReconnectBackoffMax), and calls inside the pause fail at once with the
-// unreachable message, so nothing waits longer than one connection attempt.
+// tenant's schema, shared by the four record stores. A lost connection is dropped, with the
+// idle ones (they most likely lost the same server), and a new one made on the next call;
+// while the server stays unreachable, new attempts are spaced out (backoff up to
+// kTeamReconnectBackoffMax), and calls inside the pause fail at once with the unreachable
+// message, so nothing waits longer than one connection attempt.
 //
 // Writes run through write(): one transaction that also records a receipt. When the
 // connection is lost before the commit was confirmed, the session waits until the server has
 // finished with the old connection, then looks for the receipt: found, the save counts as
 // committed; not found, it did not happen, and when the lost connection was an old one (say,
-// from before a server restart) the write runs once more on a new connection.
+// from before a server restart) the write runs once more on a new connection. While the
+// server is away meanwhile, the session asks again for up to the connection wait
+// (TeamConnectOptions::connectTimeout); still away then, the write fails as unreachable
+// without knowing whether it was saved.
 // Thread safety: safe for concurrent use; each operation has a connection to itself.
 
 #include <chrono>
@@ -81,6 +85,8 @@ class TeamSession {
   Status writeOnce(const std::function<Status(const TeamWriteContext&)>& work, bool& reused,
                    bool& uncertain, std::string& receipt, int& backendPid);
   Result<bool> receiptCommitted(const std::string& receipt, int backendPid);
+  // The same, asked again while the server is unreachable, up to the connection wait.
+  Result<bool> receiptCommittedOnceBack(const std::string& receipt, int backendPid);
 
   TeamSessionConfig config_;
   std::mutex mu_;

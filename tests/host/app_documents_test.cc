@@ -155,23 +155,29 @@ TEST_F(AppDocumentsTest, WindowsStartAsDetachedProcessesWithTheirArguments) {
        "[\"" + id + "\",\"quotation\",\"duplicate\"]",
        {"--document-tool=quotation", "--document-source=" + id, "--document-relation=duplicate"}},
   };
-  for (const auto& c : cases) {
-    CallResult result = call(c.operation, c.arguments);
-    ASSERT_EQ(result.status, CallResult::Outcome::ok) << c.operation << ": " << result.body;
-    std::vector<std::string> lines = probeLines();
-    ASSERT_FALSE(lines.empty()) << c.operation << ": the probe never wrote its file";
-    EXPECT_EQ(argsOf(lines), c.expected) << c.operation;
-    EXPECT_EQ(lines[1], "session=own");
-    EXPECT_EQ(lines[2], "cwd=" + fs::current_path().string());
-    for (int fd = 0; fd < 3; ++fd)
-      EXPECT_EQ(lines[3 + fd], "fd" + std::to_string(fd) + "=/dev/null");
-    // Nobody waits for the window, yet it does not stay behind as a zombie.
-    fs::path proc = "/proc/" + lines[0].substr(4);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fs::exists(proc) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A process on the team server hands its setting on, so that its windows share its stores.
+  for (const Arguments& inherited : {Arguments{}, Arguments{"--team=/srv/team a.json"}}) {
+    app_.setWindowArguments(inherited);
+    for (const auto& c : cases) {
+      CallResult result = call(c.operation, c.arguments);
+      ASSERT_EQ(result.status, CallResult::Outcome::ok) << c.operation << ": " << result.body;
+      std::vector<std::string> lines = probeLines();
+      ASSERT_FALSE(lines.empty()) << c.operation << ": the probe never wrote its file";
+      std::vector<std::string> expected = c.expected;
+      expected.insert(expected.end(), inherited.begin(), inherited.end());
+      EXPECT_EQ(argsOf(lines), expected) << c.operation;
+      EXPECT_EQ(lines[1], "session=own");
+      EXPECT_EQ(lines[2], "cwd=" + fs::current_path().string());
+      for (int fd = 0; fd < 3; ++fd)
+        EXPECT_EQ(lines[3 + fd], "fd" + std::to_string(fd) + "=/dev/null");
+      // Nobody waits for the window, yet it does not stay behind as a zombie.
+      fs::path proc = "/proc/" + lines[0].substr(4);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (fs::exists(proc) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_FALSE(fs::exists(proc)) << c.operation << ": child not reaped";
     }
-    EXPECT_FALSE(fs::exists(proc)) << c.operation << ": child not reaped";
   }
 }
 

@@ -80,6 +80,8 @@ TEST(TeamFlagFromArgs, FirstTeamFileTrimmedAbsentWhenNotGiven) {
       {"empty stays given", {"--team=", "--team=/x.json"}, ""},
       {"first wins", {"--team=/a.json", "--team=/b.json"}, "/a.json"},
       {"case matters", {"--Team=/a.json"}, std::nullopt},
+      {"as handed to a window", {"--document-tool=quotation", teamProcessArg("/home/王丽/team a.json")},
+       "/home/王丽/team a.json"},
   };
   for (const auto& c : cases) EXPECT_EQ(teamFlagFromArgs(c.args), c.file) << c.name;
 }

@@ -157,6 +157,9 @@ TEST(StartupSequenceTest, ServeAutomationAndHealthFlags) {
   EXPECT_EQ(plan({"--serve", "--port=8123"}).servePort, 8123);
   EXPECT_EQ(plan({"--port=8123"}).role, StartupPlan::Role::window);
   EXPECT_TRUE(plan({"--tarnwick-automation"}).window.automationAllowed);
+  EXPECT_EQ(plan({}).teamFlag, std::nullopt);
+  EXPECT_EQ(plan({"--serve", "--team=/srv/team.json"}).teamFlag, "/srv/team.json");
+  EXPECT_EQ(plan({"--document-tool=quotation", "--team=/srv/team.json"}).teamFlag, "/srv/team.json");
 
   EXPECT_EQ(plan({}).updateHealth, "");
   EXPECT_EQ(plan({"--update-health=/etc/tarnwick.healthy"}).updateHealth, "");

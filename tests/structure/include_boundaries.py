@@ -29,7 +29,7 @@ ALLOWED = {
 TOP = {"app", "."}  # the application and main.cc may include every folder
 
 OS_HEADERS = re.compile(
-    r"(gtk|gdk|gdk-pixbuf|glib|gio|gobject|webkit2|JavaScriptCore|libsoup|X11|xcb|wayland-\w+|"
+    r"(gtk|gdk|gdk-pixbuf|glib|gio|gobject|webkit2|JavaScriptCore|libsoup|libsecret|X11|xcb|wayland-\w+|"
     r"sys|linux|netinet|arpa|net)/|"
     r"(windows|winsock2|shlobj|unistd|fcntl|pthread|signal|dirent|pwd|grp|spawn|poll|netdb|dlfcn|"
     r"termios|syslog|sched|semaphore|utime|ftw|glob|link|elf|execinfo|ifaddrs|mntent|"

@@ -46,6 +46,9 @@ class IncludeBoundaries(unittest.TestCase):
             ("a toolkit header outside a platform file",
              {"app/window.cc": "#include <gtk/gtk.h>\n"},
              "host/app/window.cc:1: <gtk/gtk.h> belongs in a platform file"),
+            ("a desktop keyring header outside a platform file",
+             {"team/keyring.cc": "#include <libsecret/secret.h>\n"},
+             "host/team/keyring.cc:1: <libsecret/secret.h> belongs in a platform file"),
             ("an include without its folder",
              {"customers/store.cc": '#include "store.h"\n'},
              'host/customers/store.cc:1: "store.h" is not a host path (write folder/file.h)'),
@@ -63,7 +66,8 @@ class IncludeBoundaries(unittest.TestCase):
         tree = {**BASE,
                 "platform/files_linux.cc": "#include <sys/stat.h>\n#include <unistd.h>\n",
                 "framework/web_view_gtk.cc": "#include <gtk/gtk.h>\n#include <webkit2/webkit2.h>\n",
-                "framework/backend_gtk.h": "#include <gtk/gtk.h>\n"}
+                "framework/backend_gtk.h": "#include <gtk/gtk.h>\n",
+                "team/keyring_linux.cc": "#include <libsecret/secret.h>\n"}
         self.assertEqual(run(tree), (0, ""))
 
 

@@ -149,6 +149,25 @@ std::pair<long, std::string> postmasterOf(const fs::path& dataFolder) {
 
 bool alive(long pid) { return pid > 0 && !exited(pid); }
 
+// The processes whose parent is `pid`, from /proc.
+std::vector<long> childrenOf(long pid) {
+  std::vector<long> children;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+    std::string stat = readText(entry.path() / "stat");
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    if (fields >> state >> parent && parent == pid) children.push_back(std::stol(name));
+  }
+  return children;
+}
+
 // Folders this harness left behind in `base` whose test process is gone: their server (a
 // postgres process serving exactly that folder) is stopped and the folder removed.
 void sweepStaleClusters(const fs::path& base) {
@@ -320,6 +339,25 @@ void PgTestCluster::stop() {
   postmasterPid_ = 0;
   runningPostmaster = 0;
 }
+
+void PgTestCluster::kill() {
+  if (!running()) return;
+  const long postmaster = postmasterPid_;
+  // Held still first, so that it starts no process between the listing and the kill.
+  ::kill(static_cast<pid_t>(postmaster), SIGSTOP);
+  std::vector<long> children = childrenOf(postmaster);
+  ::kill(static_cast<pid_t>(postmaster), SIGKILL);
+  for (long child : children) ::kill(static_cast<pid_t>(child), SIGKILL);
+  // Orphaned children come to this process (a subreaper), which reaps them here; a server
+  // process still attached to the old shared memory would keep the next start from running.
+  bool gone = waitUntilGone(postmaster, std::chrono::seconds(10));
+  for (long child : children) gone = waitUntilGone(child, std::chrono::seconds(10)) && gone;
+  if (!gone) ADD_FAILURE() << "test PostgreSQL cluster: killed processes did not end";
+  postmasterPid_ = 0;
+  runningPostmaster = 0;
+}
+
+fs::path PgTestCluster::socketFile() const { return socketFolder_ / (".s.PGSQL." + std::to_string(port_)); }
 
 std::vector<std::vector<std::string>> PgTestCluster::admin(const std::string& database,
                                                            const std::string& sql) {

@@ -29,6 +29,8 @@ class PgTestCluster {
   const std::string& startError() const { return startError_; }
 
   const std::filesystem::path& socketFolder() const { return socketFolder_; }
+  // The server's programs (initdb, pg_ctl, postgres, psql).
+  const std::filesystem::path& programFolder() const { return binFolder_; }
   int port() const { return port_; }  // of the socket file and of 127.0.0.1
   // The server's certificate, for localhost and 127.0.0.1; self-signed, so also its root.
   const std::filesystem::path& certificate() const { return certificate_; }
@@ -45,6 +47,11 @@ class PgTestCluster {
   // Stops the server (fast shutdown, by pid) and starts it again on the same folder and port.
   void stop();
   void start();
+  // Ends the server as a crash would: SIGKILL to the postmaster and to every process it
+  // started, by pid. start() recovers it (the server replays its log).
+  void kill();
+  // The file of the Unix socket the server listens on (gone while it is stopped).
+  std::filesystem::path socketFile() const;
 
  private:
   PgTestCluster() = default;

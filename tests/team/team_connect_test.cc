@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "host/test_folders.h"
 #include "pg_test_cluster.h"
@@ -185,6 +188,37 @@ TEST(TeamConnect, ServerThatNeverAnswersIsUnreachableOnceTheWaitIsOver) {
     EXPECT_GE(took, wait - milliseconds(50));
     EXPECT_LT(took, wait + milliseconds(700));
   }
+}
+
+// A server that takes the start-up packet and hangs up without a word, as one killed at that
+// moment does: it never answered, so it was not reached.
+TEST(TeamConnect, ServerThatHangsUpBeforeAnsweringIsUnreachable) {
+  testing::TempFolder folder;
+  constexpr int kPort = 5999;
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  (folder.path() / (".s.PGSQL." + std::to_string(kPort))).string().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  std::atomic<int> packetBytes{0};
+  std::thread server([&] {
+    int connection = accept(listener, nullptr, nullptr);
+    char packet[512];
+    ssize_t got = read(connection, packet, sizeof packet);
+    packetBytes = static_cast<int>(got);
+    close(connection);
+  });
+  TeamSetting setting = clusterSocketSetting("anything");
+  setting.host = folder.path().string();
+  setting.port = kPort;
+  auto connection = connectTeamServer(setting, {});
+  server.join();
+  close(listener);
+  EXPECT_GT(packetBytes, 8);  // the start-up packet, not only a TLS request
+  ASSERT_FALSE(connection.ok());
+  EXPECT_EQ(connection.error().message, kTeamServerUnreachable);
+  EXPECT_TRUE(connection.error().retryable);
 }
 
 TEST(TeamConnect, ServerGoneDuringACallIsUnreachableAndTheNextConnectionWorks) {
