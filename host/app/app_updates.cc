@@ -22,10 +22,13 @@ Status App::ApplyUpdate() {
 
 Status App::MarkUpdateHealthy() {
   if (updateHealth_.empty()) return okStatus();
-  if (Result<StoreLease<CustomerStore>> customers = customerDatabase(); !customers.ok()) {
+  // On the team server a passing failure (the server away for now) says nothing of this
+  // program: rolling the update back would not bring the server nearer.
+  auto refutes = [this](const Error& error) { return !(sharedStores() && error.retryable); };
+  if (Result<StoreLease<CustomerStore>> customers = customerDatabase(); !customers.ok() && refutes(customers.error())) {
     return errorf("open customer database after update: %w", customers.error());
   }
-  if (Result<StoreLease<ProductStore>> products = productDatabase(); !products.ok()) {
+  if (Result<StoreLease<ProductStore>> products = productDatabase(); !products.ok() && refutes(products.error())) {
     return errorf("open product database after update: %w", products.error());
   }
   const fs::path health = updateHealth_;
