@@ -1,5 +1,8 @@
 #include <libsecret/secret.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/errors.h"
 #include "team/team_keyring.h"
 
@@ -20,9 +23,24 @@ const SecretSchema* teamSchema() {
   return &schema;
 }
 
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Where GDBus would find a session bus: its address, the runtime folder's socket, or an X
+// display to start one for. Without any (a server, a service) there is no keyring to ask.
+bool sessionBusMayExist() {
+  if (isSet("DBUS_SESSION_BUS_ADDRESS") || isSet("DISPLAY")) return true;
+  if (!isSet("XDG_RUNTIME_DIR")) return false;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", error);
+}
+
 class DesktopTeamKeyring final : public TeamKeyring {
  public:
   Result<std::optional<std::string>> lookUpPassword(const TeamSetting& setting) override {
+    if (!sessionBusMayExist()) return std::optional<std::string>();
     const std::string port = std::to_string(setting.port);
     GError* error = nullptr;
     gchar* password = secret_password_lookup_sync(teamSchema(), nullptr, &error, "host", setting.host.c_str(),

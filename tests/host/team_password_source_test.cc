@@ -122,5 +122,19 @@ TEST(TeamPasswordSource, WithoutAKeyringServiceTheLookUpFailsAndSaysSo) {
   EXPECT_TRUE(run.out.starts_with("error:read team password from the keyring: ")) << run.out;
 }
 
+// A server or a service has no session at all: the keyring is not there to ask, which is no
+// failure (the password file is used without a warning).
+TEST(TeamPasswordSource, WithoutASessionThereIsNoKeyringToAsk) {
+  testing::TempFolder folder;
+  testing::ScopedEnvironment environment;
+  environment.unset("DBUS_SESSION_BUS_ADDRESS");
+  environment.unset("DISPLAY");
+  environment.set("XDG_RUNTIME_DIR", folder.path().string());
+  testing::ProgramRun run =
+      runProgram({TARNWICK_TEAM_KEYRING_PROBE, "db.example.com", "5432", "trade", "wangli"}, folder.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "none\n") << run.err;
+}
+
 }  // namespace
 }  // namespace tb
