@@ -43,6 +43,7 @@ std::optional<TeamStartup> planTeamStartup(const TeamStartupInputs& inputs) {
   startup.settingFile = source.path;
   TeamSessionConfig config;
   config.setting = **loaded;
+  config.connect.statementTimeout = std::chrono::milliseconds(config.setting.statementTimeout);
   config.tenantCode = inputs.tenantCode;
   config.programVersion = inputs.programVersion;
   TeamPasswordChoice password = chooseTeamPassword(config.setting, *inputs.keyring, inputs.passwordFile);

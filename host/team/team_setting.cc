@@ -30,6 +30,7 @@ constexpr auto settingFields = [](auto& v, SettingFields& f) {
   v.text("sslmode", f.setting.sslmode);
   v.text("sslrootcert", f.setting.sslrootcert);
   v.text("seat", f.setting.seat);
+  v.integer("statement_timeout", f.setting.statementTimeout);
 };
 
 constexpr JsonRecordRules kSettingRules{.unknownKeysRefused = true};
@@ -102,6 +103,9 @@ Status validateTeamSetting(const TeamSetting& setting) {
     return Error{"team setting port must be between 1 and 65535"};
   }
   if (codePointCount(setting.seat) > kMaxSeatLength) return Error{"team setting seat is too long"};
+  if (setting.statementTimeout < 0 || setting.statementTimeout > kMaxTeamStatementTimeout) {
+    return Error{"team setting statement_timeout must be between 0 and 3600000 (milliseconds)"};
+  }
   if (!isTeamSslMode(setting.sslmode)) {
     return errorf(
         "team setting sslmode %q is not one of disable, allow, prefer, require, verify-ca, verify-full",

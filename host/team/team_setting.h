@@ -4,6 +4,7 @@
 // keywords, plus "seat". The password is never part of it.
 // Thread safety: pure functions.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,19 +20,24 @@ struct TeamSetting {
   std::string sslmode = "verify-full";
   std::string sslrootcert;  // absolute path; empty: the system's certificate authorities
   std::string seat;         // e.g. "王丽"
+  // The server cancels a statement running longer (milliseconds; 0: no limit). Named after
+  // the server's own setting, as the other keys are after libpq's.
+  std::int64_t statementTimeout = 30000;
 };
 
 inline constexpr std::string_view kDefaultTeamSslMode = "verify-full";
+inline constexpr std::int64_t kMaxTeamStatementTimeout = 3600000;  // an hour
 
 // Parses and validates the setting's JSON text. Keys: host, port (integer), dbname, user,
-// sslmode, sslrootcert, seat; host, dbname, user and seat are required. Errors:
+// sslmode, sslrootcert, seat, statement_timeout (integer); host, dbname, user and seat are required. Errors:
 // "parse team setting: <cause>" for text that is no JSON object, a value of the wrong type
 // or an unknown key ("parse team setting: unknown field <key>"); a fixed sentence for a
 // password key and for each failed rule of validateTeamSetting.
 Result<TeamSetting> parseTeamSetting(std::string_view text);
 
 // Every rule a setting must meet, the first failure decides: required texts present and
-// without white space at either end, one host, port 1 to 65535, a libpq sslmode,
+// without white space at either end, one host, port 1 to 65535, statement_timeout 0 to
+// kMaxTeamStatementTimeout, a libpq sslmode,
 // sslrootcert absolute, and verify-full for a host that is not on this machine.
 Status validateTeamSetting(const TeamSetting& setting);
 

@@ -25,8 +25,8 @@ TEST(TeamSetting, KeysAreReadAndMissingOnesTakeTheirDefaults) {
        {"db.example.com", 5432, "team", "wang", "verify-full", "", "王丽"}},
       {"every key",
        R"({"host":"/run/postgresql","port":6543,"dbname":"trade","user":"li",
-           "sslmode":"disable","sslrootcert":"/etc/team/root.crt","seat":"李雷"})",
-       {"/run/postgresql", 6543, "trade", "li", "disable", "/etc/team/root.crt", "李雷"}},
+           "sslmode":"disable","sslrootcert":"/etc/team/root.crt","seat":"李雷","statement_timeout":0})",
+       {"/run/postgresql", 6543, "trade", "li", "disable", "/etc/team/root.crt", "李雷", 0}},
       {"null keeps the default",
        settingText("localhost", R"("port":null,"sslmode":null,)"),
        {"localhost", 5432, "team", "wang", "verify-full", "", "王丽"}},
@@ -36,8 +36,8 @@ TEST(TeamSetting, KeysAreReadAndMissingOnesTakeTheirDefaults) {
     ASSERT_TRUE(setting.ok()) << c.name << ": " << setting.error().message;
     const TeamSetting& s = *setting;
     const TeamSetting& e = c.expected;
-    EXPECT_EQ(std::tie(s.host, s.port, s.dbname, s.user, s.sslmode, s.sslrootcert, s.seat),
-              std::tie(e.host, e.port, e.dbname, e.user, e.sslmode, e.sslrootcert, e.seat))
+    EXPECT_EQ(std::tie(s.host, s.port, s.dbname, s.user, s.sslmode, s.sslrootcert, s.seat, s.statementTimeout),
+              std::tie(e.host, e.port, e.dbname, e.user, e.sslmode, e.sslrootcert, e.seat, e.statementTimeout))
         << c.name;
   }
 }
@@ -62,6 +62,12 @@ TEST(TeamSetting, BadSettingsAreRefusedWithTheirReason) {
        "parse team setting: cannot decode string into field port of type integer"},
       {"port with a fraction", settingText("db.example.com", R"("port":5432.5,)"),
        "parse team setting: cannot decode number into field port of type integer"},
+      {"negative statement timeout", settingText("db.example.com", R"("statement_timeout":-1,)"),
+       "team setting statement_timeout must be between 0 and 3600000 (milliseconds)"},
+      {"statement timeout over an hour", settingText("db.example.com", R"("statement_timeout":3600001,)"),
+       "team setting statement_timeout must be between 0 and 3600000 (milliseconds)"},
+      {"statement timeout as text", settingText("db.example.com", R"("statement_timeout":"30s",)"),
+       "parse team setting: cannot decode string into field statement_timeout of type integer"},
       {"port zero", settingText("db.example.com", R"("port":0,)"),
        "team setting port must be between 1 and 65535"},
       {"port too high", settingText("db.example.com", R"("port":65536,)"),

@@ -21,7 +21,7 @@ using testing::writeText;
 constexpr const char* kSetting =
     R"({"host":"/run/team-db","port":5433,"dbname":"trade","user":"wangli","sslmode":"disable","seat":"王丽"})";
 constexpr const char* kOtherSetting =
-    R"({"host":"/run/other-db","port":5432,"dbname":"sales","user":"liwei","seat":"李伟"})";
+    R"({"host":"/run/other-db","port":5432,"dbname":"sales","user":"liwei","seat":"李伟","statement_timeout":5000})";
 constexpr const char* kStoreOperations[] = {"ListCustomers", "ListProducts", "ListDocuments", "ListOrders"};
 
 class CountingKeyring final : public TeamKeyring {
@@ -78,11 +78,13 @@ TEST_F(TeamStartupTest, TheFlagsFileWinsOverTheTenantsOwn) {
     std::optional<std::string> flag;
     fs::path settingFile;
     std::string user, seat;
+    std::chrono::milliseconds statementTimeout;
   };
   const Case cases[] = {
-      {"the tenant's team.json", std::nullopt, own, "liwei", "李伟"},
-      {"--team=FILE", named.string(), named, "wangli", "王丽"},
-      {"--team=FILE relative to the working folder", fs::relative(named).string(), named, "wangli", "王丽"},
+      {"the tenant's team.json", std::nullopt, own, "liwei", "李伟", std::chrono::milliseconds(5000)},
+      {"--team=FILE", named.string(), named, "wangli", "王丽", kTeamStatementTimeout},
+      {"--team=FILE relative to the working folder", fs::relative(named).string(), named, "wangli", "王丽",
+       kTeamStatementTimeout},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +95,7 @@ TEST_F(TeamStartupTest, TheFlagsFileWinsOverTheTenantsOwn) {
     EXPECT_TRUE(fs::equivalent(startup->settingFile, c.settingFile));
     EXPECT_EQ(startup->config->setting.user, c.user);
     EXPECT_EQ(startup->config->setting.seat, c.seat);
+    EXPECT_EQ(startup->config->connect.statementTimeout, c.statementTimeout);
     EXPECT_EQ(startup->config->tenantCode, "acme");
     EXPECT_EQ(startup->config->programVersion, "0.3.7");
     EXPECT_EQ(startup->deskCache, teamDeskCacheFolder(data(), startup->config->setting));
