@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "app/store_backend.h"
+#include "team/pg_document_store.h"
 
 namespace tb {
 
@@ -24,7 +25,9 @@ class TeamStoreBackend final : public StoreBackend {
   Result<std::unique_ptr<DocumentStore>> openDocuments() override {
     auto session = this->session();
     if (!session.ok()) return session.error();
-    return Error{"team document store is not built yet"};
+    auto opened = PgDocumentStore::open(std::move(session).value());
+    if (!opened.ok()) return opened.error();
+    return std::unique_ptr<DocumentStore>(std::move(opened).value());
   }
   Result<std::unique_ptr<OrderStore>> openOrders() override {
     auto session = this->session();

@@ -23,6 +23,7 @@ constexpr auto documentFields = [](auto& v, auto& d) {
   v.text("payload", d.payload);
   v.text("createdAt", d.createdAt);
   v.text("updatedAt", d.updatedAt);
+  v.textOmittedWhenEmpty("updatedBy", d.updatedBy);
 };
 
 // A typical document with its payload, to size a list's text once.

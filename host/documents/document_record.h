@@ -16,7 +16,7 @@ inline constexpr std::string_view kDraftStatus = "草稿";
 inline constexpr std::string_view kFinalisedStatus = "已定稿";
 inline constexpr std::string_view kVoidedStatus = "已作废";
 
-// Fields in the order of the table's columns.
+// Fields in the order of the table's columns; updatedBy only on the team server.
 struct DocumentRecord {
   std::string id;
   std::int64_t version = 0;
@@ -32,6 +32,7 @@ struct DocumentRecord {
   std::string payload;           // JSON text, opaque to the host
   std::string createdAt;
   std::string updatedAt;
+  std::string updatedBy;  // the seat that wrote the version last; "updatedBy", left out when empty
 };
 
 bool isDocumentStatus(std::string_view status);

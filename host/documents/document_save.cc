@@ -1,45 +1,14 @@
-// SqliteDocumentStore::save: validation, first versions, and the conditional statements that keep
-// two windows from overwriting each other's edits.
-#include <chrono>
-
-#include "config/document_titles.h"
-#include "documents/document_derivative.h"
+// SqliteDocumentStore::save: the conditional statements that keep two windows from
+// overwriting each other's edits (the rules of a save are in document_save_plan.h).
+#include "documents/document_save_plan.h"
 #include "documents/document_sql.h"
 #include "documents/sqlite_document_store.h"
 #include "storage/sqlite_statement.h"
 #include "support/errors.h"
-#include "support/record_id.h"
-#include "support/text_trim.h"
-#include "support/uuid.h"
 
 namespace tb {
 
 namespace {
-
-// The record's own id and the ids it refers to; empty ones are filled in or mean "none".
-Status validateIds(const DocumentRecord& record) {
-  Status valid = refuseInvalidRecordId(record.id, "document id");
-  if (valid.ok()) valid = refuseInvalidRecordId(record.sourceDocumentId, "source document id");
-  if (valid.ok()) valid = refuseInvalidRecordId(record.customerId, "customer id");
-  return valid;
-}
-
-Status validateRecord(DocumentRecord& record) {
-  if (auto valid = validateIds(record); !valid.ok()) return valid;
-  if (!isDocumentTool(trimSpace(record.toolId))) return Error{"invalid document tool"};
-  if (trimSpace(record.payload).empty() || !parseJsonStrict(record.payload).ok()) {
-    return Error{"document payload must be valid JSON"};
-  }
-  if (record.status.empty()) record.status = std::string(kDraftStatus);
-  if (!isDocumentStatus(record.status)) return Error{"invalid document status"};
-  if (!record.relationType.empty() && !isDocumentRelation(record.relationType)) {
-    return Error{"invalid document relation type"};
-  }
-  if (record.sourceDocumentId.empty() != record.relationType.empty()) {
-    return Error{"document provenance requires both source and relation type"};
-  }
-  return okStatus();
-}
 
 // Binds ?1 to ?14 in column order.
 Status bindAllColumns(SqliteStatement& statement, const DocumentRecord& r) {
@@ -76,62 +45,39 @@ WriteOutcome runWithColumns(SqliteDatabase& db, std::string_view sql, const Docu
   return {status, statement->changes(), false};
 }
 
-// A finalised version keeps its text: only an identical finalised save refreshes it in place.
-bool opensNextVersion(const DocumentRecord& stored, const DocumentRecord& incoming) {
-  if (stored.status != kFinalisedStatus) return false;
-  return incoming.status != kFinalisedStatus || incoming.payload != stored.payload;
-}
-
 }  // namespace
 
 Result<DocumentRecord> SqliteDocumentStore::save(DocumentRecord record, SystemTime now) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (auto valid = validateRecord(record); !valid.ok()) return valid.error();
-  if (record.id.empty()) record.id = newUuid();
+  if (auto valid = prepareDocumentSave(record); !valid.ok()) return valid.error();
   auto stored = latest(record.id);
   if (!stored.ok()) return stored.error();
-  if (stored->has_value()) return saveExisting(std::move(record), **stored, now);
-
-  record.version = 1;
-  record.createdAt = record.updatedAt = formatRfc3339Nano(now);
-  WriteOutcome inserted = runWithColumns(db_, document_sql::kInsertFirst, record, nullptr);
-  if (!inserted.status.ok()) return errorf("save document: %w", inserted.status.error());
-  return record;
+  auto plan = planDocumentSave(std::move(record), *stored, now);
+  if (!plan.ok()) return plan.error();
+  if (plan->write == DocumentWrite::kFirstVersion) {
+    WriteOutcome inserted = runWithColumns(db_, document_sql::kInsertFirst, plan->record, nullptr);
+    if (!inserted.status.ok()) return errorf("save document: %w", inserted.status.error());
+    return std::move(plan->record);
+  }
+  return writeExisting(std::move(plan).value(), **stored);
 }
 
-Result<DocumentRecord> SqliteDocumentStore::saveExisting(DocumentRecord record,
-                                                   const DocumentRecord& stored, SystemTime now) {
-  const Error conflict{std::string(kDocumentConflictMessage)};
-  if (record.version != stored.version || record.updatedAt.empty() ||
-      record.updatedAt != stored.updatedAt) {
-    return conflict;
-  }
-  std::string updatedAt = formatRfc3339Nano(now);
-  // Every successful save must change updatedAt, or the next token check could not tell.
-  if (updatedAt == stored.updatedAt)
-    updatedAt = formatRfc3339Nano(now + std::chrono::nanoseconds(1));
-  if (record.sourceDocumentId.empty() && record.relationType.empty()) {
-    record.sourceDocumentId = stored.sourceDocumentId;
-    record.relationType = stored.relationType;
-  }
-  record.createdAt = stored.createdAt;
-  record.updatedAt = updatedAt;
-
-  if (!opensNextVersion(stored, record)) {
-    WriteOutcome overwritten = runWithColumns(db_, document_sql::kOverwrite, record, &stored);
+Result<DocumentRecord> SqliteDocumentStore::writeExisting(DocumentSavePlan plan,
+                                                          const DocumentRecord& stored) {
+  if (plan.write == DocumentWrite::kOverwrite) {
+    WriteOutcome overwritten = runWithColumns(db_, document_sql::kOverwrite, plan.record, &stored);
     if (!overwritten.status.ok()) return errorf("save document: %w", overwritten.status.error());
-    if (overwritten.changed != 1) return conflict;
-    return record;
+    if (overwritten.changed != 1) return documentConflict();
+    return std::move(plan.record);
   }
-  record.version = stored.version + 1;
-  WriteOutcome inserted = runWithColumns(db_, document_sql::kInsertNext, record, &stored);
+  WriteOutcome inserted = runWithColumns(db_, document_sql::kInsertNext, plan.record, &stored);
   // Only another save's version is a conflict. Anything else (a lock held past the wait, a
   // full disk) is no reason to reopen, which would throw the edits away.
   if (!inserted.status.ok() && !inserted.keyTaken) {
     return errorf("save document: %w", inserted.status.error());
   }
-  if (!inserted.status.ok() || inserted.changed != 1) return conflict;
-  return record;
+  if (!inserted.status.ok() || inserted.changed != 1) return documentConflict();
+  return std::move(plan.record);
 }
 
 }  // namespace tb

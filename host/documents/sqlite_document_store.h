@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "documents/document_record.h"
+#include "documents/document_save_plan.h"
 #include "storage/sqlite_database.h"
 #include "support/result.h"
 #include "support/timestamps.h"
@@ -63,8 +64,7 @@ class SqliteDocumentStore final : public DocumentStore {
   static Result<std::unique_ptr<SqliteDocumentStore>> prepare(Result<SqliteDatabase> db);
   // The operations below run with mu_ held.
   Result<std::optional<DocumentRecord>> latest(std::string_view id);
-  Result<DocumentRecord> saveExisting(DocumentRecord record, const DocumentRecord& stored,
-                                      SystemTime now);
+  Result<DocumentRecord> writeExisting(DocumentSavePlan plan, const DocumentRecord& stored);
 
   SqliteDatabase db_;
   std::mutex mu_;  // one operation on the connection at a time

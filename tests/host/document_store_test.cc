@@ -1,3 +1,5 @@
+// The SQLite document store's own cases: its file, its locks, old tables, the caller's clock.
+// The rules every document store keeps are tested in tests/team/document_store_contract_test.cc.
 #include "documents/sqlite_document_store.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <thread>
 
+#include "document_samples.h"
 #include "held_sqlite_lock.h"
-#include "hostile_ids.h"
 #include "small_tmpfs.h"
 #include "storage/sqlite_statement.h"
-#include "support/record_id.h"
 #include "test_folders.h"
 
 namespace tb {
@@ -25,21 +25,9 @@ using namespace std::chrono;
 using testing::HeldSqliteLock;
 using testing::TempFolder;
 
-const SystemTime kMorning = SystemTime(sys_days{year{2026} / 6 / 1} + hours{8});
-
-SystemTime at(nanoseconds offset) { return kMorning + offset; }
-
-DocumentRecord quotation(std::string payload = R"({"number":"QT-20260601-001"})") {
-  DocumentRecord record;
-  record.toolId = "quotation";
-  record.documentNumber = "QT-20260601-001";
-  record.customerId = "c-1";
-  record.customerName = "Acme Trading";
-  record.currency = "USD";
-  record.amount = 1250.5;
-  record.payload = std::move(payload);
-  return record;
-}
+using testing::kMorning;
+constexpr auto at = testing::morningPlus;
+using testing::quotation;
 
 class DocumentStoreTest : public ::testing::Test {
  protected:
@@ -59,15 +47,6 @@ class DocumentStoreTest : public ::testing::Test {
     auto saved = store_->save(std::move(record), now);
     return saved.ok() ? "saved" : saved.error().message;
   }
-  // A finalised version 1 followed by a draft revision, version 2.
-  std::pair<DocumentRecord, DocumentRecord> finalisedThenDraft() {
-    DocumentRecord finalised = quotation();
-    finalised.status = "已定稿";
-    finalised = save(finalised, kMorning);
-    DocumentRecord revision = finalised;
-    revision.status = "草稿";
-    return {finalised, save(revision, at(1s))};
-  }
   std::vector<DocumentRecord> versions(const std::string& id) {
     auto rows = store_->versions(id);
     EXPECT_TRUE(rows.ok()) << rows.error().message;
@@ -78,52 +57,14 @@ class DocumentStoreTest : public ::testing::Test {
   std::unique_ptr<SqliteDocumentStore> store_;
 };
 
-TEST_F(DocumentStoreTest, NewDocumentGetsAnIdVersionOneAndFreshTimestamps) {
-  DocumentRecord record = quotation();
-  record.version = 7;
-  record.createdAt = "2020-01-01T00:00:00Z";
-  record.updatedAt = "2020-01-01T00:00:00Z";
-  DocumentRecord saved = save(record, at(123456700ns));
-  EXPECT_TRUE(std::regex_match(
-      saved.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-      << saved.id;
-  EXPECT_EQ(saved.version, 1);
-  EXPECT_EQ(saved.status, "草稿");
-  EXPECT_EQ(saved.createdAt, "2026-06-01T08:00:00.1234567Z");
-  EXPECT_EQ(saved.updatedAt, saved.createdAt);
-
-  auto got = store_->get(saved.id, 0);
-  ASSERT_TRUE(got.ok() && got->has_value());
-  EXPECT_EQ(encodeJson(toJson(**got)), encodeJson(toJson(saved)));
+TEST_F(DocumentStoreTest, OpeningCreatesTheTenantFolderReadableByAll) {
   EXPECT_EQ(fs::status(path().parent_path()).permissions() & fs::perms::all, fs::perms(0755));
-}
-
-TEST_F(DocumentStoreTest, RecordJsonUsesTheInterfaceKeysInColumnOrder) {
-  DocumentRecord record = quotation(R"({"a":"<b>&"})");
-  record.id = "doc-1";
-  DocumentRecord saved = save(record, kMorning);
-  EXPECT_EQ(encodeJson(toJson(saved)),
-            R"({"id":"doc-1","version":1,"toolId":"quotation","documentNumber":"QT-20260601-001",)"
-            R"("customerId":"c-1","customerName":"Acme Trading","currency":"USD","amount":1250.5,)"
-            R"("status":"草稿","payload":"{\"a\":\"\u003cb\u003e\u0026\"}",)"
-            R"("createdAt":"2026-06-01T08:00:00Z","updatedAt":"2026-06-01T08:00:00Z"})");
-
-  DocumentRecord derived = quotation();
-  derived.id = "doc-2";
-  derived.sourceDocumentId = "doc-1";
-  derived.relationType = "duplicate";
-  std::string json = encodeJson(toJson(save(derived, kMorning)));
-  EXPECT_NE(
-      json.find(
-          R"("status":"草稿","sourceDocumentId":"doc-1","relationType":"duplicate","payload")"),
-      std::string::npos)
-      << json;
 }
 
 TEST_F(DocumentStoreTest, DecodingReadsKeysCaseInsensitivelyAndRefusesWrongTypes) {
   Json sent =
       parseJsonStrict(R"({"ID":"x","version":2.0,"toolid":"quotation","amount":3,"status":null,)"
-                      R"("payload":"{}","updatedAt":"t","extra":[1]})")
+                      R"("payload":"{}","updatedAt":"t","updatedBy":"王丽","extra":[1]})")
           .value();
   DocumentRecord record;
   ASSERT_TRUE(decodeArgument(sent, record));
@@ -133,110 +74,13 @@ TEST_F(DocumentStoreTest, DecodingReadsKeysCaseInsensitivelyAndRefusesWrongTypes
   EXPECT_EQ(record.amount, 3);
   EXPECT_EQ(record.status, "");
   EXPECT_EQ(record.updatedAt, "t");
+  EXPECT_EQ(record.updatedBy, "王丽");
   for (const char* wrong :
-       {R"({"version":"1"})", R"({"amount":"1"})", R"({"payload":{}})", "[]", "null"}) {
+       {R"({"version":"1"})", R"({"amount":"1"})", R"({"payload":{}})", R"({"updatedBy":1})", "[]",
+        "null"}) {
     DocumentRecord ignored;
     EXPECT_FALSE(decodeArgument(parseJsonStrict(wrong).value(), ignored)) << wrong;
   }
-}
-
-TEST_F(DocumentStoreTest, InvalidRecordsAreRefusedAndNothingIsWritten) {
-  struct Case {
-    const char* name;
-    void (*change)(DocumentRecord&);
-    const char* error;
-  };
-  const Case cases[] = {
-      {"margin guard", [](DocumentRecord& r) { r.toolId = "margin-guard"; },
-       "invalid document tool"},
-      {"unknown tool", [](DocumentRecord& r) { r.toolId = "Quotation"; }, "invalid document tool"},
-      {"empty tool", [](DocumentRecord& r) { r.toolId = ""; }, "invalid document tool"},
-      {"blank payload", [](DocumentRecord& r) { r.payload = "   "; },
-       "document payload must be valid JSON"},
-      {"empty payload", [](DocumentRecord& r) { r.payload = ""; },
-       "document payload must be valid JSON"},
-      {"broken payload", [](DocumentRecord& r) { r.payload = "{\"a\":"; },
-       "document payload must be valid JSON"},
-      {"two values", [](DocumentRecord& r) { r.payload = "{} {}"; },
-       "document payload must be valid JSON"},
-      {"status", [](DocumentRecord& r) { r.status = "final"; }, "invalid document status"},
-      {"relation",
-       [](DocumentRecord& r) {
-         r.sourceDocumentId = "s";
-         r.relationType = "copy";
-       },
-       "invalid document relation type"},
-      {"source only", [](DocumentRecord& r) { r.sourceDocumentId = "s"; },
-       "document provenance requires both source and relation type"},
-      {"relation only", [](DocumentRecord& r) { r.relationType = "conversion"; },
-       "document provenance requires both source and relation type"},
-  };
-  for (const auto& c : cases) {
-    DocumentRecord record = quotation();
-    c.change(record);
-    EXPECT_EQ(saveError(record, kMorning), c.error) << c.name;
-  }
-  EXPECT_TRUE(store_->list()->empty());
-}
-
-// Every operation that takes a document id, and the ids a record refers to, with every
-// hostile id: refused, and the database file is byte for byte what it was.
-TEST_F(DocumentStoreTest, HostileIdsAreRefusedAndWriteNothing) {
-  const DocumentRecord stored = save(quotation(), kMorning);
-  const auto before = testing::folderSnapshot(folder_.path());
-  auto message = [](const auto& result) { return result.ok() ? "ok" : result.error().message; };
-  for (const auto& [label, id] : testing::hostileIds(stored.id, folder_.path().string())) {
-    const std::string problem(recordIdProblem(id));
-    DocumentRecord own = quotation(), derived = quotation(), bought = quotation();
-    own.id = id;
-    derived.sourceDocumentId = id;
-    derived.relationType = "duplicate";
-    bought.customerId = id;
-    EXPECT_EQ(saveError(own, kMorning), "invalid document id: " + problem) << label;
-    EXPECT_EQ(saveError(derived, kMorning), "invalid source document id: " + problem) << label;
-    EXPECT_EQ(saveError(bought, kMorning), "invalid customer id: " + problem) << label;
-    EXPECT_EQ(message(store_->versions(id)), "invalid document id: " + problem) << label;
-    EXPECT_EQ(message(store_->deleteDraft(id)), "invalid document id: " + problem) << label;
-    for (std::int64_t version : {0, 1}) {
-      EXPECT_EQ(message(store_->get(id, version)), "invalid document id: " + problem) << label;
-    }
-  }
-  EXPECT_EQ(testing::folderSnapshot(folder_.path()), before);
-}
-
-TEST_F(DocumentStoreTest, ToolIdWithSurroundingSpacesIsAcceptedAndKept) {
-  DocumentRecord record = quotation();
-  record.toolId = " quotation ";
-  record.id = "   ";  // only white space: used as it is
-  DocumentRecord saved = save(record, kMorning);
-  EXPECT_EQ(saved.id, "   ");
-  EXPECT_EQ(store_->list()->at(0).toolId, " quotation ");
-  // A blank id never finds anything, even though a row has it.
-  EXPECT_FALSE(store_->get("   ", 0)->has_value());
-}
-
-TEST_F(DocumentStoreTest, StaleOrMissingTokensAreRefused) {
-  DocumentRecord first = save(quotation(), kMorning);
-  DocumentRecord second = save(first, at(1s));
-  struct Case {
-    const char* name;
-    std::int64_t version;
-    std::string updatedAt;
-  };
-  const Case cases[] = {
-      {"empty updatedAt", second.version, ""},
-      {"outdated updatedAt", second.version, first.updatedAt},
-      {"other version", second.version + 1, second.updatedAt},
-  };
-  for (const auto& c : cases) {
-    DocumentRecord stale = second;
-    stale.version = c.version;
-    stale.updatedAt = c.updatedAt;
-    stale.customerName = "lost";
-    EXPECT_EQ(saveError(stale, at(2s)), kDocumentConflictMessage) << c.name;
-  }
-  EXPECT_EQ(store_->get(first.id, 0)->value().customerName, "Acme Trading");
-  EXPECT_EQ(store_->get(first.id, 0)->value().updatedAt, second.updatedAt);
 }
 
 TEST_F(DocumentStoreTest, SaveAtTheStoredTimeMovesUpdatedAtOnByOneNanosecond) {
@@ -247,145 +91,6 @@ TEST_F(DocumentStoreTest, SaveAtTheStoredTimeMovesUpdatedAtOnByOneNanosecond) {
   EXPECT_EQ(again.createdAt, first.createdAt);
   // The old token is now outdated.
   EXPECT_EQ(saveError(first, at(500ms)), kDocumentConflictMessage);
-}
-
-TEST_F(DocumentStoreTest, FinalisedVersionsAreKeptAndOtherSavesOverwrite) {
-  struct Case {
-    const char* storedStatus;
-    const char* incomingStatus;
-    bool samePayload;
-    std::int64_t expectedVersion;
-  };
-  const Case cases[] = {
-      {"已定稿", "已定稿", true, 1}, {"已定稿", "已定稿", false, 2}, {"已定稿", "草稿", true, 2},
-      {"已定稿", "已作废", true, 2}, {"已定稿", "", true, 2},        {"草稿", "已定稿", false, 1},
-      {"草稿", "草稿", false, 1},    {"已作废", "草稿", false, 1},   {"已作废", "已作废", false, 1},
-  };
-  for (const auto& c : cases) {
-    std::string label = std::string(c.storedStatus) + " ← " + c.incomingStatus;
-    DocumentRecord stored = quotation();
-    stored.status = c.storedStatus;
-    stored = save(stored, kMorning);
-    DocumentRecord incoming = stored;
-    incoming.status = c.incomingStatus;
-    incoming.customerName = "New Name";
-    if (!c.samePayload) incoming.payload = R"({"number":"changed"})";
-    DocumentRecord saved = save(incoming, at(1s));
-    EXPECT_EQ(saved.version, c.expectedVersion) << label;
-    std::vector<DocumentRecord> rows = versions(stored.id);
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.expectedVersion)) << label;
-    EXPECT_EQ(encodeJson(toJson(rows.front())), encodeJson(toJson(saved))) << label;
-    EXPECT_EQ(rows.front().customerName, "New Name") << label;
-    EXPECT_EQ(rows.front().createdAt, stored.createdAt) << label;
-    EXPECT_EQ(rows.front().updatedAt, "2026-06-01T08:00:01Z") << label;
-    if (c.expectedVersion == 2) {
-      // The finalised version stays exactly as it was.
-      EXPECT_EQ(encodeJson(toJson(rows.back())), encodeJson(toJson(stored))) << label;
-    }
-  }
-}
-
-TEST_F(DocumentStoreTest, ProvenanceIsKeptWhenAbsentAndReplacedWhenGiven) {
-  DocumentRecord derived = quotation();
-  derived.sourceDocumentId = "source-1";
-  derived.relationType = "conversion";
-  derived = save(derived, kMorning);
-
-  DocumentRecord plain = derived;
-  plain.sourceDocumentId.clear();
-  plain.relationType.clear();
-  plain = save(plain, at(1s));
-  EXPECT_EQ(plain.sourceDocumentId, "source-1");
-  EXPECT_EQ(plain.relationType, "conversion");
-
-  DocumentRecord replaced = plain;
-  replaced.sourceDocumentId = "source-2";
-  replaced.relationType = "duplicate";
-  save(replaced, at(2s));
-  DocumentRecord stored = store_->get(derived.id, 0)->value();
-  EXPECT_EQ(stored.sourceDocumentId, "source-2");
-  EXPECT_EQ(stored.relationType, "duplicate");
-}
-
-TEST_F(DocumentStoreTest, ListShowsTheLatestVersionNewestFirstThenById) {
-  DocumentRecord b = quotation();
-  b.id = "b";
-  b.status = "已定稿";
-  b = save(b, at(1s));
-  DocumentRecord a = quotation();
-  a.id = "a";
-  save(a, at(1s));  // same time as b: ordered by id
-  DocumentRecord c = quotation();
-  c.id = "c";
-  save(c, at(0s));
-  b.status = "草稿";
-  save(b, at(2s));  // version 2 of b, the newest
-
-  auto list = store_->list();
-  ASSERT_TRUE(list.ok()) << list.error().message;
-  std::vector<std::pair<std::string, std::int64_t>> seen;
-  for (const auto& record : *list) seen.emplace_back(record.id, record.version);
-  EXPECT_EQ(seen,
-            (std::vector<std::pair<std::string, std::int64_t>>{{"b", 2}, {"a", 1}, {"c", 1}}));
-
-  std::vector<DocumentRecord> bVersions = versions("b");
-  ASSERT_EQ(bVersions.size(), 2u);
-  EXPECT_EQ(bVersions[0].version, 2);
-  EXPECT_EQ(bVersions[1].version, 1);
-  EXPECT_TRUE(versions("unknown").empty());
-}
-
-TEST_F(DocumentStoreTest, GetFindsExactVersionsOrNothing) {
-  DocumentRecord first = finalisedThenDraft().first;
-  struct Case {
-    std::string id;
-    std::int64_t version;
-    std::int64_t expected;  // 0: not found
-  };
-  const Case cases[] = {{first.id, 0, 2}, {first.id, -1, 2}, {first.id, 1, 1}, {first.id, 2, 2},
-                        {first.id, 3, 0}, {"missing", 0, 0}, {" ", 0, 0},      {"", 1, 0}};
-  for (const auto& c : cases) {
-    auto got = store_->get(c.id, c.version);
-    ASSERT_TRUE(got.ok()) << got.error().message;
-    EXPECT_EQ(got->has_value() ? (*got)->version : 0, c.expected) << c.id << " v" << c.version;
-  }
-}
-
-TEST_F(DocumentStoreTest, DeleteDraftRemovesOnlyALatestDraft) {
-  auto [finalised, revision] = finalisedThenDraft();
-  ASSERT_EQ(revision.version, 2);
-
-  ASSERT_TRUE(store_->deleteDraft(finalised.id).ok());
-  DocumentRecord listed = store_->list()->at(0);
-  EXPECT_EQ(listed.version, 1);
-  EXPECT_EQ(listed.status, "已定稿");
-  Status again = store_->deleteDraft(finalised.id);
-  ASSERT_FALSE(again.ok());
-  EXPECT_EQ(again.error().message, "only draft documents can be deleted");
-  EXPECT_TRUE(store_->deleteDraft("unknown").ok());
-
-  DocumentRecord voided = quotation();
-  voided.status = "已作废";
-  voided = save(voided, kMorning);
-  EXPECT_EQ(store_->deleteDraft(voided.id).error().message, "only draft documents can be deleted");
-  // A voided latest version is rewritten in place, payload included.
-  voided.payload = R"({"number":"rewritten"})";
-  DocumentRecord rewritten = save(voided, at(1s));
-  EXPECT_EQ(rewritten.version, 1);
-  EXPECT_EQ(store_->get(voided.id, 1)->value().payload, R"({"number":"rewritten"})");
-}
-
-TEST_F(DocumentStoreTest, SecondConnectionSeesTheConflictOfTheFirst) {
-  auto other = SqliteDocumentStore::open(path());
-  ASSERT_TRUE(other.ok()) << other.error().message;
-  DocumentRecord loaded = save(quotation(), kMorning);
-  DocumentRecord mine = loaded;
-  mine.customerName = "mine";
-  ASSERT_TRUE((*other)->save(mine, at(1s)).ok());
-  DocumentRecord theirs = loaded;
-  theirs.customerName = "theirs";
-  EXPECT_EQ(saveError(theirs, at(2s)), kDocumentConflictMessage);
-  EXPECT_EQ(store_->get(loaded.id, 0)->value().customerName, "mine");
 }
 
 // Another process's connection that holds a read lock on the file, as a window listing the
