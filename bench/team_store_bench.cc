@@ -37,12 +37,11 @@
 #include "support/crypto.h"
 #include "support/timestamps.h"
 #include "support/uuid.h"
+#include "team/pg_document_rows.h"
+#include "team/pg_document_sql.h"
+#include "team/pg_document_store.h"
 #include "team/team_session.h"
 
-#if __has_include("team/pg_document_store.h")
-#include "team/pg_document_store.h"
-#define TB_BENCH_PG_DOCUMENTS 1
-#endif
 #if __has_include("team/pg_customer_store.h")
 #include "team/pg_customer_store.h"
 #define TB_BENCH_PG_CUSTOMERS 1
@@ -139,14 +138,9 @@ void printSamples(const char* who, const Samples& samples) {
 // ---- The PostgreSQL stores ----------------------------------------------------------------
 
 std::unique_ptr<tb::DocumentStore> openPgDocuments(const std::shared_ptr<tb::TeamSession>& session) {
-#ifdef TB_BENCH_PG_DOCUMENTS
   auto opened = tb::PgDocumentStore::open(session);
   mustOk(opened, "open PgDocumentStore");
   return std::move(opened).value();
-#else
-  (void)session;
-  return nullptr;
-#endif
 }
 
 std::unique_ptr<tb::CustomerStore> openPgCustomers(const std::shared_ptr<tb::TeamSession>& session) {
@@ -191,85 +185,66 @@ void bareWrite(BarePg& pg, Work work) {
   pg.query("COMMIT");
 }
 
+// The statements of the stores whose SQL is not in a header of its own (the document
+// store's is: pg_document_sql.h), as they send them.
 namespace pg_sql {
-
-#define TB_BENCH_DOCUMENT_COLUMNS                                                         \
-  "id, version, tool_id, document_number, customer_id, customer_name, currency, amount, " \
-  "status, source_document_id, relation_type, payload, created_at, updated_at, updated_by"
-
-constexpr const char* kDocumentLatest =
-    "SELECT " TB_BENCH_DOCUMENT_COLUMNS
-    " FROM document_versions WHERE id = $1 ORDER BY version DESC LIMIT 1";
-constexpr const char* kDocumentInsertFirst =
-    "INSERT INTO document_versions (" TB_BENCH_DOCUMENT_COLUMNS
-    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)";
-constexpr const char* kDocumentOverwrite =
-    "UPDATE document_versions SET tool_id = $3, document_number = $4, customer_id = $5, "
-    "customer_name = $6, currency = $7, amount = $8, status = $9, source_document_id = $10, "
-    "relation_type = $11, payload = $12, created_at = $13, updated_at = $14, updated_by = $15 "
-    "WHERE id = $1 AND version = $2 AND updated_at = $16 "
-    "AND NOT EXISTS (SELECT 1 FROM document_versions WHERE id = $1 AND version > $2)";
-constexpr const char* kDocumentListLatest =
-    "SELECT DISTINCT ON (updated_at, id) " TB_BENCH_DOCUMENT_COLUMNS
-    " FROM (SELECT DISTINCT ON (id) * FROM document_versions ORDER BY id, version DESC) AS latest "
-    "ORDER BY updated_at DESC, id ASC";
 
 constexpr const char* kCustomerList = "SELECT payload, updated_by FROM customers ORDER BY created_at ASC, id ASC";
 
-constexpr const char* kProductList =
-    "SELECT payload, updated_by FROM products ORDER BY updated_at DESC, id ASC";
+// PgProductStore::list and queryTeamAssets.
+constexpr const char* kProductSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+constexpr const char* kProductList = "SELECT payload, updated_by FROM products ORDER BY updated_at DESC, id ASC";
 constexpr const char* kAssetList =
-    "SELECT id, product_id, kind, name, mime_type, size, sha256, created_at FROM product_assets "
+    "SELECT id, product_id, kind, name, mime_type, size, created_at, sha256 FROM product_assets "
     "ORDER BY product_id ASC, created_at ASC, id ASC";
 
 }  // namespace pg_sql
 
-std::string amountText(double amount) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", amount);
-  return text;
-}
-
-// $1 to $15: the columns of document_versions in table order.
+// The columns in table order, updated_by last: $1 to $15 of the document store's inserts and
+// overwrites.
 std::vector<PgParameter> documentParameters(const DocumentRecord& r, const std::string& seat) {
-  return {r.id,         std::to_string(r.version), r.toolId,   r.documentNumber, r.customerId,
-          r.customerName, r.currency,              amountText(r.amount), r.status,
-          r.sourceDocumentId, r.relationType,      r.payload,  r.createdAt,      r.updatedAt,
-          seat};
+  return {r.id,         std::to_string(r.version), r.toolId,   r.documentNumber,
+          r.customerId, r.customerName,            r.currency, tb::pgRealText(r.amount),
+          r.status,     r.sourceDocumentId,        r.relationType, r.payload,
+          r.createdAt,  r.updatedAt,               seat};
 }
 
-// A draft's latest version as the store reads it before writing.
-int bareLatest(BarePg& pg, const std::string& id) {
-  return bench::readAll(pg.query(pg_sql::kDocumentLatest, {id}));
+// The latest version of a document, read as the store reads it before writing.
+void bareLatest(BarePg& pg, const std::string& id) {
+  bench::readAll(pg.query(tb::pg_document_sql::kLatest, {id}));
+}
+
+// A write of the document store, which answers the version it wrote.
+void bareWroteOne(BarePg& pg, std::string_view sql, const std::vector<PgParameter>& parameters) {
+  must(PQntuples(pg.query(sql, parameters).get()) == 1, "bare document write");
 }
 
 // SaveDocument of a new draft; `draft` becomes the version stored.
 void bareSaveNewDraft(BarePg& pg, DocumentRecord& draft, const std::string& seat) {
   bareWrite(pg, [&](tb::SystemTime now) {
     draft.id = tb::newUuid();
+    bareLatest(pg, draft.id);
     draft.version = 1;
     draft.createdAt = draft.updatedAt = tb::formatRfc3339Nano(now);
-    bareLatest(pg, draft.id);
-    pg.query(pg_sql::kDocumentInsertFirst, documentParameters(draft, seat));
+    bareWroteOne(pg, tb::pg_document_sql::kInsert, documentParameters(draft, seat));
   });
 }
 
 // SaveDocument of a draft over the version `current` (updated to the new one).
 void bareResaveDraft(BarePg& pg, DocumentRecord& current, const std::string& seat) {
   bareWrite(pg, [&](tb::SystemTime now) {
+    bareLatest(pg, current.id);
     DocumentRecord next = current;
     next.updatedAt = tb::formatRfc3339Nano(now);
-    bareLatest(pg, current.id);
     std::vector<PgParameter> parameters = documentParameters(next, seat);
     parameters.push_back(current.updatedAt);
-    auto changed = pg.query(pg_sql::kDocumentOverwrite, parameters);
-    must(std::string_view(PQcmdTuples(changed.get())) == "1", "bare re-save");
+    bareWroteOne(pg, tb::pg_document_sql::kOverwrite, parameters);
     current = std::move(next);
   });
 }
 
 void bareListDocuments(BarePg& pg) {
-  must(bench::readAll(pg.query(pg_sql::kDocumentListLatest)) == kDocuments, "bare list documents");
+  must(bench::readAll(pg.query(tb::pg_document_sql::kList)) == kDocuments, "bare list documents");
 }
 
 void bareListCustomers(BarePg& pg) {
@@ -277,7 +252,7 @@ void bareListCustomers(BarePg& pg) {
 }
 
 void bareListProducts(BarePg& pg) {
-  pg.run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  pg.run(pg_sql::kProductSnapshot);
   must(bench::readAll(pg.query(pg_sql::kProductList)) == kProducts, "bare list products");
   must(bench::readAll(pg.query(pg_sql::kAssetList)) == kProducts * kAssetsEach, "bare list assets");
   pg.query("COMMIT");
@@ -285,10 +260,15 @@ void bareListProducts(BarePg& pg) {
 
 // ---- Filling the team server --------------------------------------------------------------
 
+// Only the last version of each document is its latest.
 void seedPgDocuments(BarePg& pg) {
   pg.run("BEGIN");
   bench::forEachArchivedVersion(kDocuments, kVersionsEach, tb::nowUtc(), [&](const DocumentRecord& r) {
-    pg.query(pg_sql::kDocumentInsertFirst, documentParameters(r, kBenchSeat));
+    std::vector<PgParameter> parameters = documentParameters(r, kBenchSeat);
+    parameters.push_back(r.version == kVersionsEach ? "true" : "false");
+    pg.query("INSERT INTO document_versions (" TB_PG_DOCUMENT_COLUMNS
+             ", latest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
+             parameters);
   });
   pg.run("COMMIT");
 }
@@ -382,8 +362,10 @@ void report(Bench& setup, const char* key, const char* label, const Measured& me
   setup.rows.push_back(row);
 }
 
-// One operation on the three sides: the statement check, then the timed runs.
+// One operation on the three sides: once each to warm the caches, the statement check, then
+// the timed runs.
 void runScenario(Bench& setup, const char* key, const char* label, int runs, const Sides& sides) {
+  measure(1, sides);
   if (sides.store) {
     bench::compareStatements(setup.cluster, setup.database, label, kStatementCheckCalls, sides.store,
                              sides.bare);
