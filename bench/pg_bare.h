@@ -34,7 +34,7 @@ class BarePg {
  public:
   explicit BarePg(const PgAddress& address) {
     std::string port = std::to_string(address.port);
-    std::string options = "-c statement_timeout=30000 -c search_path=" + address.schema;
+    std::string options = "-c statement_timeout=30000 -c extra_float_digits=3 -c search_path=" + address.schema;
     const char* keys[] = {"host",        "port",           "dbname",    "user",
                           "sslmode",     "sslrootcert",    "gssencmode", "client_encoding",
                           "application_name", "options",   nullptr};

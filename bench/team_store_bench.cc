@@ -189,7 +189,8 @@ void bareWrite(BarePg& pg, Work work) {
 // store's is: pg_document_sql.h), as they send them.
 namespace pg_sql {
 
-constexpr const char* kCustomerList = "SELECT payload, updated_by FROM customers ORDER BY created_at ASC, id ASC";
+// PgCustomerStore::list.
+constexpr const char* kCustomerList = "SELECT payload FROM customers ORDER BY created_at, id";
 
 // PgProductStore::list and queryTeamAssets.
 constexpr const char* kProductSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
@@ -294,12 +295,13 @@ void seedPgProducts(BarePg& pg) {
       tb::ProductAsset asset = bench::sampleAsset(record, a);
       std::string bytes = "photo of " + asset.id + std::string(1000, 'x');
       std::string sha = tb::sha256Hex(bytes);
-      pg.query("INSERT INTO asset_contents (sha256, bytes, size) VALUES ($1, convert_to($2, 'UTF8'), $3)",
-               {sha, bytes, std::to_string(bytes.size())});
+      pg.query("INSERT INTO asset_contents (sha256, bytes, size, updated_at, updated_by) "
+               "VALUES ($1, convert_to($2, 'UTF8'), $3, $4, $5)",
+               {sha, bytes, std::to_string(bytes.size()), asset.createdAt, kBenchSeat});
       pg.query("INSERT INTO product_assets (id, product_id, kind, name, mime_type, size, sha256, created_at, "
-               "updated_by) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+               "updated_at, updated_by) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
                {asset.id, asset.productId, asset.kind, asset.name, asset.mimeType, std::to_string(bytes.size()),
-                sha, asset.createdAt, kBenchSeat});
+                sha, asset.createdAt, asset.createdAt, kBenchSeat});
     }
   }
   pg.run("COMMIT");
@@ -333,7 +335,7 @@ Measured measure(int runs, const Sides& sides) {
   for (int i = 0; i < runs; ++i) {
     if (sides.sqlite) measured.sqlite.measure(sides.sqlite);
     if (sides.store) measured.store.measure(sides.store);
-    measured.bare.measure(sides.bare);
+    if (sides.bare) measured.bare.measure(sides.bare);
   }
   return measured;
 }
@@ -351,7 +353,7 @@ void report(Bench& setup, const char* key, const char* label, const Measured& me
   } else {
     std::printf("  PostgreSQL store: not built yet\n");
   }
-  printSamples("bare libpq, the store's SQL:", measured.bare);
+  if (!measured.bare.wall.empty()) printSamples("bare libpq, the store's SQL:", measured.bare);
   TeamRow row;
   row.key = key;
   row.label = std::string(label) + " (median)";
@@ -447,7 +449,14 @@ void benchCustomers(Bench& setup) {
   seedPgCustomers(*setup.bare);
   auto store = openPgCustomers(setup.session);
   BarePg& bare = *setup.bare;
-  runScenario(setup, "team.customers.list", "ListCustomers, 5,000 customers", setup.options.listRuns,
+  // The bound operation answers listJson, which the desk store keeps while its file is unchanged.
+  auto answering = [](tb::CustomerStore* customers) -> std::function<void()> {
+    if (customers == nullptr) return nullptr;
+    return [customers] { mustOk(customers->listJson(), "ListCustomers"); };
+  };
+  runScenario(setup, "team.customers.list_json", "ListCustomers (listJson), 5,000 customers",
+              setup.options.listRuns, {answering(sqlite->get()), answering(store.get()), [&] { bareListCustomers(bare); }});
+  runScenario(setup, "team.customers.list", "CustomerStore::list, 5,000 customers", setup.options.listRuns,
               {listing(sqlite->get()), listing(store.get(), std::size_t(kCustomers)),
                [&] { bareListCustomers(bare); }});
 }
@@ -457,12 +466,15 @@ void benchProducts(Bench& setup) {
                                                         setup.folder / "products" / "产品素材库");
   mustOk(sqlite, "open SQLite product store");
   bench::seedProducts(**sqlite, kProducts, kAssetsEach);
-  seedPgProducts(*setup.bare);
+  Sides list{listing(sqlite->get()), nullptr, nullptr};
+  // The team's product tables are those of the store: without it there is nothing to fill.
   auto store = openPgProducts(setup.session, setup.folder / "team-desk");
-  BarePg& bare = *setup.bare;
-  runScenario(setup, "team.products.list", "ListProducts, 2,000 x 20 assets", setup.options.listRuns,
-              {listing(sqlite->get()), listing(store.get(), std::size_t(kProducts)),
-               [&] { bareListProducts(bare); }});
+  if (store) {
+    seedPgProducts(*setup.bare);
+    list.store = listing(store.get(), std::size_t(kProducts));
+    list.bare = [&] { bareListProducts(*setup.bare); };
+  }
+  runScenario(setup, "team.products.list", "ListProducts, 2,000 x 20 assets", setup.options.listRuns, list);
 }
 
 // ---- 20 seats --------------------------------------------------------------------------------
