@@ -147,7 +147,8 @@ row "backup verification / sha256sum" backup.verify_ratio_sha256sum x 1.3
 row "team ListDocuments 10,000 x 3: store/bare libpq" team.documents.list.ratio x 1.3
 row "team SaveDocument new draft: store/bare libpq" team.documents.save_new.ratio x 1.3
 row "team SaveDocument re-save: store/bare libpq" team.documents.resave.ratio x 1.3
-row "team ListCustomers 5,000: store/bare libpq" team.customers.list.ratio x 1.3
+row "team ListCustomers 5,000: store/bare libpq" team.customers.list_json.ratio x 1.3
+row "team CustomerStore::list 5,000: store/bare libpq" team.customers.list.ratio x 1.3
 row "team ListProducts 2,000 x 20: store/bare libpq" team.products.list.ratio x 1.3
 row "team 20 seats: saves/s" team.seats.throughput.store /s 500 ">="
 row "team 20 seats: saves/s, bare libpq/store" team.seats.throughput.ratio x 1.3

@@ -8,11 +8,12 @@
 //
 // The server is a throw-away cluster (the team tests' harness) set up durable, as a
 // company's server runs (fsync and synchronous commits on), reached over TLS on 127.0.0.1
-// (--socket: the Unix socket, no TLS). pg_stat_statements checks that the store and bare
-// libpq send the same statements and counts them. The SQLite files are in a fresh folder
-// under $TMPDIR.
+// (--socket: the Unix socket, no TLS), its tables filled through bare inserts and analysed.
+// pg_stat_statements checks that the store and bare libpq send the same statements and
+// counts them. The SQLite files are in a fresh folder under $TMPDIR.
 //
-//   team_store_bench [--socket] [--saves=300] [--list-runs=15] [--seat-seconds=5]
+//   team_store_bench [--socket] [--explain] [--saves=300] [--list-runs=15] [--seat-seconds=5]
+// --explain prints the server's plan and timing of each list statement (EXPLAIN ANALYZE).
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -75,10 +76,10 @@ using bench::must;
 using bench::mustOk;
 using bench::PgAddress;
 using bench::Samples;
-using tb::testing::PgTestCluster;
 using bench::TeamRow;
 using tb::DocumentRecord;
 using tb::PgParameter;
+using tb::testing::PgTestCluster;
 
 constexpr int kDocuments = 10000;
 constexpr int kVersionsEach = 3;
@@ -93,6 +94,7 @@ constexpr const char* kBenchSeat = "王丽";
 
 struct Options {
   bool socket = false;
+  bool explain = false;  // the server's plans of the list statements
   int saves = 300;
   int listRuns = 15;
   double seatSeconds = 5;
@@ -108,6 +110,8 @@ Options parseOptions(int argc, char** argv) {
     };
     if (arg == "--socket") {
       options.socket = true;
+    } else if (arg == "--explain") {
+      options.explain = true;
     } else if (const char* saves = value("--saves=")) {
       options.saves = std::max(10, std::atoi(saves));
     } else if (const char* runs = value("--list-runs=")) {
@@ -115,7 +119,7 @@ Options parseOptions(int argc, char** argv) {
     } else if (const char* seconds = value("--seat-seconds=")) {
       options.seatSeconds = std::max(1.0, std::atof(seconds));
     } else {
-      std::fprintf(stderr, "usage: team_store_bench [--socket] [--saves=N] [--list-runs=N] [--seat-seconds=S]\n");
+      std::fprintf(stderr, "usage: team_store_bench [--socket] [--explain] [--saves=N] [--list-runs=N] [--seat-seconds=S]\n");
       std::exit(2);
     }
   }
@@ -261,50 +265,60 @@ void bareListProducts(BarePg& pg) {
 
 // ---- Filling the team server --------------------------------------------------------------
 
+// `fill` in one transaction, then the statistics, as autovacuum gathers them on a server
+// soon after a bulk load.
+template <class Fill>
+void bulkLoad(BarePg& pg, Fill fill) {
+  pg.run("BEGIN");
+  fill();
+  pg.run("COMMIT");
+  pg.run("ANALYZE");
+}
+
 // Only the last version of each document is its latest.
 void seedPgDocuments(BarePg& pg) {
-  pg.run("BEGIN");
-  bench::forEachArchivedVersion(kDocuments, kVersionsEach, tb::nowUtc(), [&](const DocumentRecord& r) {
-    std::vector<PgParameter> parameters = documentParameters(r, kBenchSeat);
-    parameters.push_back(r.version == kVersionsEach ? "true" : "false");
-    pg.query("INSERT INTO document_versions (" TB_PG_DOCUMENT_COLUMNS
-             ", latest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
-             parameters);
+  bulkLoad(pg, [&] {
+    bench::forEachArchivedVersion(kDocuments, kVersionsEach, tb::nowUtc(), [&](const DocumentRecord& r) {
+      std::vector<PgParameter> parameters = documentParameters(r, kBenchSeat);
+      parameters.push_back(r.version == kVersionsEach ? "true" : "false");
+      pg.query("INSERT INTO document_versions (" TB_PG_DOCUMENT_COLUMNS
+               ", latest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
+               parameters);
+    });
   });
-  pg.run("COMMIT");
 }
 
 void seedPgCustomers(BarePg& pg) {
-  pg.run("BEGIN");
-  for (int i = 0; i < kCustomers; ++i) {
-    tb::CustomerRecord c = bench::sampleCustomer(i);
-    pg.query("INSERT INTO customers (id, payload, created_at, updated_at, updated_by) VALUES ($1, $2, $3, $4, $5)",
-             {c.id, tb::encodeCustomer(c), c.createdAt, c.updatedAt, kBenchSeat});
-  }
-  pg.run("COMMIT");
+  bulkLoad(pg, [&] {
+    for (int i = 0; i < kCustomers; ++i) {
+      tb::CustomerRecord c = bench::sampleCustomer(i);
+      pg.query("INSERT INTO customers (id, payload, created_at, updated_at, updated_by) VALUES ($1, $2, $3, $4, $5)",
+               {c.id, tb::encodeCustomer(c), c.createdAt, c.updatedAt, kBenchSeat});
+    }
+  });
 }
 
 // Each asset's bytes are its own small content, so that nothing is shared by accident.
 void seedPgProducts(BarePg& pg) {
-  pg.run("BEGIN");
-  for (int p = 0; p < kProducts; ++p) {
-    tb::ProductRecord record = bench::sampleProduct(p);
-    pg.query("INSERT INTO products (id, payload, created_at, updated_at, updated_by) VALUES ($1, $2, $3, $4, $5)",
-             {record.id, tb::encodeProduct(record), record.createdAt, record.updatedAt, kBenchSeat});
-    for (int a = 0; a < kAssetsEach; ++a) {
-      tb::ProductAsset asset = bench::sampleAsset(record, a);
-      std::string bytes = "photo of " + asset.id + std::string(1000, 'x');
-      std::string sha = tb::sha256Hex(bytes);
-      pg.query("INSERT INTO asset_contents (sha256, bytes, size, updated_at, updated_by) "
-               "VALUES ($1, convert_to($2, 'UTF8'), $3, $4, $5)",
-               {sha, bytes, std::to_string(bytes.size()), asset.createdAt, kBenchSeat});
-      pg.query("INSERT INTO product_assets (id, product_id, kind, name, mime_type, size, sha256, created_at, "
-               "updated_at, updated_by) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-               {asset.id, asset.productId, asset.kind, asset.name, asset.mimeType, std::to_string(bytes.size()),
-                sha, asset.createdAt, asset.createdAt, kBenchSeat});
+  bulkLoad(pg, [&] {
+    for (int p = 0; p < kProducts; ++p) {
+      tb::ProductRecord record = bench::sampleProduct(p);
+      pg.query("INSERT INTO products (id, payload, created_at, updated_at, updated_by) VALUES ($1, $2, $3, $4, $5)",
+               {record.id, tb::encodeProduct(record), record.createdAt, record.updatedAt, kBenchSeat});
+      for (int a = 0; a < kAssetsEach; ++a) {
+        tb::ProductAsset asset = bench::sampleAsset(record, a);
+        std::string bytes = "photo of " + asset.id + std::string(1000, 'x');
+        std::string sha = tb::sha256Hex(bytes);
+        pg.query("INSERT INTO asset_contents (sha256, bytes, size, updated_at, updated_by) "
+                 "VALUES ($1, convert_to($2, 'UTF8'), $3, $4, $5)",
+                 {sha, bytes, std::to_string(bytes.size()), asset.createdAt, kBenchSeat});
+        pg.query("INSERT INTO product_assets (id, product_id, kind, name, mime_type, size, sha256, created_at, "
+                 "updated_at, updated_by) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                 {asset.id, asset.productId, asset.kind, asset.name, asset.mimeType,
+                  std::to_string(bytes.size()), sha, asset.createdAt, asset.createdAt, kBenchSeat});
+      }
     }
-  }
-  pg.run("COMMIT");
+  });
 }
 
 // ---- The scenarios -------------------------------------------------------------------------
@@ -413,6 +427,33 @@ std::function<void()> checked(std::function<bool()> save, const char* what) {
   return [save = std::move(save), what] { must(save(), what); };
 }
 
+// The server's plan of `sql` with its timing and buffers, when asked for.
+void explain(Bench& setup, const char* sql) {
+  if (!setup.options.explain) return;
+  auto plan = setup.bare->query(std::string("EXPLAIN (ANALYZE, BUFFERS) ") + sql);
+  std::printf("  plan of %s\n", sql);
+  for (int row = 0; row < PQntuples(plan.get()); ++row) std::printf("    %s\n", PQgetvalue(plan.get(), row, 0));
+}
+
+// The client's own work on a list's rows, beside reading them: decoding every payload of
+// `sql`'s first column with `decode`, timed alone, when asked for.
+template <class Decode>
+void explainDecoding(Bench& setup, const char* what, const char* sql, Decode decode) {
+  if (!setup.options.explain) return;
+  auto rows = setup.bare->query(sql);
+  Samples decoding;
+  int decoded = 0;
+  for (int run = 0; run < 5; ++run) {
+    decoding.measure([&] {
+      decoded = 0;
+      for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        decoded += decode(std::string_view(PQgetvalue(rows.get(), row, 0), PQgetlength(rows.get(), row, 0)));
+      }
+    });
+  }
+  std::printf("  %s: %d of %d rows, median %.3f ms\n", what, decoded, PQntuples(rows.get()), medianMs(decoding.wall));
+}
+
 void benchDocuments(Bench& setup) {
   auto sqlite = tb::SqliteDocumentStore::open(setup.folder / "documents" / "documents.db");
   mustOk(sqlite, "open SQLite document store");
@@ -420,6 +461,7 @@ void benchDocuments(Bench& setup) {
   seedPgDocuments(*setup.bare);
   auto store = openPgDocuments(setup.session);
   BarePg& bare = *setup.bare;
+  explain(setup, tb::pg_document_sql::kList.data());
 
   runScenario(setup, "team.documents.list", "ListDocuments, 10,000 x 3 versions", setup.options.listRuns,
               {listing(sqlite->get()), listing(store.get(), std::size_t(kDocuments)),
@@ -449,6 +491,11 @@ void benchCustomers(Bench& setup) {
   seedPgCustomers(*setup.bare);
   auto store = openPgCustomers(setup.session);
   BarePg& bare = *setup.bare;
+  explain(setup, pg_sql::kCustomerList);
+  explainDecoding(setup, "decodeCustomer of every payload", pg_sql::kCustomerList,
+                  [](std::string_view payload) { return int(tb::decodeCustomer(payload).ok()); });
+  explainDecoding(setup, "of which in the plain form (decodePlainCustomer)", pg_sql::kCustomerList,
+                  [](std::string_view payload) { return int(tb::decodePlainCustomer(payload).has_value()); });
   // The bound operation answers listJson, which the desk store keeps while its file is unchanged.
   auto answering = [](tb::CustomerStore* customers) -> std::function<void()> {
     if (customers == nullptr) return nullptr;
@@ -471,6 +518,10 @@ void benchProducts(Bench& setup) {
   auto store = openPgProducts(setup.session, setup.folder / "team-desk");
   if (store) {
     seedPgProducts(*setup.bare);
+    explain(setup, pg_sql::kProductList);
+    explain(setup, pg_sql::kAssetList);
+    explainDecoding(setup, "decodeProduct of every payload", pg_sql::kProductList,
+                    [](std::string_view payload) { return int(tb::decodeProduct(payload).ok()); });
     list.store = listing(store.get(), std::size_t(kProducts));
     list.bare = [&] { bareListProducts(*setup.bare); };
   }
