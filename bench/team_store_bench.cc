@@ -463,7 +463,7 @@ void benchDocuments(Bench& setup) {
   BarePg& bare = *setup.bare;
   explain(setup, tb::pg_document_sql::kList.data());
 
-  runScenario(setup, "team.documents.list", "ListDocuments, 10,000 x 3 versions", setup.options.listRuns,
+  runScenario(setup, "team.documents.list", "ListDocuments, 10,000 x 3", setup.options.listRuns,
               {listing(sqlite->get()), listing(store.get(), std::size_t(kDocuments)),
                [&] { bareListDocuments(bare); }});
 
@@ -501,9 +501,9 @@ void benchCustomers(Bench& setup) {
     if (customers == nullptr) return nullptr;
     return [customers] { mustOk(customers->listJson(), "ListCustomers"); };
   };
-  runScenario(setup, "team.customers.list_json", "ListCustomers (listJson), 5,000 customers",
+  runScenario(setup, "team.customers.list_json", "ListCustomers (listJson), 5,000",
               setup.options.listRuns, {answering(sqlite->get()), answering(store.get()), [&] { bareListCustomers(bare); }});
-  runScenario(setup, "team.customers.list", "CustomerStore::list, 5,000 customers", setup.options.listRuns,
+  runScenario(setup, "team.customers.list", "CustomerStore::list, 5,000", setup.options.listRuns,
               {listing(sqlite->get()), listing(store.get(), std::size_t(kCustomers)),
                [&] { bareListCustomers(bare); }});
 }
