@@ -17,89 +17,15 @@
 #include "customers/sqlite_customer_store.h"
 #include "framework/operation_table.h"
 #include "support/allocator.h"
-#include "support/uuid.h"
 
+#include "sqlite_seeds.h"
 #include "samples.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::must;
 using tb::CustomerRecord;
-
-constexpr const char* kStages[] = {"待分析", "需求确认", "已报价", "样品阶段",
-                                   "价格谈判", "待付款",   "已成交"};
-constexpr const char* kCountries[] = {"德国", "墨西哥", "美国", "阿联酋", "智利", "日本", "法国"};
-
-// A customer of the size the list benchmark in the browser uses (about 1 kB of JSON).
-CustomerRecord sampleCustomer(int i) {
-  CustomerRecord c = tb::newCustomerRecord(tb::newUuid());
-  char company[64];
-  std::snprintf(company, sizeof company, "Bench Trading %05d %s", i, kCountries[i % 7]);
-  c.company = company;
-  c.country = kCountries[i % 7];
-  c.contactName = "Buyer " + std::to_string(i);
-  c.jobTitle = "采购经理";
-  c.phone = "+1 555 " + std::to_string(i);
-  c.email = "buyer" + std::to_string(i) + "@bench.example";
-  c.wechat = "wx_" + std::to_string(i);
-  c.alibabaAccount = "acct-" + std::to_string(i);
-  c.source = i % 2 ? "国际站" : "展会";
-  c.stage = kStages[i % 7];
-  if (i % 5 != 0) {
-    c.dealProbability = (i * 37) % 100;
-    c.estimatedPurchaseAmount = 1000 + (i * 7919) % 200000;
-    c.repurchaseProbability = i % 90;
-  }
-  c.currency = "USD";
-  c.expectedCloseWindow = std::to_string(i % 30 + 1) + "-" + std::to_string(i % 30 + 15) + " 天";
-  c.orderCount = i % 4;
-  c.cumulativeRevenue = (i % 4) * 5000;
-  c.lastContactLabel = std::to_string(i % 9 + 1) + "天前";
-  c.customerValue = "B 级";
-  c.riskLevel = "中";
-  c.coreProduct = "收纳箱";
-  c.estimatedQuantity = "500 件";
-  c.targetDelivery = "30 天内";
-  c.tradeTerm = "FOB Ningbo";
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "2026-01-%02dT%02d:%02d:00Z", i / 1440 % 28 + 1,
-                i / 60 % 24, i % 60);
-  c.createdAt = c.updatedAt = stamp;
-  return c;
-}
-
-void must(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "benchmark step failed: %s\n", what);
-    std::exit(1);
-  }
-}
-
-// The customers go in through one transaction of bare inserts: saving them one at a time
-// through the store would take minutes.
-void seed(const fs::path& file, int count) {
-  sqlite3* db = nullptr;
-  must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open bare");
-  must(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
-  sqlite3_stmt* insert = nullptr;
-  must(sqlite3_prepare_v2(db,
-                          "INSERT INTO customers (id, payload, created_at, updated_at) "
-                          "VALUES (?, ?, ?, ?)",
-                          -1, &insert, nullptr) == SQLITE_OK,
-       "prepare insert");
-  for (int i = 0; i < count; ++i) {
-    CustomerRecord c = sampleCustomer(i);
-    const std::string payload = tb::encodeCustomer(c);
-    const std::string* texts[] = {&c.id, &payload, &c.createdAt, &c.updatedAt};
-    for (int t = 0; t < 4; ++t)
-      sqlite3_bind_text(insert, t + 1, texts[t]->data(), int(texts[t]->size()), SQLITE_TRANSIENT);
-    must(sqlite3_step(insert) == SQLITE_DONE, "insert");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
-  sqlite3_close(db);
-}
 
 std::size_t bareRead(const fs::path& file) {
   sqlite3* db = nullptr;
@@ -144,7 +70,7 @@ int main(int argc, char** argv) {
     auto created = tb::SqliteCustomerStore::open(file);
     must(created.ok(), "create store");
   }
-  seed(file, customers);
+  bench::seedCustomers(file, customers);
   auto opened = tb::SqliteCustomerStore::open(file);
   must(opened.ok(), "open store");
   tb::SqliteCustomerStore& store = *opened.value();

@@ -27,6 +27,8 @@
 #include "support/timestamps.h"
 #include "support/uuid.h"
 
+#include "sample_records.h"
+#include "sqlite_seeds.h"
 #include "samples.h"
 
 namespace {
@@ -36,43 +38,6 @@ using tb::DocumentRecord;
 
 constexpr int kListDocuments = 10000;
 constexpr int kVersionsEach = 3;
-
-// A payload of the size the editor writes for a ten-line quotation.
-std::string samplePayload(int seed) {
-  tb::Json items = tb::Json::array();
-  for (int i = 0; i < 10; ++i) {
-    items.push_back({{"id", "item-" + std::to_string(i)},
-                     {"nameZh", "不锈钢保温杯 500ml"},
-                     {"nameEn", "Stainless steel vacuum flask 500ml"},
-                     {"model", "VF-" + std::to_string(seed)},
-                     {"quantity", 1000 + i},
-                     {"unitPrice", 3.25 + i},
-                     {"unit", "pcs"},
-                     {"cartons", 20},
-                     {"grossWeight", 12.5},
-                     {"netWeight", 11.0},
-                     {"cbm", 0.048}});
-  }
-  tb::Json payload = {{"number", "QT-20260601-" + std::to_string(seed)},
-                      {"buyer", {{"company", "Acme Trading LLC"}, {"address", "Dubai, UAE"}}},
-                      {"currency", "USD"},
-                      {"items", items},
-                      {"remarks", "Delivery within 30 days after deposit."}};
-  return tb::encodeJson(payload);
-}
-
-DocumentRecord sampleRecord(const std::string& status, int seed) {
-  DocumentRecord record;
-  record.toolId = "quotation";
-  record.documentNumber = "QT-20260601-" + std::to_string(seed);
-  record.customerId = "customer-" + std::to_string(seed % 97);
-  record.customerName = "Acme Trading LLC";
-  record.currency = "USD";
-  record.amount = 32500.75;
-  record.status = status;
-  record.payload = samplePayload(seed);
-  return record;
-}
 
 struct Figures {
   double median = 0;
@@ -87,38 +52,10 @@ Figures figures(std::vector<double> micros) {
   return {at(0.5), at(0.99)};
 }
 
+using bench::must;
 using bench::Samples;
 
-void must(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "benchmark step failed: %s\n", what);
-    std::exit(1);
-  }
-}
-
 // ---- The same statements through the bare library -------------------------------------
-
-sqlite3_stmt* prepare(sqlite3* db, std::string_view sql) {
-  sqlite3_stmt* stmt = nullptr;
-  must(sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt, nullptr) == SQLITE_OK, "prepare");
-  return stmt;
-}
-
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-  sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-}
-
-void bindRecord(sqlite3_stmt* stmt, const DocumentRecord& r) {
-  bindText(stmt, 1, r.id);
-  sqlite3_bind_int64(stmt, 2, r.version);
-  const std::string* texts[] = {&r.toolId, &r.documentNumber, &r.customerId, &r.customerName,
-                                &r.currency};
-  for (int i = 0; i < 5; ++i) bindText(stmt, 3 + i, *texts[i]);
-  sqlite3_bind_double(stmt, 8, r.amount);
-  const std::string* rest[] = {&r.status,  &r.sourceDocumentId, &r.relationType,
-                               &r.payload, &r.createdAt,        &r.updatedAt};
-  for (int i = 0; i < 6; ++i) bindText(stmt, 9 + i, *rest[i]);
-}
 
 // Reads every column of every row, as the store does.
 int stepAll(sqlite3_stmt* stmt) {
@@ -140,18 +77,18 @@ int stepAll(sqlite3_stmt* stmt) {
 }
 
 void bareLatest(sqlite3* db, const std::string& id) {
-  sqlite3_stmt* stmt = prepare(db, tb::document_sql::kLatest);
-  bindText(stmt, 1, id);
+  sqlite3_stmt* stmt = bench::prepareBare(db, tb::document_sql::kLatest);
+  bench::bindText(stmt, 1, id);
   stepAll(stmt);
   sqlite3_finalize(stmt);
 }
 
 void bareWrite(sqlite3* db, std::string_view sql, const DocumentRecord& r,
                const DocumentRecord* read) {
-  sqlite3_stmt* stmt = prepare(db, sql);
-  bindRecord(stmt, r);
+  sqlite3_stmt* stmt = bench::prepareBare(db, sql);
+  bench::bindDocument(stmt, r);
   if (read != nullptr) {
-    bindText(stmt, 15, read->updatedAt);
+    bench::bindText(stmt, 15, read->updatedAt);
     sqlite3_bind_int64(stmt, 16, read->version);
   }
   must(sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db) == 1, "bare write");
@@ -160,7 +97,7 @@ void bareWrite(sqlite3* db, std::string_view sql, const DocumentRecord& r,
 
 // The value of a pragma that answers with one integer.
 std::int64_t pragmaValue(sqlite3* db, const char* name) {
-  sqlite3_stmt* asked = prepare(db, std::string("PRAGMA ") + name);
+  sqlite3_stmt* asked = bench::prepareBare(db, std::string("PRAGMA ") + name);
   must(sqlite3_step(asked) == SQLITE_ROW, name);
   std::int64_t value = sqlite3_column_int64(asked, 0);
   sqlite3_finalize(asked);
@@ -233,7 +170,7 @@ void printSaveRow(const char* what, const Samples& store, const Samples& bare,
 void benchNewDrafts(const fs::path& root, int saves) {
   Setup setup(root, "new-drafts");
   printSynchronous(setup);
-  DocumentRecord draft = sampleRecord("草稿", 1);
+  DocumentRecord draft = bench::sampleDocument("草稿", 1);
   auto bareSave = [&](sqlite3* db) {
     DocumentRecord r = draft;
     r.id = tb::newUuid();
@@ -254,7 +191,7 @@ void benchNewDrafts(const fs::path& root, int saves) {
 
 void benchFinalisedResaves(const fs::path& root, int saves) {
   Setup setup(root, "finalised-resaves");
-  auto first = setup.store->save(sampleRecord("已定稿", 2), tb::nowUtc());
+  auto first = setup.store->save(bench::sampleDocument("已定稿", 2), tb::nowUtc());
   must(first.ok(), "first finalised save");
   DocumentRecord current = *first;
   auto bareResave = [&](sqlite3* db) {
@@ -277,27 +214,6 @@ void benchFinalisedResaves(const fs::path& root, int saves) {
   printSaveRow("SaveDocument, finalised re-save", store, bare, bareDefault);
 }
 
-void fillForList(sqlite3* db) {
-  must(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
-  sqlite3_stmt* stmt = prepare(db, tb::document_sql::kInsertFirst);
-  auto base = tb::nowUtc();
-  for (int d = 0; d < kListDocuments; ++d) {
-    DocumentRecord r = sampleRecord("已定稿", d);
-    r.id = tb::newUuid();
-    r.createdAt = tb::formatRfc3339Nano(base);
-    for (int v = 1; v <= kVersionsEach; ++v) {
-      r.version = v;
-      r.status = v == kVersionsEach ? "草稿" : "已定稿";
-      r.updatedAt = tb::formatRfc3339Nano(base + std::chrono::milliseconds(d * 10 + v));
-      bindRecord(stmt, r);
-      must(sqlite3_step(stmt) == SQLITE_DONE, "fill");
-      sqlite3_reset(stmt);
-    }
-  }
-  sqlite3_finalize(stmt);
-  must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
-}
-
 // A second bare connection with the memory-mapping size the store's connection uses.
 sqlite3* openMappedLikeStore(const fs::path& file, tb::SqliteDocumentStore& store) {
   std::int64_t mapped = pragmaValue(store.database().handle(), "mmap_size");
@@ -316,14 +232,14 @@ constexpr std::string_view kListOrdered =
     "ORDER BY d.updated_at DESC, d.id ASC";
 
 void bareList(sqlite3* db, std::string_view sql = tb::document_sql::kListLatest) {
-  sqlite3_stmt* stmt = prepare(db, sql);
+  sqlite3_stmt* stmt = bench::prepareBare(db, sql);
   must(stepAll(stmt) == kListDocuments, "bare list");
   sqlite3_finalize(stmt);
 }
 
 void benchList(const fs::path& root, int runs) {
   Setup setup(root, "list");
-  fillForList(setup.bare);
+  bench::seedDocuments(setup.bare, kListDocuments, kVersionsEach);
   sqlite3* mapped = openMappedLikeStore(setup.folder / "documents.db", *setup.store);
   Samples store, bare, bareMapped, bareOrdered, json;
   for (int i = 0; i < runs; ++i) {

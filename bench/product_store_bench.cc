@@ -26,6 +26,8 @@
 #include "storage/sqlite_statement.h"
 #include "support/files.h"
 
+#include "sqlite_seeds.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,35 +80,6 @@ void writePhoto(const fs::path& path, int width, int height) {
 void fail(const char* what, const tb::Error& error) {
   std::fprintf(stderr, "%s: %s\n", what, error.message.c_str());
   std::exit(1);
-}
-
-void seedLibrary(tb::SqliteProductStore& store, int products, int assetsPerProduct) {
-  sqlite3* db = store.database().handle();
-  if (auto begun = store.database().exec("BEGIN"); !begun.ok()) fail("begin", begun.error());
-  for (int p = 0; p < products; ++p) {
-    tb::ProductRecord record;
-    record.id = "bench-" + std::to_string(p);
-    record.name = "基准产品 " + std::to_string(p);
-    record.sku = "SKU-" + std::to_string(p);
-    record.salesPitch = std::string(200, 'x');
-    record.questions = std::vector<tb::ProductQuestion>{{"q", "可以定制吗？", "可以。"}};
-    record.createdAt = record.updatedAt = "2026-07-20T08:00:00Z";
-    if (auto done = tb::run(tb::prepareWithTexts(db, "INSERT INTO products VALUES (?, ?, ?, ?)",
-                                                 {record.id, tb::encodeJson(tb::toJson(record)),
-                                                  record.createdAt, record.updatedAt}));
-        !done.ok())
-      fail("insert product", done.error());
-    for (int a = 0; a < assetsPerProduct; ++a) {
-      std::string id = record.id + "-asset-" + std::to_string(a);
-      auto asset = tb::prepareWithTexts(
-          db, "INSERT INTO product_assets VALUES (?, ?, ?, ?, ?, 123456, ?, ?)",
-          {id, record.id, "real-photo", "photo.jpg", "image/jpeg", "/managed/" + id + ".jpg",
-           "2026-07-20T08:00:00Z"});
-      if (auto done = tb::run(std::move(asset)); !done.ok()) fail("insert asset", done.error());
-    }
-  }
-  if (auto committed = store.database().exec("COMMIT"); !committed.ok())
-    fail("commit", committed.error());
 }
 
 // A JPEG with an APP1 EXIF block as a phone writes it: the orientation, then about 24 KB
@@ -227,7 +200,7 @@ int main() {
     if (!imported.ok()) fail("import", imported.error());
   });
 
-  seedLibrary(store, 2000, 20);
+  bench::seedProducts(store, 2000, 20);
   std::size_t listed = 0;
   report("ListProducts, 2,000 products x 20 assets", 10, [&] {
     auto products = store.list();

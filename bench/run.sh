@@ -18,7 +18,7 @@ fi
 build=$(cd "$TARNWICK_BUILD_DIR" && pwd)
 export TARNWICK_BUILD_DIR=$build
 for program in tarnwick-box bench/bare_window bench/first_paint bench/document_store_bench \
-  bench/product_store_bench bench/customer_store_bench bench/backup_bench; do
+  bench/product_store_bench bench/customer_store_bench bench/backup_bench bench/team_store_bench; do
   if [ ! -x "$build/$program" ]; then
     echo "run.sh: $build/$program is missing: cmake --build $build --target benchmarks" >&2
     exit 2
@@ -54,18 +54,20 @@ native document_store_bench
 native product_store_bench
 native customer_store_bench
 native backup_bench
+native team_store_bench
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # figure lines: "figure <key> <value> <unit>".
 value() { awk -v key="$1" '$1 == "figure" && $2 == key { print $3 }' "$log" | tail -n 1; }
-row() {  # label, key, unit, target (a bound to stay at or under; empty for none)
+row() {  # label, key, unit, target (a bound to stay at or under; empty for none), ">=" to reach it
   local figure
   figure=$(value "$2")
-  local verdict=""
+  local verdict="" bound=${5:-<=}
   if [ -n "$4" ] && [ -n "$figure" ] && [ "$figure" != "n/a" ]; then
-    verdict=$(awk -v v="$figure" -v t="$4" 'BEGIN { print (v <= t) ? "met" : "missed" }')
+    verdict=$(awk -v v="$figure" -v t="$4" -v b="$bound" \
+      'BEGIN { print ((b == ">=") ? (v >= t) : (v <= t)) ? "met" : "missed" }')
   fi
-  printf '%-44s %12s %-3s %10s  %s\n' "$1" "${figure:-n/a}" "$3" "${4:+<= $4}" "$verdict"
+  printf '%-44s %12s %-3s %10s  %s\n' "$1" "${figure:-n/a}" "$3" "${4:+$bound $4}" "$verdict"
 }
 
 echo
@@ -142,6 +144,16 @@ row "200-line document: main-thread CPU a key" documents.keystroke.cpu ms ""
 row "50-line quotation workbook, CPU time" documents.xlsx.later_cpu_median ms ""
 row "backup of 2 GB tenant / zip -1" backup.ratio_zip x 1.3
 row "backup verification / sha256sum" backup.verify_ratio_sha256sum x 1.3
+row "team ListDocuments 10,000 x 3: store/bare libpq" team.documents.list.ratio x 1.3
+row "team SaveDocument new draft: store/bare libpq" team.documents.save_new.ratio x 1.3
+row "team SaveDocument re-save: store/bare libpq" team.documents.resave.ratio x 1.3
+row "team ListCustomers 5,000: store/bare libpq" team.customers.list_json.ratio x 1.3
+row "team CustomerStore::list 5,000: store/bare libpq" team.customers.list.ratio x 1.3
+row "team ListProducts 2,000 x 20: store/bare libpq" team.products.list.ratio x 1.3
+row "team 20 seats: saves/s" team.seats.throughput.store /s 500 ">="
+row "team 20 seats: saves/s, bare libpq/store" team.seats.throughput.ratio x 1.3
+row "team 20 seats: save p99" team.seats.p99.store ms 50
+row "team 20 seats: save p99, store/bare libpq" team.seats.p99.ratio x 1.3
 
 if ((${#failed[@]})); then
   echo "run.sh: could not run: ${failed[*]}" >&2

@@ -1,7 +1,9 @@
 #pragma once
-// Timing samples shared by the native benchmarks.
+// Timing samples and checks shared by the native benchmarks.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -24,5 +26,22 @@ struct Samples {
     cpu.push_back(double(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC);
   }
 };
+
+// A step the figures depend on: its failure ends the benchmark.
+inline void must(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "benchmark step failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// The same for a Result or Status, with the error's message.
+template <class R>
+void mustOk(const R& result, const char* what) {
+  if (!result.ok()) {
+    std::fprintf(stderr, "benchmark step failed: %s: %s\n", what, result.error().message.c_str());
+    std::exit(1);
+  }
+}
 
 }  // namespace bench

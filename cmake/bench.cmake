@@ -48,3 +48,11 @@ add_executable(backup_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/backup_be
 target_link_libraries(backup_bench PRIVATE tarnwick_core)
 set_target_properties(backup_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(benchmarks backup_bench)
+# The team stores on a throw-away PostgreSQL cluster (the team tests' harness) against bare
+# libpq running the same SQL, with the SQLite stores beside them.
+add_executable(team_store_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/team_store_bench.cc
+  ${CMAKE_SOURCE_DIR}/tests/team/pg_test_cluster.cc)
+target_include_directories(team_store_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(team_store_bench PRIVATE tarnwick_core)
+set_target_properties(team_store_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_dependencies(benchmarks team_store_bench)

@@ -1,7 +1,6 @@
 #include "pg_test_cluster.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -235,7 +234,7 @@ PgTestCluster& PgTestCluster::shared() {
     made.create();
     return &made;
   }();
-  if (!cluster->startError_.empty()) ADD_FAILURE() << "test PostgreSQL cluster: " << cluster->startError_;
+  if (!cluster->startError_.empty()) reportClusterFailure("test PostgreSQL cluster: " + cluster->startError_);
   return *cluster;
 }
 
@@ -368,7 +367,7 @@ std::vector<std::vector<std::string>> PgTestCluster::admin(const std::string& da
   PGconn* connection = PQconnectdbParams(keys, values, 0);
   std::vector<std::vector<std::string>> rows;
   if (PQstatus(connection) != CONNECTION_OK) {
-    ADD_FAILURE() << "admin connection: " << PQerrorMessage(connection);
+    reportClusterFailure(std::string("admin connection: ") + PQerrorMessage(connection));
     PQfinish(connection);
     return rows;
   }
@@ -377,7 +376,7 @@ std::vector<std::vector<std::string>> PgTestCluster::admin(const std::string& da
   PGresult* result = PQexec(connection, sql.c_str());
   ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    ADD_FAILURE() << "admin SQL " << sql << ": " << PQerrorMessage(connection);
+    reportClusterFailure("admin SQL " + sql + ": " + PQerrorMessage(connection));
   } else {
     for (int row = 0; row < PQntuples(result); ++row) {
       rows.emplace_back();

@@ -6,7 +6,8 @@
 // refuses to run as root). One cluster serves every test of a run; each test makes its own
 // database. It is stopped by its postmaster's pid when the run ends, also after a failed
 // test or a fatal signal; a run that was killed outright leaves its folder, which the next
-// run sweeps (only folders of this harness whose test process is gone).
+// run sweeps (only folders of this harness whose test process is gone). The team store
+// benchmark starts its cluster the same way.
 
 #include <filesystem>
 #include <string>
@@ -18,8 +19,8 @@ namespace tb::testing {
 
 class PgTestCluster {
  public:
-  // The run's cluster, started on first use. While the last start failed, every call fails
-  // the calling test with the reason (see startError()).
+  // The run's cluster, started on first use. While the last start failed, every call reports
+  // the reason (see startError() and reportClusterFailure).
   static PgTestCluster& shared();
   ~PgTestCluster();
   PgTestCluster(const PgTestCluster&) = delete;
@@ -41,7 +42,7 @@ class PgTestCluster {
   // SCRAM over the socket and over TLS).
   void createPasswordRole(const std::string& role, const std::string& password);
   // Runs `sql` as the superuser in `database` and returns the rows as text (NULL as "");
-  // a failure fails the calling test and returns no rows.
+  // a failure is reported (reportClusterFailure) and returns no rows.
   std::vector<std::vector<std::string>> admin(const std::string& database, const std::string& sql);
 
   // Stops the server (fast shutdown, by pid) and starts it again on the same folder and port.
@@ -62,6 +63,11 @@ class PgTestCluster {
   int databases_ = 0;
   std::string startError_;
 };
+
+// How the cluster reports a failed start or a failed admin statement. The tests fail the
+// calling test (pg_test_cluster_failure.cc); a program without gtest that uses the cluster,
+// such as a benchmark, defines its own.
+void reportClusterFailure(const std::string& message);
 
 // A loopback port that nothing listened on a moment ago.
 int unusedLoopbackPort();
