@@ -351,7 +351,7 @@ void PgTestCluster::kill() {
   // process still attached to the old shared memory would keep the next start from running.
   bool gone = waitUntilGone(postmaster, std::chrono::seconds(10));
   for (long child : children) gone = waitUntilGone(child, std::chrono::seconds(10)) && gone;
-  if (!gone) ADD_FAILURE() << "test PostgreSQL cluster: killed processes did not end";
+  if (!gone) reportClusterFailure("test PostgreSQL cluster: killed processes did not end");
   postmasterPid_ = 0;
   runningPostmaster = 0;
 }
