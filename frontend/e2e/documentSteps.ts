@@ -51,6 +51,18 @@ export function saveState(page: Page) {
   return page.locator(".doc-titlebar").getByRole("status");
 }
 
+export const CONFLICT = "document was updated in another window; reopen it before saving";
+
+// Saves a draft from a copy that another window (or seat) has overtaken since it was opened:
+// refused with the conflict, the field still holding `value`, unsaved, and saving still open.
+export async function expectStaleSaveRefused(page: Page, label: string, value: string) {
+  await page.getByRole("button", { name: "保存草稿" }).click();
+  await expect(statusMessage(page)).toHaveText(CONFLICT);
+  await expect(page.getByLabel(label)).toHaveValue(value);
+  await expect(saveState(page)).toHaveText("有未保存修改");
+  await expect(page.getByRole("button", { name: "保存草稿" })).toBeEnabled();
+}
+
 // Fills the parts of a quotation the check before export asks for.
 export async function fillQuotation(page: Page, buyer: string) {
   await section(page, "交易双方");
