@@ -80,10 +80,10 @@ test.describe("team mode: two seats on one PostgreSQL database", () => {
     const first = await openPage(context, wang);
     const second = await openPage(context, li);
     await openCustomerBook(second);
-    // Each seat's page is brought to the front while its user works in it, as a desk's window
-    // would be: a page behind the other has its timers slowed.
 
     const company = uniqueCompany("Harbor Lane Trading");
+    // Each seat's page is brought to the front while its user works in it, as a desk's window
+    // would be: a page behind the other has its timers slowed.
     await first.bringToFront();
     await openCustomerBook(first);
     await createCustomer(first, { 公司名称: company, "国家/地区": "荷兰", 联系人: "Noa Jansen" });
