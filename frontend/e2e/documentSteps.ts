@@ -1,7 +1,7 @@
 // Document windows opened by their address, and the host's document records read through the
 // served binding, for the document tests.
 import path from "node:path";
-import type { Page } from "@playwright/test";
+import type { Locator, Page } from "@playwright/test";
 
 import { ARTIFACTS_DIR, expect, type ServedHost } from "./fixtures";
 
@@ -49,6 +49,26 @@ export function statusMessage(page: Page) {
 
 export function saveState(page: Page) {
   return page.locator(".doc-titlebar").getByRole("status");
+}
+
+// The element shows all of its text: none of it cut off or hidden behind an ellipsis.
+export async function expectWhole(element: Locator) {
+  const size = await element.evaluate((e) => [e.scrollWidth, e.clientWidth, e.scrollHeight, e.clientHeight]);
+  expect(size[0], "text wider than its box").toBeLessThanOrEqual(size[1]);
+  expect(size[2], "text taller than its box").toBeLessThanOrEqual(size[3]);
+}
+
+export const CONFLICT = "document was updated in another window; reopen it before saving";
+
+// Saves a draft from a copy that another window (or seat) has overtaken since it was opened:
+// refused with the conflict, the field still holding `value`, unsaved, and saving still open.
+export async function expectStaleSaveRefused(page: Page, label: string, value: string) {
+  await page.getByRole("button", { name: "保存草稿" }).click();
+  await expect(statusMessage(page)).toHaveText(CONFLICT);
+  await expectWhole(statusMessage(page));
+  await expect(page.getByLabel(label)).toHaveValue(value);
+  await expect(saveState(page)).toHaveText("有未保存修改");
+  await expect(page.getByRole("button", { name: "保存草稿" })).toBeEnabled();
 }
 
 // Fills the parts of a quotation the check before export asks for.

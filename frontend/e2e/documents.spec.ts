@@ -2,6 +2,7 @@
 // address, as the bridge opens them where the host cannot start a process.
 import { expect, test } from "./fixtures";
 import {
+  expectStaleSaveRefused,
   fillQuotation,
   hostCall,
   openDocumentWindow,
@@ -10,8 +11,6 @@ import {
   statusMessage,
   type StoredDocument,
 } from "./documentSteps";
-
-const CONFLICT = "document was updated in another window; reopen it before saving";
 
 test.describe("document editor (serve mode)", () => {
   // Several windows and many host calls each: more than the default allowance on a busy machine.
@@ -106,11 +105,7 @@ test.describe("document editor (serve mode)", () => {
     await expect(statusMessage(first)).toHaveText("草稿已保存 · V1");
 
     await second.getByLabel("合同条款 / Contract Clauses").fill("Second window's clauses");
-    await second.getByRole("button", { name: "保存草稿" }).click();
-    await expect(statusMessage(second)).toHaveText(CONFLICT);
-    await expect(second.getByLabel("合同条款 / Contract Clauses")).toHaveValue("Second window's clauses");
-    await expect(saveState(second)).toHaveText("有未保存修改");
-    await expect(second.getByRole("button", { name: "保存草稿" })).toBeEnabled();
+    await expectStaleSaveRefused(second, "合同条款 / Contract Clauses", "Second window's clauses");
 
     const latest = await hostCall<StoredDocument>(second, "GetDocument", record.id, 0);
     expect(JSON.parse(latest.payload).contractClauses).toBe("First window's clauses");

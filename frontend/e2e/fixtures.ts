@@ -97,20 +97,21 @@ export interface RunningHost extends ServedHost {
   removeData: () => void;
 }
 
-// The real host in serve mode on private folders (fresh ones unless `root` is given), with
-// `env` added to its environment.
 export function hostExecutable(): string {
   const buildDir = process.env.TARNWICK_BUILD_DIR ?? path.resolve(FRONTEND_DIR, "..", "build");
   return path.join(buildDir, "tarnwick-box");
 }
 
+// The real host in serve mode on private folders (fresh ones unless `root` is given), with
+// `env` added to its environment and `args` to its command line.
 export async function startServedHost(
   env: NodeJS.ProcessEnv = {},
   root?: string,
+  args: string[] = [],
 ): Promise<RunningHost> {
   const dataRoot = root ?? scratchFolder("tarnwick-serve-");
   const userEnv = root ? reusedUserEnv(root) : isolatedUserEnv(dataRoot);
-  const child = spawn(hostExecutable(), ["--serve"], {
+  const child = spawn(hostExecutable(), ["--serve", ...args], {
     env: { ...process.env, ...userEnv, ...env },
     stdio: ["ignore", "pipe", "inherit"],
   });
