@@ -10,8 +10,11 @@ namespace {
 constexpr std::string_view kAssetColumns =
     "SELECT id, product_id, kind, name, mime_type, size, created_at, sha256 FROM product_assets ";
 
+// The columns of kAssetColumns.
+enum Column { kId, kProductId, kKind, kName, kMimeType, kSize, kCreatedAt, kSha256 };
+
 std::int64_t integerAt(const PgRows& rows, int row, int column) {
-  const std::string text = rows.text(row, column);
+  const std::string_view text = rows.view(row, column);
   std::int64_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
@@ -29,16 +32,28 @@ std::string keyArray(const std::vector<std::string>& keys) {
 
 }  // namespace
 
+Result<PgRows> queryTeamAssetRows(PgConnection& connection, std::string_view whereAndOrder,
+                                  const std::vector<PgParameter>& parameters) {
+  return connection.query(std::string(kAssetColumns) + std::string(whereAndOrder), parameters);
+}
+
+ProductAsset teamAssetAt(const PgRows& rows, int row) {
+  return {std::string(rows.view(row, kId)),       std::string(rows.view(row, kProductId)),
+          std::string(rows.view(row, kKind)),     std::string(rows.view(row, kName)),
+          std::string(rows.view(row, kMimeType)), integerAt(rows, row, kSize),
+          {},                                     std::string(rows.view(row, kCreatedAt))};
+}
+
+std::string_view teamAssetProductAt(const PgRows& rows, int row) { return rows.view(row, kProductId); }
+
 Result<std::vector<TeamAsset>> queryTeamAssets(PgConnection& connection, std::string_view whereAndOrder,
                                                const std::vector<PgParameter>& parameters) {
-  auto rows = connection.query(std::string(kAssetColumns) + std::string(whereAndOrder), parameters);
+  auto rows = queryTeamAssetRows(connection, whereAndOrder, parameters);
   if (!rows.ok()) return rows.error();
   std::vector<TeamAsset> out;
   out.reserve(static_cast<std::size_t>(rows->rows()));
   for (int row = 0; row < rows->rows(); ++row) {
-    out.push_back({{rows->text(row, 0), rows->text(row, 1), rows->text(row, 2), rows->text(row, 3),
-                    rows->text(row, 4), integerAt(*rows, row, 5), {}, rows->text(row, 6)},
-                   rows->text(row, 7)});
+    out.push_back({teamAssetAt(*rows, row), rows->text(row, kSha256)});
   }
   return out;
 }

@@ -42,10 +42,12 @@ struct PgConnection::BoundValues {
   std::vector<int> lengths, formats;
 };
 
-std::string PgRows::text(int row, int column) const {
+std::string PgRows::text(int row, int column) const { return std::string(view(row, column)); }
+
+std::string_view PgRows::view(int row, int column) const {
   const char* value = PQgetvalue(result_.get(), row, column);
   if (value == nullptr) return {};
-  return std::string(value, static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+  return std::string_view(value, static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
 }
 
 PgConnection& PgConnection::operator=(PgConnection&& other) noexcept {

@@ -40,6 +40,8 @@ class PgRows {
   // The value in text form (or its bytes, for results in binary); empty for NULL and outside
   // the rows and columns.
   std::string text(int row, int column) const;
+  // The same in place, without a copy: valid while these rows live.
+  std::string_view view(int row, int column) const;
   const PGresult* result() const { return result_.get(); }
 
  private:

@@ -10,7 +10,9 @@
 // out, and would show up for every seat of a company among its real customers.
 // Thread safety: safe for concurrent use once opened.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "customers/customer_save_plan.h"
 #include "customers/customer_store.h"
 #include "support/result.h"
+#include "team/customer_list_answer.h"
 #include "team/team_session.h"
 #include "team/team_store_session.h"
 
@@ -30,8 +33,10 @@ class PgCustomerStore final : public CustomerStore {
 
   // Every customer, oldest first (creation time, then id, byte by byte).
   Result<std::vector<CustomerRecord>> list() override;
-  // list() encoded (encodeCustomers); another seat may have changed the book meanwhile, so
-  // it is read afresh each time.
+  // list() encoded (encodeCustomers). The answer is kept and handed out again while the
+  // book's revision on the server (raised by every change, from any seat) is the one it was
+  // built at; a changed book is read afresh in one snapshot, reusing the kept text of each
+  // customer whose payload is unchanged. Failures are not kept.
   Result<std::shared_ptr<const std::string>> listJson() override;
 
   Result<CustomerRecord> save(CustomerSaveKind kind, CustomerRecord record) override;
@@ -44,7 +49,20 @@ class PgCustomerStore final : public CustomerStore {
  private:
   explicit PgCustomerStore(std::shared_ptr<TeamSession> session) : session_(std::move(session), "customer store") {}
 
+  // The answer and the revision of the book it was built at.
+  struct KeptList {
+    std::int64_t revision;
+    CustomerListAnswer answer;
+  };
+  std::shared_ptr<const KeptList> kept();
+  void keep(std::shared_ptr<const KeptList> list);
+  // The book read afresh in one snapshot; kept when the server has its revision.
+  Result<std::shared_ptr<const std::string>> rebuildListJson(TeamSession& session,
+                                                             std::shared_ptr<const KeptList> previous);
+
   TeamStoreSession session_;
+  std::mutex keptMu_;
+  std::shared_ptr<const KeptList> kept_;  // guarded by keptMu_
 };
 
 }  // namespace tb

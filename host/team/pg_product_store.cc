@@ -1,5 +1,7 @@
 #include "team/pg_product_store.h"
 
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "products/product_save.h"
@@ -13,6 +15,40 @@
 namespace tb {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The products of `rows` (payload, updated_by), each with exactly its rows of `assets`
+// (teamAssetAt; those of one product next to each other, in their order).
+Result<std::vector<ProductRecord>> productsWithAssets(const PgRows& rows, const PgRows& assets) {
+  std::vector<ProductRecord> products;
+  products.reserve(static_cast<std::size_t>(rows.rows()));
+  for (int row = 0; row < rows.rows(); ++row) {
+    auto product = decodeProduct(rows.view(row, 0));
+    if (!product.ok()) return errorf("decode product: %w", product.error());
+    product->updatedBy = rows.text(row, 1);
+    product->assets.emplace();  // the stored rows, not what the payload was saved with
+    products.push_back(std::move(product).value());
+  }
+  // Ids in place: `products` no longer grows.
+  std::unordered_map<std::string_view, ProductRecord*> byId;
+  byId.reserve(products.size());
+  for (ProductRecord& product : products) byId.emplace(product.id, &product);
+  for (int row = 0; row < assets.rows();) {
+    const std::string_view productId = teamAssetProductAt(assets, row);
+    int end = row + 1;
+    while (end < assets.rows() && teamAssetProductAt(assets, end) == productId) ++end;
+    if (auto found = byId.find(productId); found != byId.end()) {
+      std::vector<ProductAsset>& list = *found->second->assets;
+      list.reserve(list.size() + static_cast<std::size_t>(end - row));
+      for (int at = row; at < end; ++at) list.push_back(teamAssetAt(assets, at));
+    }
+    row = end;
+  }
+  return products;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<PgProductStore>> PgProductStore::open(std::shared_ptr<TeamSession> session,
                                                              fs::path deskCache) {
@@ -31,38 +67,26 @@ Status PgProductStore::ensureOpen() const {
 
 Result<std::vector<ProductRecord>> PgProductStore::list() {
   if (auto open = ensureOpen(); !open.ok()) return open.error();
-  std::vector<ProductRecord> products;
-  std::vector<TeamAsset> assets;
+  std::optional<PgRows> products;
+  std::optional<PgRows> assets;
   Status read = session_->read([&](PgConnection& connection) -> Status {
-    products.clear();
-    assets.clear();
+    products.reset();
+    assets.reset();
     // One snapshot for both queries: a product deleted with its assets meanwhile is shown
     // whole or not at all.
     auto reading = PgTransaction::beginSnapshot(connection);
     if (!reading.ok()) return teamErrorIn("list products", reading.error());
     auto rows = connection.query("SELECT payload, updated_by FROM products ORDER BY updated_at DESC, id ASC");
     if (!rows.ok()) return teamErrorIn("list products", rows.error());
-    products.reserve(static_cast<std::size_t>(rows->rows()));
-    for (int row = 0; row < rows->rows(); ++row) {
-      auto product = decodeProduct(rows->text(row, 0));
-      if (!product.ok()) return errorf("decode product: %w", product.error());
-      product->updatedBy = rows->text(row, 1);
-      products.push_back(std::move(product).value());
-    }
-    auto all = queryTeamAssets(connection, "ORDER BY product_id ASC, created_at ASC, id ASC", {});
+    auto all = queryTeamAssetRows(connection, "ORDER BY product_id ASC, created_at ASC, id ASC", {});
     if (!all.ok()) return teamErrorIn("list product assets", all.error());
-    assets = std::move(all).value();
     if (auto ended = reading->commit(); !ended.ok()) return teamErrorIn("list products", ended.error());
+    products.emplace(std::move(rows).value());
+    assets.emplace(std::move(all).value());
     return {};
   });
   if (!read.ok()) return read.error();
-  std::unordered_map<std::string, std::vector<ProductAsset>> byProduct;
-  for (auto& stored : assets) byProduct[stored.asset.productId].push_back(std::move(stored.asset));
-  for (auto& product : products) {
-    auto found = byProduct.find(product.id);
-    product.assets = found == byProduct.end() ? std::vector<ProductAsset>{} : std::move(found->second);
-  }
-  return products;
+  return productsWithAssets(*products, *assets);
 }
 
 Result<ProductRecord> PgProductStore::save(ProductRecord record) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <filesystem>
@@ -371,10 +373,14 @@ TEST_P(CustomerStoreContract, WorkflowAndAISavesKeepWhatTheyDoNotTake) {
 
 TEST_P(CustomerStoreContract, AnUndecodablePayloadFailsTheListAndTheSavesOfThatCustomer) {
   put(atlasHome());
+  ASSERT_TRUE(store_->listJson().ok());  // an answer kept from before does not hide it
   backend_->setPayload("atlas-home", "{\"company\": 7}");
   auto customers = store_->list();
   ASSERT_FALSE(customers.ok());
   EXPECT_EQ(customers.error().message, "decode customer: cannot decode number into field company of type string");
+  auto json = store_->listJson();
+  ASSERT_FALSE(json.ok());
+  EXPECT_EQ(json.error().message, customers.error().message);
   CustomerRecord contact;
   contact.id = "atlas-home";
   contact.company = "Atlas";
@@ -382,6 +388,69 @@ TEST_P(CustomerStoreContract, AnUndecodablePayloadFailsTheListAndTheSavesOfThatC
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().message.rfind("decode customer: ", 0), 0u) << saved.error().message;
   EXPECT_EQ(backend_->column("atlas-home", "payload"), "{\"company\": 7}");
+}
+
+// ListCustomers answers list() encoded after every kind of change, whoever made it: this
+// store, another one (another process; on the team server another seat) or a statement beside
+// every store. While nothing changes it answers the very same text again.
+TEST_P(CustomerStoreContract, ListJsonFollowsEveryChangeAndIsKeptWhileNothingChanges) {
+  auto other = backend_->open(kOtherSeat);
+  ASSERT_TRUE(other);
+  const CustomerRecord atlas = put(atlasHome());
+  auto card = [](const std::string& id, const std::string& company) {
+    CustomerRecord c;
+    c.id = id;
+    c.company = company;
+    return c;
+  };
+  // The stored text of atlas-home in another program's spacing, which answers as the host's.
+  auto spaced = [&] {
+    std::string payload = backend_->column("atlas-home", "payload");
+    for (std::size_t at = payload.find("\":"); at != std::string::npos; at = payload.find("\":", at + 3)) {
+      payload.replace(at, 2, "\": ");
+    }
+    return payload;
+  };
+  struct Change {
+    const char* name;
+    std::function<bool()> make;  // true when made
+  };
+  const Change changes[] = {
+      {"nothing", [] { return true; }},
+      {"a customer saved here", [&] { return store_->saveContact(card("c-2", "Beta")).ok(); }},
+      {"a contact card saved by another",
+       [&] {
+         CustomerRecord changed = atlas;
+         changed.phone = "+49 40 5550 1821";
+         return other->saveContact(changed).ok();
+       }},
+      {"a customer saved by another", [&] { return other->saveAiRecord(card("c-3", "Gamma")).ok(); }},
+      {"a customer deleted by another", [&] { return other->remove("c-2").ok(); }},
+      {"a payload rewritten beside the stores",
+       [&] {
+         backend_->setPayload("atlas-home", spaced());
+         return true;
+       }},
+      // The rewritten payload's text is reused, and still answers in the host's form.
+      {"another customer saved after it", [&] { return other->saveContact(card("c-4", "Delta")).ok(); }},
+      {"every row replaced beside the stores",
+       [&] {
+         backend_->replaceRows({{"r-1", encodeCustomer(card("r-1", "Epsilon")), "2001-01-01T00:00:00Z"},
+                                {"c-3", encodeCustomer(card("c-3", "Gamma 2")), "2000-01-01T00:00:00Z"}});
+         return true;
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_TRUE(change.make());
+    auto json = store_->listJson();
+    ASSERT_TRUE(json.ok()) << json.error().message;
+    EXPECT_EQ(*json.value(), encodeCustomers(listed(*store_)));
+    auto again = store_->listJson();
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(again.value(), json.value()) << "an unchanged book answers the text it kept";
+  }
+  EXPECT_EQ(idsOf(listed(*store_)), (std::vector<std::string>{"c-3", "r-1"}));
 }
 
 TEST_P(CustomerStoreContract, ClosedStoresFailWithTheStepsMessage) {
@@ -636,6 +705,9 @@ TEST_F(PgCustomerStoreTest, HostileTextsAreKeptAsOnTheDesk) {
     EXPECT_EQ(outcome(stored(*team, record.id)), outcome(stored(*desk, record.id))) << label;
   }
   EXPECT_EQ(idsOf(listed(*team)), idsOf(listed(*desk)));
+  auto json = team->listJson();
+  ASSERT_TRUE(json.ok()) << json.error().message;
+  EXPECT_EQ(*json.value(), encodeCustomers(listed(*team)));
 }
 
 // The book lists in byte order of creation time and id, as the desk does, also in a database
@@ -661,6 +733,81 @@ TEST_F(PgCustomerStoreTest, ListOrderIsByteOrderWhateverTheDatabaseCollates) {
   EXPECT_EQ(idsOf(listed(**store)), (std::vector<std::string>{"0-later", "A", "B", "Z", "_x", "a", "b", "é"}));
 }
 
+// Statements the store never sends reach its kept answer too: the revision rises with every
+// statement on the table, in its transaction, and one rolled back changes nothing.
+TEST_F(PgCustomerStoreTest, EveryStatementOnTheBookReachesTheKeptAnswer) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  auto put = [&](const std::string& id) {
+    CustomerRecord card;
+    card.id = id;
+    card.company = "Atlas " + id;
+    ASSERT_TRUE(store->saveContact(card).ok());
+  };
+  put("c-1");
+  put("c-2");
+  const struct {
+    const char* sql;
+    std::vector<std::string> ids;
+  } statements[] = {
+      {"UPDATE customers SET created_at = '0' WHERE id = 'c-2'", {"c-2", "c-1"}},
+      {"BEGIN; DELETE FROM customers WHERE id = 'c-1'; ROLLBACK", {"c-2", "c-1"}},
+      {"DELETE FROM customers WHERE id = 'c-1'", {"c-2"}},
+      {"TRUNCATE customers", {}},
+  };
+  for (const auto& statement : statements) {
+    SCOPED_TRACE(statement.sql);
+    auto before = store->listJson();
+    ASSERT_TRUE(before.ok()) << before.error().message;
+    admin(statement.sql);
+    auto after = store->listJson();
+    ASSERT_TRUE(after.ok()) << after.error().message;
+    EXPECT_EQ(*after.value(), encodeCustomers(listed(*store)));
+    EXPECT_EQ(idsOf(listed(*store)), statement.ids);
+  }
+}
+
+// Another seat saves a few customers while this one lists, round after round: once a round's
+// saves are done, the next answer holds every one of them. A book of some size keeps each
+// reading long enough for a save to commit while it runs; an answer kept with a revision
+// newer than its rows would then stay stale.
+TEST_F(PgCustomerStoreTest, ListingWhileAnotherSeatSavesNeverKeepsAStaleAnswer) {
+  constexpr int kRounds = 20;
+  constexpr int kSavesEachRound = 3;
+  auto wang = open(kSeat);
+  auto li = open(kOtherSeat);
+  ASSERT_TRUE(wang && li);
+  admin("INSERT INTO customers SELECT 'b-' || i, '{\"id\":\"b-' || i || '\",\"company\":\"Bulk ' || i || "
+        "'\"}', '2000-01-01T00:00:00Z', '', '' FROM generate_series(1, 2000) i");
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<bool> saving{true};
+    std::vector<std::string> failures;
+    std::thread saves([&] {
+      for (int i = 0; i < kSavesEachRound; ++i) {
+        CustomerRecord card;
+        card.id = "c-" + std::to_string(i);
+        card.company = "round " + std::to_string(round);
+        if (auto saved = li->saveContact(card); !saved.ok()) failures.push_back(saved.error().message);
+      }
+      saving = false;
+    });
+    while (saving) {
+      auto json = wang->listJson();
+      ASSERT_TRUE(json.ok()) << json.error().message;
+    }
+    saves.join();
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    auto last = wang->listJson();
+    ASSERT_TRUE(last.ok()) << last.error().message;
+    const std::string book = encodeCustomers(listed(*wang));
+    const std::string& answer = *last.value();
+    const std::size_t differs = std::mismatch(answer.begin(), answer.end(), book.begin(), book.end()).first - answer.begin();
+    ASSERT_EQ(answer.size(), book.size()) << "stale near: " << answer.substr(differs > 40 ? differs - 40 : 0, 100);
+    ASSERT_EQ(differs, answer.size()) << "stale near: " << answer.substr(differs > 40 ? differs - 40 : 0, 100);
+  }
+}
+
 // With the server down every call fails at once with the unreachable message.
 TEST_F(PgCustomerStoreTest, AnUnreachableServerFailsEveryCallWithItsMessage) {
   auto store = open();
@@ -669,6 +816,7 @@ TEST_F(PgCustomerStoreTest, AnUnreachableServerFailsEveryCallWithItsMessage) {
   card.id = "c-1";
   card.company = "Atlas";
   ASSERT_TRUE(store->saveContact(card).ok());
+  ASSERT_TRUE(store->listJson().ok());  // a kept answer is not handed out unchecked
   testing::StoppedCluster stopped;
   const std::vector<std::pair<const char*, std::function<std::string()>>> calls = {
       {"list", [&] { return store->list().error().message; }},
