@@ -10,7 +10,9 @@
 // company's server runs (fsync and synchronous commits on), reached over TLS on 127.0.0.1
 // (--socket: the Unix socket, no TLS), its tables filled through bare inserts and analysed.
 // pg_stat_statements checks that the store and bare libpq send the same statements and
-// counts them. The SQLite files are in a fresh folder under $TMPDIR.
+// counts them; ListCustomers through listJson differs on purpose: the store reads only the
+// book's revision while it holds the answer of that revision, and bare libpq reads the book.
+// The SQLite files are in a fresh folder under $TMPDIR.
 //
 //   team_store_bench [--socket] [--explain] [--saves=300] [--list-runs=15] [--seat-seconds=5]
 // --explain prints the server's plan and timing of each list statement (EXPLAIN ANALYZE).
@@ -193,11 +195,17 @@ void bareWrite(BarePg& pg, Work work) {
 // store's is: pg_document_sql.h), as they send them.
 namespace pg_sql {
 
+// The read-only snapshot of PgTransaction::beginSnapshot.
+constexpr const char* kSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+
 // PgCustomerStore::list.
 constexpr const char* kCustomerList = "SELECT payload FROM customers ORDER BY created_at, id";
+// PgCustomerStore::listJson: the book's revision, and the rows when the answer it kept is
+// not of that revision.
+constexpr const char* kCustomerRevision = "SELECT revision FROM customers_revision";
+constexpr const char* kCustomerRows = "SELECT id, payload FROM customers ORDER BY created_at, id";
 
 // PgProductStore::list and queryTeamAssets.
-constexpr const char* kProductSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
 constexpr const char* kProductList = "SELECT payload, updated_by FROM products ORDER BY updated_at DESC, id ASC";
 constexpr const char* kAssetList =
     "SELECT id, product_id, kind, name, mime_type, size, created_at, sha256 FROM product_assets "
@@ -256,8 +264,17 @@ void bareListCustomers(BarePg& pg) {
   must(bench::readAll(pg.query(pg_sql::kCustomerList)) == kCustomers, "bare list customers");
 }
 
+// listJson of a book changed since the answer was kept.
+void bareRebuildCustomerAnswer(BarePg& pg) {
+  must(bench::readAll(pg.query(pg_sql::kCustomerRevision)) == 1, "bare customer revision");
+  pg.run(pg_sql::kSnapshot);
+  must(bench::readAll(pg.query(pg_sql::kCustomerRevision)) == 1, "bare customer revision");
+  must(bench::readAll(pg.query(pg_sql::kCustomerRows)) == kCustomers, "bare customer rows");
+  pg.query("COMMIT");
+}
+
 void bareListProducts(BarePg& pg) {
-  pg.run(pg_sql::kProductSnapshot);
+  pg.run(pg_sql::kSnapshot);
   must(bench::readAll(pg.query(pg_sql::kProductList)) == kProducts, "bare list products");
   must(bench::readAll(pg.query(pg_sql::kAssetList)) == kProducts * kAssetsEach, "bare list assets");
   pg.query("COMMIT");
@@ -286,6 +303,24 @@ void seedPgDocuments(BarePg& pg) {
                parameters);
     });
   });
+}
+
+// A customer of the book as stored.
+tb::CustomerRecord storedCustomer(BarePg& pg, int offset) {
+  auto row = pg.query("SELECT payload FROM customers ORDER BY created_at, id OFFSET $1 LIMIT 1",
+                      {std::to_string(offset)});
+  must(PQntuples(row.get()) == 1, "a stored customer");
+  auto customer = tb::decodeCustomer(PQgetvalue(row.get(), 0, 0));
+  mustOk(customer, "decode a stored customer");
+  return std::move(customer).value();
+}
+
+// `customer` saved again by another seat, with `company`.
+void storeCustomerAs(BarePg& pg, tb::CustomerRecord customer, const std::string& company) {
+  customer.company = company;
+  customer.updatedBy = "李雷";
+  pg.query("UPDATE customers SET payload = $2, updated_by = $3 WHERE id = $1",
+           {customer.id, tb::encodeCustomer(customer), customer.updatedBy});
 }
 
 void seedPgCustomers(BarePg& pg) {
@@ -330,7 +365,12 @@ struct Bench {
   PgAddress address;
   fs::path folder;  // the SQLite files and the desk folders
   std::shared_ptr<tb::TeamSession> session;
+  // Bare libpq as measured, on a connection that, like the session's, does nothing else.
   std::unique_ptr<BarePg> bare;
+  // Fills the tables and explains their statements. Its server process, having held the bulk
+  // loads, keeps large blocks of memory the others fault in afresh on each list (a sort of
+  // 2,000 products there took about half as long): measuring on it would favour bare libpq.
+  std::unique_ptr<BarePg> loader;
   std::vector<TeamRow> rows;
 };
 
@@ -430,7 +470,7 @@ std::function<void()> checked(std::function<bool()> save, const char* what) {
 // The server's plan of `sql` with its timing and buffers, when asked for.
 void explain(Bench& setup, const char* sql) {
   if (!setup.options.explain) return;
-  auto plan = setup.bare->query(std::string("EXPLAIN (ANALYZE, BUFFERS) ") + sql);
+  auto plan = setup.loader->query(std::string("EXPLAIN (ANALYZE, BUFFERS) ") + sql);
   std::printf("  plan of %s\n", sql);
   for (int row = 0; row < PQntuples(plan.get()); ++row) std::printf("    %s\n", PQgetvalue(plan.get(), row, 0));
 }
@@ -440,7 +480,7 @@ void explain(Bench& setup, const char* sql) {
 template <class Decode>
 void explainDecoding(Bench& setup, const char* what, const char* sql, Decode decode) {
   if (!setup.options.explain) return;
-  auto rows = setup.bare->query(sql);
+  auto rows = setup.loader->query(sql);
   Samples decoding;
   int decoded = 0;
   for (int run = 0; run < 5; ++run) {
@@ -458,7 +498,7 @@ void benchDocuments(Bench& setup) {
   auto sqlite = tb::SqliteDocumentStore::open(setup.folder / "documents" / "documents.db");
   mustOk(sqlite, "open SQLite document store");
   bench::seedDocuments((*sqlite)->database().handle(), kDocuments, kVersionsEach);
-  seedPgDocuments(*setup.bare);
+  seedPgDocuments(*setup.loader);
   auto store = openPgDocuments(setup.session);
   BarePg& bare = *setup.bare;
   explain(setup, tb::pg_document_sql::kList.data());
@@ -488,7 +528,7 @@ void benchCustomers(Bench& setup) {
   bench::seedCustomers(file, kCustomers);
   auto sqlite = tb::SqliteCustomerStore::open(file);
   mustOk(sqlite, "open SQLite customer store");
-  seedPgCustomers(*setup.bare);
+  seedPgCustomers(*setup.loader);
   auto store = openPgCustomers(setup.session);
   BarePg& bare = *setup.bare;
   explain(setup, pg_sql::kCustomerList);
@@ -503,6 +543,20 @@ void benchCustomers(Bench& setup) {
   };
   runScenario(setup, "team.customers.list_json", "ListCustomers (listJson), 5,000",
               setup.options.listRuns, {answering(sqlite->get()), answering(store.get()), [&] { bareListCustomers(bare); }});
+  // Another seat changes one customer before each call: the store reads the book again and
+  // decodes that one customer; the others' texts are those of its last answer.
+  const tb::CustomerRecord edited = storedCustomer(*setup.loader, 17);
+  int edits = 0;
+  auto changed = [&](std::function<void()> list) -> std::function<void()> {
+    if (!list) return nullptr;
+    return [&, list] {
+      storeCustomerAs(*setup.loader, edited, "Bench Trading, edit " + std::to_string(++edits));
+      list();
+    };
+  };
+  runScenario(setup, "team.customers.list_json_changed", "ListCustomers, 1 of 5,000 changed",
+              setup.options.listRuns,
+              {nullptr, changed(answering(store.get())), changed([&] { bareRebuildCustomerAnswer(bare); })});
   runScenario(setup, "team.customers.list", "CustomerStore::list, 5,000", setup.options.listRuns,
               {listing(sqlite->get()), listing(store.get(), std::size_t(kCustomers)),
                [&] { bareListCustomers(bare); }});
@@ -517,7 +571,7 @@ void benchProducts(Bench& setup) {
   // The team's product tables are those of the store: without it there is nothing to fill.
   auto store = openPgProducts(setup.session, setup.folder / "team-desk");
   if (store) {
-    seedPgProducts(*setup.bare);
+    seedPgProducts(*setup.loader);
     explain(setup, pg_sql::kProductList);
     explain(setup, pg_sql::kAssetList);
     explainDecoding(setup, "decodeProduct of every payload", pg_sql::kProductList,
@@ -704,10 +758,11 @@ int main(int argc, char** argv) {
   must(mkdtemp(pattern.data()) != nullptr, "temporary folder");
   std::string database = cluster.createDatabase();
   Bench setup{options, cluster, database, bench::clusterAddress(cluster, database, options.socket), pattern,
-              nullptr, nullptr, {}};
+              nullptr, nullptr, nullptr, {}};
   printHeader(setup);
   setup.session = bench::openTeamSession(setup.address, kBenchSeat);
   setup.bare = std::make_unique<BarePg>(setup.address);
+  setup.loader = std::make_unique<BarePg>(setup.address);
 
   benchDocuments(setup);
   benchCustomers(setup);
@@ -716,6 +771,7 @@ int main(int argc, char** argv) {
   bench::printTeamTable(setup.rows);
 
   setup.bare.reset();
+  setup.loader.reset();
   setup.session->close();
   std::error_code ec;
   fs::remove_all(setup.folder, ec);

@@ -37,11 +37,14 @@ Result<PgRows> queryTeamAssetRows(PgConnection& connection, std::string_view whe
   return connection.query(std::string(kAssetColumns) + std::string(whereAndOrder), parameters);
 }
 
-ProductAsset teamAssetAt(const PgRows& rows, int row) {
-  return {std::string(rows.view(row, kId)),       std::string(rows.view(row, kProductId)),
-          std::string(rows.view(row, kKind)),     std::string(rows.view(row, kName)),
-          std::string(rows.view(row, kMimeType)), integerAt(rows, row, kSize),
-          {},                                     std::string(rows.view(row, kCreatedAt))};
+void readTeamAsset(const PgRows& rows, int row, ProductAsset& asset) {
+  asset.id = rows.view(row, kId);
+  asset.productId = rows.view(row, kProductId);
+  asset.kind = rows.view(row, kKind);
+  asset.name = rows.view(row, kName);
+  asset.mimeType = rows.view(row, kMimeType);
+  asset.size = integerAt(rows, row, kSize);
+  asset.createdAt = rows.view(row, kCreatedAt);
 }
 
 std::string_view teamAssetProductAt(const PgRows& rows, int row) { return rows.view(row, kProductId); }
@@ -53,7 +56,9 @@ Result<std::vector<TeamAsset>> queryTeamAssets(PgConnection& connection, std::st
   std::vector<TeamAsset> out;
   out.reserve(static_cast<std::size_t>(rows->rows()));
   for (int row = 0; row < rows->rows(); ++row) {
-    out.push_back({teamAssetAt(*rows, row), rows->text(row, kSha256)});
+    TeamAsset& stored = out.emplace_back();
+    readTeamAsset(*rows, row, stored.asset);
+    stored.sha256 = rows->view(row, kSha256);
   }
   return out;
 }

@@ -24,11 +24,12 @@ namespace tb {
 // content keys. Errors: those of the statement.
 Result<std::vector<TeamAsset>> queryTeamAssets(PgConnection& connection, std::string_view whereAndOrder,
                                                const std::vector<PgParameter>& parameters);
-// The same as the statement's rows, for callers that read them in place (teamAssetAt).
+// The same as the statement's rows, for callers that read them in place.
 Result<PgRows> queryTeamAssetRows(PgConnection& connection, std::string_view whereAndOrder,
                                   const std::vector<PgParameter>& parameters);
-// Row `row` of such rows: the asset, and its product's id in place.
-ProductAsset teamAssetAt(const PgRows& rows, int row);
+// Row `row` of such rows: the asset (every field set, managedPath left as it is), and its
+// product's id in place.
+void readTeamAsset(const PgRows& rows, int row, ProductAsset& asset);
 std::string_view teamAssetProductAt(const PgRows& rows, int row);
 
 // The assets without their content keys, as records carry them.

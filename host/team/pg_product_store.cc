@@ -1,5 +1,6 @@
 #include "team/pg_product_store.h"
 
+#include <future>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The products of `rows` (payload, updated_by), each with exactly its rows of `assets`
-// (teamAssetAt; those of one product next to each other, in their order).
-Result<std::vector<ProductRecord>> productsWithAssets(const PgRows& rows, const PgRows& assets) {
+// The products of `rows` (payload, updated_by), each with no assets yet.
+Result<std::vector<ProductRecord>> decodeProductRows(const PgRows& rows) {
   std::vector<ProductRecord> products;
   products.reserve(static_cast<std::size_t>(rows.rows()));
   for (int row = 0; row < rows.rows(); ++row) {
@@ -30,7 +30,13 @@ Result<std::vector<ProductRecord>> productsWithAssets(const PgRows& rows, const 
     product->assets.emplace();  // the stored rows, not what the payload was saved with
     products.push_back(std::move(product).value());
   }
-  // Ids in place: `products` no longer grows.
+  return products;
+}
+
+// Gives each product exactly its rows of `assets` (readTeamAsset; those of one product next
+// to each other, in their order).
+void attachAssets(std::vector<ProductRecord>& products, const PgRows& assets) {
+  // Ids in place: `products` does not grow meanwhile.
   std::unordered_map<std::string_view, ProductRecord*> byId;
   byId.reserve(products.size());
   for (ProductRecord& product : products) byId.emplace(product.id, &product);
@@ -41,11 +47,10 @@ Result<std::vector<ProductRecord>> productsWithAssets(const PgRows& rows, const 
     if (auto found = byId.find(productId); found != byId.end()) {
       std::vector<ProductAsset>& list = *found->second->assets;
       list.reserve(list.size() + static_cast<std::size_t>(end - row));
-      for (int at = row; at < end; ++at) list.push_back(teamAssetAt(assets, at));
+      for (int at = row; at < end; ++at) readTeamAsset(assets, at, list.emplace_back());
     }
     row = end;
   }
-  return products;
 }
 
 }  // namespace
@@ -69,24 +74,34 @@ Result<std::vector<ProductRecord>> PgProductStore::list() {
   if (auto open = ensureOpen(); !open.ok()) return open.error();
   std::optional<PgRows> products;
   std::optional<PgRows> assets;
+  std::optional<Result<std::vector<ProductRecord>>> decoded;
   Status read = session_->read([&](PgConnection& connection) -> Status {
     products.reset();
     assets.reset();
+    decoded.reset();
     // One snapshot for both queries: a product deleted with its assets meanwhile is shown
     // whole or not at all.
     auto reading = PgTransaction::beginSnapshot(connection);
     if (!reading.ok()) return teamErrorIn("list products", reading.error());
     auto rows = connection.query("SELECT payload, updated_by FROM products ORDER BY updated_at DESC, id ASC");
     if (!rows.ok()) return teamErrorIn("list products", rows.error());
+    products.emplace(std::move(rows).value());
+    // The payloads are decoded on a thread of their own (on this one when none can be
+    // started) while the server reads and sends the asset rows. An early return waits for it.
+    auto decoding = std::async(std::launch::async | std::launch::deferred,
+                               [&rows = *products] { return decodeProductRows(rows); });
     auto all = queryTeamAssetRows(connection, "ORDER BY product_id ASC, created_at ASC, id ASC", {});
     if (!all.ok()) return teamErrorIn("list product assets", all.error());
     if (auto ended = reading->commit(); !ended.ok()) return teamErrorIn("list products", ended.error());
-    products.emplace(std::move(rows).value());
     assets.emplace(std::move(all).value());
+    decoded.emplace(decoding.get());
     return {};
   });
   if (!read.ok()) return read.error();
-  return productsWithAssets(*products, *assets);
+  if (!decoded->ok()) return decoded->error();
+  std::vector<ProductRecord> listed = std::move(*decoded).value();
+  attachAssets(listed, *assets);
+  return listed;
 }
 
 Result<ProductRecord> PgProductStore::save(ProductRecord record) {

@@ -141,6 +141,37 @@ TEST_P(ProductStoreContractTest, SaveKeepsCreationTimeAndListsLatestFirst) {
   EXPECT_EQ(listed->front().assets->front().managedPath, asset.managedPath);
 }
 
+// Each product lists exactly the asset rows stored for it now, in import order, whatever list
+// of assets its record was last saved with; one without any lists an empty list.
+TEST_P(ProductStoreContractTest, ListGivesEachProductExactlyItsStoredAssets) {
+  saveProduct("p-1", "一");
+  saveProduct("p-2", "二");
+  const ProductRecord third = saveProduct("p-3", "三");
+  const ProductAsset a = importPng("p-1", "a.png");
+  const ProductAsset b = importPng("p-1", "b.png");
+  const ProductAsset c = importPng("p-3", "c.png");
+  const ProductAsset gone = importPng("p-3", "d.png");
+  auto resaved = store().save(third);
+  ASSERT_TRUE(resaved.ok()) << resaved.error().message;
+  ASSERT_EQ(resaved->assets->size(), 2u);
+  ASSERT_TRUE(store().deleteAsset("p-3", gone.id).ok());
+
+  auto listed = store().list();
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  std::map<std::string, std::vector<std::string>> assetIds;
+  for (const ProductRecord& product : listed.value()) {
+    ASSERT_TRUE(product.assets.has_value()) << product.id;
+    std::vector<std::string>& ids = assetIds[product.id];
+    for (const ProductAsset& asset : *product.assets) {
+      EXPECT_EQ(asset.productId, product.id);
+      ids.push_back(asset.id);
+    }
+  }
+  const std::map<std::string, std::vector<std::string>> want = {
+      {"p-1", {a.id, b.id}}, {"p-2", {}}, {"p-3", {c.id}}};
+  EXPECT_EQ(assetIds, want);
+}
+
 // The desk names nobody; the team server names the seat that saved, whatever the caller sent.
 TEST_P(ProductStoreContractTest, TheSavingSeatIsNamedOnlyOnTheTeamServer) {
   ProductRecord record;
